@@ -1,0 +1,44 @@
+// Reads a BBS text file as comma-separated fields or as lines, ending the data at the
+// file's end or its first Ctrl-Z. Works over bytes in memory or streams an open file.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bbsdata/file_system.h"
+
+namespace pw {
+
+// The most bytes of one field or line kept; the rest of a longer one is skipped up to
+// its separator, so a huge field costs no memory and the read still ends.
+inline constexpr std::size_t kMaxFieldBytes = 64 * 1024;
+
+// The end-of-data byte: nothing from the first one on is ever read.
+inline constexpr char kCtrlZ = '\x1A';
+
+struct FieldReader {
+  InputFile* file = nullptr;   // null: `buffer` holds all the data
+  std::vector<char> buffer;    // bytes read ahead and not yet consumed start at `pos`
+  std::size_t pos = 0;
+  std::size_t end = 0;         // bytes in `buffer` that are valid
+  bool eof = false;            // the file has no more bytes (or a read failed)
+};
+
+// A reader over `bytes` (copied); used by tests and for data already in memory.
+FieldReader makeFieldReader(std::string_view bytes);
+
+// A reader that streams `file` through a fixed buffer; `file` must outlive it.
+FieldReader makeFieldReader(InputFile& file);
+
+// Reads one field and consumes the separator after it. Empty text at the end of data.
+std::string readField(FieldReader& reader);
+
+// Reads the rest of the current line and consumes its CR (and an LF after it).
+std::string readLine(FieldReader& reader);
+
+// True at the end of data: no next byte (end of file or a failed read) or a Ctrl-Z next.
+bool atEnd(FieldReader& reader);
+
+}  // namespace pw

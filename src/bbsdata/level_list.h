@@ -1,0 +1,41 @@
+// The security levels of DAILYLMT.DAT and the one rule that turns a level text into a number.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bbsdata/field_reader.h"
+#include "bbsdata/file_system.h"
+
+namespace pw {
+
+inline constexpr std::size_t kMaxLevels = 100;
+
+struct LevelList {
+  std::vector<std::string> levels;  // level texts in file order, 1 to kMaxLevels of them
+  std::size_t ignoredLines = 0;     // lines after the kMaxLevels-th, not read into the list
+};
+
+// What start-up's level list stage gives back.
+struct LevelListLoad {
+  LevelList list;
+  std::optional<FsError> cleanFailure;  // DAILYLMT.DAT could not be cleaned; read as it was
+  std::optional<FsError> readFailure;   // DAILYLMT.DAT could not be opened: the list is unusable
+};
+
+// The numeric value of a level text or of a required level; 0 when it holds no number.
+double levelValue(std::string_view text);
+
+// The level text of one DAILYLMT.DAT line: everything before its first comma.
+std::string levelTextOf(std::string_view line);
+
+// Reads the level list from `reader` (the lines of DAILYLMT.DAT).
+LevelList readLevelList(FieldReader& reader);
+
+// Cleans `bbsPath`/DAILYLMT.DAT (through DAILYLMT.NEW) and reads it. Prints nothing.
+LevelListLoad loadLevelList(const std::string& bbsPath);
+
+}  // namespace pw

@@ -1,0 +1,46 @@
+// The screen model: 80 x 25 cells of a code page 437 byte and its colours, the cursor and
+// the current colours, with the output rule of the console. Plain code, no terminal.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pw {
+
+inline constexpr int kScreenWidth = 80;
+inline constexpr int kScreenHeight = 25;
+
+struct Cell {
+  unsigned char ch = ' ';
+  unsigned char fg = 7;
+  unsigned char bg = 0;
+  bool operator==(const Cell&) const = default;
+};
+
+using ScreenRow = std::array<Cell, kScreenWidth>;
+
+struct Screen {
+  std::array<ScreenRow, kScreenHeight> rows{};
+  int cursorRow = 0;  // 0-based
+  int cursorCol = 0;  // 0-based
+  unsigned char fg = 7;
+  unsigned char bg = 0;
+  std::vector<ScreenRow> scrolledOff;  // rows pushed off the top, oldest first, until taken
+};
+
+// Every cell a space in the current colours; cursor to the top left.
+void clearCells(Screen& screen);
+
+// Writes `text` at the cursor by the output rule: CR, LF and BS move the cursor, every
+// other byte fills a cell; column 80 wraps, the last row scrolls.
+void putText(Screen& screen, std::string_view text);
+
+// The 80 bytes of row `row` (1-based), trailing blanks kept.
+std::string rowText(const Screen& screen, int row);
+
+// The cell at `row`, `col` (both 1-based).
+const Cell& cellAt(const Screen& screen, int row, int col);
+
+}  // namespace pw

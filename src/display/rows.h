@@ -1,0 +1,29 @@
+// The access filter and the two-column rows of a menu body, for command areas and Doors.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bbsdata/menu_entry.h"
+#include "display/area_table.h"
+
+namespace pw {
+
+inline constexpr std::size_t kCellWidth = 32;
+
+// One row of a menu body: two cells of kCellWidth bytes, 64 in all, no frame or colour.
+using DisplayRow = std::string;
+
+// The rows of `level` for a command area: entries it may use, paired in list order.
+std::vector<DisplayRow> buildCommandRows(const std::vector<MenuEntry>& entries,
+                                         std::string_view level, const AreaSpec& spec);
+
+// The rows of `level` for Doors: bracketed key, dot leader, right-aligned text.
+std::vector<DisplayRow> buildDoorRows(const std::vector<MenuEntry>& doors, std::string_view level);
+
+// The 32-byte door cell of an entry that is not blank.
+std::string renderDoorCell(const MenuEntry& entry);
+
+}  // namespace pw
