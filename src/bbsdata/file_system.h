@@ -12,7 +12,9 @@ namespace pw {
 // The host's separator between a directory and a file name.
 inline constexpr char kPathSeparator = '/';
 
-// A failure that must reach the operator: the file concerned and the system's reason.
+// A failure that must reach the operator: the file concerned and the system's reason
+// (strerror text). Failures of a replacement name the file being replaced, not its
+// temporary file, since that is the name the sysop knows.
 struct FsError {
   std::string path;
   std::string reason;
@@ -62,7 +64,8 @@ std::optional<std::size_t> readSome(InputFile& file, char* buffer, std::size_t s
 // A file being replaced: its new content goes to a temporary file beside it, which
 // takes the final name in one rename when complete. The destructor removes the
 // temporary file when the replacement was not committed, so a failure leaves the old
-// file whole and no temporary file behind.
+// file whole and no temporary file behind. `tempPath` is emptied once the temporary
+// file is gone (removed after a failure, or renamed).
 struct ReplacementFile {
   int fd = -1;
   std::string finalPath;  // the file that is replaced (a link's target when it is a link)
@@ -79,20 +82,24 @@ struct ReplacementFile {
 
 // Starts replacing `finalPath`. When it is a symbolic link, the file it leads to is
 // replaced and the link stays. The temporary file is `tempName` in the directory of
-// the file replaced; a left-over file of that name is removed first. Fails when the
-// temporary file cannot be created.
+// the file replaced; a left-over file of that name is removed first and the new one is
+// created exclusively, so nothing planted under that name is followed. Fails, naming
+// the file to be replaced, when the temporary file cannot be created.
 std::optional<FsError> beginReplacement(const std::string& finalPath, std::string_view tempName,
                                         ReplacementFile& file);
 
 // Writes all of `bytes` to the temporary file (short writes and EINTR handled).
-// Fails with the temporary file's path and the system's reason (ENOSPC, EIO, ...).
+// Fails with the replaced file's path and the system's reason (ENOSPC, EIO, ...); the
+// temporary file is then already removed and the replacement cannot be committed.
 std::optional<FsError> writeAll(ReplacementFile& file, std::string_view bytes);
 
 // Finishes the replacement: gives the temporary file the old file's permission bits
 // (and owner, when run as root), fsyncs it when `durable`, closes it (checked), renames
 // it over the final name in one step, and fsyncs the directory when `durable`. On any
-// failure the old file is untouched, the temporary file is removed and the error names
-// the file and the reason.
+// failure before the rename the old file is untouched, the temporary file is removed
+// and the error names the file and the reason. A failed directory sync after the
+// rename is reported too, with `committed` true: the new content is in place but may
+// not survive a crash.
 std::optional<FsError> commitReplacement(ReplacementFile& file, bool durable);
 
 // Removes `path` if it exists; used for left-over temporary files.
