@@ -1,0 +1,63 @@
+// The operator shell: the state the program keeps while it runs, start-up with its
+// checks, the main menu loop, the help pages and the confirmation prompt.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "bbsdata/file_system.h"
+#include "bbsdata/level_list.h"
+#include "console/console.h"
+#include "display/area_table.h"
+
+namespace pw {
+
+inline constexpr std::size_t kMaxBbsName = 50;
+inline constexpr std::string_view kConfigFileName = "PNLWRT.CFG";
+
+// Exit statuses: 0 after Exit or when the input ends, 1 after a failure screen.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailure = 1;
+
+struct SiteConfig {
+  std::string bbsPath;      // directory of DAILYLMT.DAT and the menu definition files
+  std::string displayPath;  // directory of the display files
+  std::string bbsName;      // 1 to kMaxBbsName characters once start-up has passed
+};
+
+struct ShellState {
+  SiteConfig config;
+  LevelList levels;
+  std::string menuTitle;
+  std::string areaName;
+  int confirmed = 0;
+};
+
+// The first three lines of PNLWRT.CFG. Lines end in CR LF, a lone CR or a lone LF; the
+// data ends at a Ctrl-Z; a missing line is empty.
+SiteConfig parseSiteConfig(std::string_view bytes);
+
+// Reads `workDir`/PNLWRT.CFG (found ignoring case when no exact match). Fails when the
+// file is missing, is a directory or cannot be opened or read.
+std::optional<FsError> readSiteConfig(const std::string& workDir, SiteConfig& config);
+
+// Start-up: the first screen, the configuration and its checks, the level list.
+// Returns nullopt when the menu may follow, else the exit status after the failure
+// screen it has shown (or kExitOk when the input ended at a prompt).
+std::optional<int> runStartup(Console& console, ShellState& state, const std::string& workDir);
+
+// The main menu until Exit; returns the program's exit status.
+int runMainMenu(Console& console, ShellState& state);
+
+// The prompt for `state.areaName`; sets `state.confirmed`. False when the input ended.
+bool askConfirmation(Console& console, ShellState& state);
+
+// The two help pages. False when the input ended.
+bool showHelp(Console& console, ShellState& state);
+
+// Start-up, then the menu: the whole program on `console`. Returns the exit status.
+int runShell(Console& console, const std::string& workDir);
+
+}  // namespace pw

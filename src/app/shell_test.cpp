@@ -1,0 +1,421 @@
+// The shell on the screen model: start-up screens, the menu's key rules, the prompt,
+// the help pages and a whole run, driven by scripted keys in a scratch BBS.
+#include "app/shell.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace pw {
+namespace {
+
+namespace fs = std::filesystem;
+
+const Key kF1 = std::string("\0\x3B", 2);
+
+// A scratch working directory with PNLWRT.CFG, a BBS directory and a display directory.
+struct ScratchSite {
+  fs::path root;
+  fs::path bbs;
+  fs::path display;
+
+  ScratchSite() {
+    std::string pattern = (fs::temp_directory_path() / "pw-shell-XXXXXX").string();
+    root = mkdtemp(pattern.data());
+    bbs = root / "bbs";
+    display = root / "display";
+    fs::create_directories(bbs);
+    fs::create_directories(display);
+  }
+  ~ScratchSite() {
+    std::error_code ignored;
+    fs::permissions(bbs, fs::perms::owner_all, fs::perm_options::add, ignored);
+    fs::remove_all(root, ignored);
+  }
+  void write(const fs::path& path, const std::string& bytes) const {
+    std::ofstream(path, std::ios::binary) << bytes;
+  }
+  std::string read(const fs::path& path) const {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  void writeConfig(const std::string& name = "Test BBS") const {
+    write(root / "PNLWRT.CFG", bbs.string() + "\r\n" + display.string() + "\r\n" + name + "\r\n");
+  }
+  // A complete BBS: levels 10, 20 and 100 and a Sysop menu of `records` commands.
+  void writeGoodBbs(int records = 12) const {
+    writeConfig();
+    write(bbs / "DAILYLMT.DAT", "10,5,5\r\n20,6,6\r\n100,7,7\r\n");
+    std::string menu;
+    for (int i = 1; i <= records; ++i)
+      menu += "X,Command " + std::to_string(i) + ",Y," + std::to_string(i * 10) + ",Z\r\n";
+    write(bbs / "SFSYSOP.MNU", menu);
+  }
+};
+
+std::string trimmed(std::string row) {
+  while (!row.empty() && row.back() == ' ') row.pop_back();
+  return row;
+}
+
+// Rows 1..n of the screen, trailing blanks removed.
+std::vector<std::string> screenRows(const Console& console, int count) {
+  std::vector<std::string> rows;
+  for (int row = 1; row <= count; ++row) rows.push_back(trimmed(rowText(console.screen, row)));
+  return rows;
+}
+
+void expectHeader(const Console& console) {
+  EXPECT_EQ(trimmed(rowText(console.screen, 1)), kTitleLine);
+  EXPECT_EQ(trimmed(rowText(console.screen, 2)), kNoticeLine);
+  for (int col = 1; col <= kScreenWidth; ++col) {
+    EXPECT_EQ(cellAt(console.screen, 1, col).bg, 7) << "column " << col;
+    EXPECT_EQ(cellAt(console.screen, 2, col).fg, 0) << "column " << col;
+  }
+  EXPECT_EQ(cellAt(console.screen, 3, 1).bg, 0);
+}
+
+int runWithKeys(Console& console, const ScratchSite& site, std::vector<Key> keys) {
+  console.pendingKeys.assign(keys.begin(), keys.end());
+  return runShell(console, site.root.string());
+}
+
+TEST(StartupTest, FailureScreens) {
+  struct Case {
+    const char* name;
+    void (*prepare)(const ScratchSite&);
+    std::vector<std::string> rows;  // rows 3 onwards
+  };
+  const Case cases[] = {
+      {"no PNLWRT.CFG", [](const ScratchSite&) {},
+       {"", "", "Your PNLWRT.CFG file is not setup correctly, or was not found.",
+        "Make sure PNLWRT.CFG exists in the same directory as this program,",
+        "and that it is setup correctly. Read PNLWRT.DOC for details.", ""}},
+      {"PNLWRT.CFG is a directory",
+       [](const ScratchSite& s) { fs::create_directory(s.root / "PNLWRT.CFG"); },
+       {"", "", "Your PNLWRT.CFG file is not setup correctly, or was not found."}},
+      {"empty PNLWRT.CFG", [](const ScratchSite& s) { s.write(s.root / "PNLWRT.CFG", ""); },
+       {"", "The path to your DAILYLMT.DAT and SFDOOR.MNU is invalid.",
+        "Please check your PNLWRT.CFG file. Check PNLWRT.DOC for details.", ""}},
+      {"bbs path is a single separator",
+       [](const ScratchSite& s) { s.write(s.root / "PNLWRT.CFG", "/\r\n/tmp\r\nX\r\n"); },
+       {"", "The path to your DAILYLMT.DAT and SFDOOR.MNU is invalid."}},
+      {"no DAILYLMT.DAT", [](const ScratchSite& s) { s.writeConfig(); },
+       {"", "Your DAILYLMT.DAT file wasn't found in the path you specified.",
+        "Please check your PNLWRT.CFG file. Check PNLWRT.DOC for details.", ""}},
+      {"DAILYLMT.DAT is a directory",
+       [](const ScratchSite& s) {
+         s.writeConfig();
+         fs::create_directory(s.bbs / "DAILYLMT.DAT");
+       },
+       {"", "Your DAILYLMT.DAT file wasn't found in the path you specified."}},
+      {"display path missing",
+       [](const ScratchSite& s) {
+         s.write(s.root / "PNLWRT.CFG", s.bbs.string() + "\r\n" + s.root.string() + "/nope\r\nX");
+         s.write(s.bbs / "DAILYLMT.DAT", "10\r\r\n");
+       },
+       {"", "The path to your SF display files is invalid.",
+        "Please check your PNLWRT.CFG file. See PNLWRT.DOC for details.", ""}},
+      {"empty BBS name",
+       [](const ScratchSite& s) {
+         s.writeConfig("");
+         s.write(s.bbs / "DAILYLMT.DAT", "10\r\n");
+       },
+       {"", "Your BBS Name wasn't found in the PNLWRT.CFG file.",
+        "Please check your PNLWRT.CFG file. See PNLWRT.DOC for details.", ""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchSite site;
+    c.prepare(site);
+    Console console;
+    EXPECT_EQ(runWithKeys(console, site, {"7"}), kExitFailure);
+    expectHeader(console);
+    std::vector<std::string> rows = screenRows(console, 2 + static_cast<int>(c.rows.size()));
+    EXPECT_EQ(std::vector<std::string>(rows.begin() + 2, rows.end()), c.rows);
+    EXPECT_EQ(console.pendingKeys.size(), 1u) << "a failure screen waits for no key";
+  }
+}
+
+TEST(StartupTest, DisplayFailureComesAfterTheLevelFileIsCleaned) {
+  ScratchSite site;
+  site.write(site.root / "PNLWRT.CFG", site.bbs.string() + "/\r\n/nonexistent\r\nX\r\n");
+  site.write(site.bbs / "DAILYLMT.DAT", "10\r\r\n20\r\n\x1Atail");
+  Console console;
+  EXPECT_EQ(runWithKeys(console, site, {}), kExitFailure);
+  EXPECT_EQ(trimmed(rowText(console.screen, 4)), "The path to your SF display files is invalid.");
+  EXPECT_EQ(site.read(site.bbs / "DAILYLMT.DAT"), "10\r\n20\r\n");
+}
+
+TEST(StartupTest, UnreadableLevelFileIsAFailureScreen) {
+  if (geteuid() == 0) GTEST_SKIP() << "root reads files whatever their permission bits";
+  ScratchSite site;
+  site.writeGoodBbs();
+  chmod((site.bbs / "DAILYLMT.DAT").c_str(), 0);
+  Console console;
+  EXPECT_EQ(runWithKeys(console, site, {"7"}), kExitFailure);
+  EXPECT_EQ(trimmed(rowText(console.screen, 4)),
+            "Your DAILYLMT.DAT file could not be read: Permission denied");
+  EXPECT_EQ(trimmed(rowText(console.screen, 5)),
+            "Please check your PNLWRT.CFG file. Check PNLWRT.DOC for details.");
+}
+
+TEST(StartupTest, FirstScreenAndWarningWaitForAKey) {
+  ScratchSite site;
+  site.writeGoodBbs();
+  std::string levels;
+  for (int i = 1; i <= 103; ++i) levels += std::to_string(i) + "\r\n";
+  site.write(site.bbs / "DAILYLMT.DAT", levels);
+  Console console;
+  ShellState state;
+  console.pendingKeys = {};  // the warning's key never comes: start-up ends cleanly
+  EXPECT_EQ(runStartup(console, state, site.root.string()), kExitOk);
+  EXPECT_EQ(screenRows(console, 9),
+            (std::vector<std::string>{
+                std::string(kTitleLine), std::string(kNoticeLine), "",
+                "Reading PNLWRT.CFG file. - Okay!", "Reading DAILYLMT.DAT file. - Okay!",
+                "Only the first 100 security levels are used; 3 more lines were ignored.", "",
+                "Press any key to continue.....", ""}));
+  EXPECT_EQ(cellAt(console.screen, 1, 1).bg, 0) << "the first screen has no header bar";
+  EXPECT_EQ(state.levels.levels.size(), kMaxLevels);
+}
+
+TEST(StartupTest, ConfigurationLines) {
+  struct Case {
+    std::string bytes;
+    SiteConfig expected;
+  };
+  const Case cases[] = {
+      {"", {"", "", ""}},
+      {"a\r\nb\r\nc\r\nd\r\n", {"a", "b", "c"}},
+      {"a\nb\nc", {"a", "b", "c"}},
+      {" a ,\"q\"\rb\r\n\r\n", {" a ,\"q\"", "b", ""}},
+      {"a\r\r\nb\r\nc\r\n", {"a", "", "b"}},
+      {"a\r\n\x1A" "b\r\nc\r\n", {"a", "", ""}},
+  };
+  for (const Case& c : cases) {
+    SiteConfig got = parseSiteConfig(c.bytes);
+    EXPECT_EQ(got.bbsPath, c.expected.bbsPath) << c.bytes;
+    EXPECT_EQ(got.displayPath, c.expected.displayPath) << c.bytes;
+    EXPECT_EQ(got.bbsName, c.expected.bbsName) << c.bytes;
+  }
+}
+
+TEST(StartupTest, NameIsCutAndSeparatorsRemoved) {
+  ScratchSite site;
+  site.writeGoodBbs();
+  site.write(site.root / "pnlwrt.cfg", site.bbs.string() + "/\r\n" + site.display.string() +
+                                           "/\r\n" + std::string(51, 'N') + "\r\n");
+  fs::remove(site.root / "PNLWRT.CFG");
+  Console console;
+  ShellState state;
+  EXPECT_EQ(runStartup(console, state, site.root.string()), std::nullopt);
+  EXPECT_EQ(state.config.bbsName, std::string(50, 'N'));
+  EXPECT_EQ(state.config.bbsPath, site.bbs.string());
+  EXPECT_EQ(state.config.displayPath, site.display.string());
+}
+
+TEST(MainMenuTest, MenuIgnoresOtherKeysAndExits) {
+  ScratchSite site;
+  site.writeGoodBbs();
+  Console console;
+  EXPECT_EQ(runWithKeys(console, site, {"0", "8", "9", "a", "\r", kF1, "7"}), kExitOk);
+  // Exit clears the screen: check the menu as it stood before through a declined prompt.
+  Console menu;
+  runWithKeys(menu, site, {"0", "8", "x", kF1, "\r"});
+  expectHeader(menu);
+  EXPECT_EQ(screenRows(menu, 11), (std::vector<std::string>{
+                                      std::string(kTitleLine), std::string(kNoticeLine), "",
+                                      "Please Choose:", std::string(13, '\xC4'), "",
+                                      "<1> Doors Menus <2> Main Menus <3> Message Menus <4> "
+                                      "Files Menus",
+                                      "<5> Sysop Menus <6> Help Me!!! <7> Exit Panelwright", "",
+                                      "Your Choice (1 - 7):", ""}));
+  EXPECT_EQ(menu.screen.cursorRow, 9);
+  EXPECT_EQ(menu.screen.cursorCol, 21);
+}
+
+TEST(MainMenuTest, PromptEchoesTheAnswer) {
+  struct Case {
+    Key answer;
+    std::string echoed;
+    int confirmed;
+  };
+  const Case cases[] = {{"n", "to proceed (y/N)n", 0},
+                        {"N", "to proceed (y/N)N", 0},
+                        {"\r", "to proceed (y/N)", 0},
+                        {kF1, std::string("to proceed (y/N)\0;", 18), 0},
+                        {"y", "to proceed (y/N)y", 1},
+                        {"Y", "to proceed (y/N)Y", 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.echoed);
+    Console console;
+    ShellState state;
+    state.areaName = "Sysop";
+    state.confirmed = 1 - c.confirmed;
+    console.pendingKeys = {c.answer};
+    ASSERT_TRUE(askConfirmation(console, state));
+    EXPECT_EQ(state.confirmed, c.confirmed);
+    EXPECT_EQ(console.beepCount, 1);
+    EXPECT_EQ(screenRows(console, 5),
+              (std::vector<std::string>{"If you proceed, ALL your Sysop Menus will",
+                                        "be replaced with new ones. Are you SURE you want",
+                                        c.echoed, "", ""}));
+    EXPECT_EQ(console.screen.cursorRow, 4);
+  }
+}
+
+TEST(MainMenuTest, OnlyAConfirmedChoiceRuns) {
+  for (const char* answer : {"n", "y"}) {
+    SCOPED_TRACE(answer);
+    ScratchSite site;
+    site.writeGoodBbs();
+    Console console;
+    // The choice, the answer, then no more keys: the program ends where it then waits.
+    EXPECT_EQ(runWithKeys(console, site, {"5", answer}), kExitOk);
+    EXPECT_EQ(fs::exists(site.display / "SOP10.CLR"), answer[0] == 'y');
+  }
+  ScratchSite site;
+  site.writeGoodBbs();
+  Console console;
+  console.pendingKeys = {"2", "n"};
+  ShellState state;
+  ASSERT_EQ(runStartup(console, state, site.root.string()), std::nullopt);
+  runMainMenu(console, state);
+  EXPECT_EQ(state.menuTitle, "Test BBS Main Menu");
+  EXPECT_EQ(state.areaName, "Main");
+  EXPECT_EQ(trimmed(rowText(console.screen, 10)), "Your Choice (1 - 7):") << "menu drawn anew";
+}
+
+TEST(MainMenuTest, PromptRowsUnderTheMenu) {
+  ScratchSite site;
+  site.writeGoodBbs();
+  Console console;
+  console.pendingKeys = {"4"};
+  ShellState state;
+  ASSERT_EQ(runStartup(console, state, site.root.string()), std::nullopt);
+  runMainMenu(console, state);  // ends at the prompt: no key left
+  EXPECT_EQ(screenRows(console, 15)[9], "Your Choice (1 - 7): 4");
+  EXPECT_EQ(screenRows(console, 15)[10], "");
+  EXPECT_EQ(screenRows(console, 15)[11], "If you proceed, ALL your Files Menus will");
+  EXPECT_EQ(screenRows(console, 15)[12], "be replaced with new ones. Are you SURE you want");
+  EXPECT_EQ(screenRows(console, 15)[13], "to proceed (y/N)");
+}
+
+TEST(MainMenuTest, HelpPagesTurnOnAnyKey) {
+  ScratchSite site;
+  site.writeGoodBbs();
+  Console pageOne;
+  runWithKeys(pageOne, site, {"6"});
+  expectHeader(pageOne);
+  std::vector<std::string> rows = screenRows(pageOne, 25);
+  EXPECT_EQ(rows[3], "Help");
+  EXPECT_EQ(rows[4], std::string(4, '\xC4'));
+  EXPECT_EQ(rows[10], "                    <1> Doors");
+  EXPECT_EQ(rows[23], "Press any key to continue.");
+  EXPECT_EQ(pageOne.screen.cursorRow, 24) << "page one leaves the cursor on row 25";
+
+  Console pageTwo;
+  runWithKeys(pageTwo, site, {"6", kF1});
+  rows = screenRows(pageTwo, 20);
+  EXPECT_EQ(rows[3], "Help - Page Two");
+  EXPECT_EQ(rows[7], std::string(7, '\xCD'));
+  EXPECT_EQ(rows[19], "Press any key to return to Panelwright Main Menu.");
+
+  Console back;
+  runWithKeys(back, site, {"6", "\x1b", "q"});
+  EXPECT_EQ(trimmed(rowText(back.screen, 4)), "Please Choose:");
+}
+
+TEST(GenerationRunTest, SysopRunScreenRowByRow) {
+  ScratchSite site;
+  site.writeGoodBbs(12);
+  Console console;
+  ShellState state;
+  console.pendingKeys = {"5", "y"};
+  ASSERT_EQ(runStartup(console, state, site.root.string()), std::nullopt);
+  EXPECT_EQ(runMainMenu(console, state), kExitOk);  // ends at the closing key
+  expectHeader(console);
+  EXPECT_EQ(screenRows(console, 14),
+            (std::vector<std::string>{std::string(kTitleLine), std::string(kNoticeLine), "",
+                                      "Reading SFSYSOP.MNU file. - Okay!",
+                                      "Total Security Levels:  3",
+                                      "Total Sysop Menu Commands:  13",
+                                      "Now making Sysop Menu for security level: 10",
+                                      "Now making Sysop Menu for security level: 20",
+                                      "Now making Sysop Menu for security level: 100", "",
+                                      "Press any key to continue.....", "", "", ""}));
+  EXPECT_EQ(rowText(console.screen, 5).substr(0, 26), "Total Security Levels:  3 ");
+  for (const char* name : {"SOP10.CLR", "SOP10.BBS", "SOP20.CLR", "SOP20.BBS", "SOP100.CLR",
+                           "SOP100.BBS"})
+    EXPECT_TRUE(fs::exists(site.display / name)) << name;
+}
+
+TEST(GenerationRunTest, ClosingKeyReturnsToTheMenu) {
+  ScratchSite site;
+  site.writeGoodBbs(2);
+  Console console;
+  EXPECT_EQ(runWithKeys(console, site, {"5", "y", kF1, "7"}), kExitOk);
+  // Exit cleared the screen after the menu came back.
+  EXPECT_EQ(trimmed(rowText(console.screen, 1)), "");
+}
+
+TEST(GenerationRunTest, MissingOrUnreadableMenuFile) {
+  ScratchSite site;
+  site.writeGoodBbs();
+  fs::create_directory(site.bbs / "SFFILE.MNU");
+  struct Case {
+    Key digit;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"3", "Your SFMSG.MNU file wasn't found in the path you specified."},
+      {"4", "Your SFFILE.MNU file wasn't found in the path you specified."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    Console console;
+    EXPECT_EQ(runWithKeys(console, site, {c.digit, "y", "7"}), kExitFailure);
+    EXPECT_EQ(screenRows(console, 7),
+              (std::vector<std::string>{
+                  std::string(kTitleLine), std::string(kNoticeLine), "", "", c.message,
+                  "Please check your PNLWRT.CFG file. Check PNLWRT.DOC for details.", ""}));
+  }
+  if (geteuid() != 0) {
+    site.write(site.bbs / "SFMAIN.MNU", "a,b,c,1,e\r\n");
+    chmod((site.bbs / "SFMAIN.MNU").c_str(), 0);
+    Console console;
+    EXPECT_EQ(runWithKeys(console, site, {"2", "y", "7"}), kExitFailure);
+    EXPECT_EQ(trimmed(rowText(console.screen, 5)),
+              "Your SFMAIN.MNU file could not be read: Permission denied");
+    EXPECT_TRUE(fs::is_empty(site.display));
+  }
+}
+
+TEST(GenerationRunTest, WarningsOfARun) {
+  ScratchSite site;
+  site.writeGoodBbs(601);
+  site.write(site.bbs / "DAILYLMT.DAT", "10\r\nbad/name\r\n");
+  Console console;
+  runWithKeys(console, site, {"5", "y"});
+  // The warnings are longer than a row: read the screen as one text.
+  std::string text;
+  for (int row = 1; row <= kScreenHeight; ++row) text += rowText(console.screen, row);
+  for (const char* expected :
+       {"Total Sysop Menu Commands:  600 ",
+        "Only the first 599 commands of SFSYSOP.MNU are used; 2 more records were ignored.",
+        "Now making Sysop Menu for security level: bad/name",
+        "Security level \"bad/name\" cannot be used in a file name; its menus were not "
+        "written."})
+    EXPECT_NE(text.find(expected), std::string::npos) << expected;
+  EXPECT_TRUE(fs::exists(site.display / "SOP10.BBS"));
+}
+
+}  // namespace
+}  // namespace pw

@@ -1,0 +1,142 @@
+// Start-up: the first screen, PNLWRT.CFG and the checks of its three lines, and the
+// level list, with a failure screen for every check that fails.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/shell.h"
+#include "bbsdata/field_reader.h"
+
+namespace pw {
+namespace {
+
+constexpr char kCr = '\r';
+constexpr char kLf = '\n';
+// PNLWRT.CFG holds three short lines; anything past this is not configuration.
+constexpr std::size_t kMaxConfigBytes = 3 * kMaxFieldBytes;
+
+constexpr std::string_view kCheckCfgLine =
+    "Please check your PNLWRT.CFG file. Check PNLWRT.DOC for details.";
+constexpr std::string_view kSeeCfgLine =
+    "Please check your PNLWRT.CFG file. See PNLWRT.DOC for details.";
+
+// Shows a failure screen: the header, `emptyLines` empty rows, the message lines.
+int failureScreen(Console& console, ShellState& state, int emptyLines,
+                  const std::vector<std::string>& lines) {
+  drawHeader(console, state.confirmed);
+  for (int i = 0; i < emptyLines; ++i) printLine(console, "");
+  for (const std::string& line : lines) printLine(console, line);
+  return kExitFailure;
+}
+
+}  // namespace
+
+SiteConfig parseSiteConfig(std::string_view bytes) {
+  std::string lines[3];
+  std::size_t pos = 0;
+  for (std::string& line : lines) {
+    std::size_t start = pos;
+    while (pos < bytes.size() && bytes[pos] != kCr && bytes[pos] != kLf && bytes[pos] != kCtrlZ)
+      ++pos;
+    line.assign(bytes.substr(start, pos - start));
+    if (pos < bytes.size() && bytes[pos] == kCr) {
+      ++pos;
+      if (pos < bytes.size() && bytes[pos] == kLf) ++pos;
+    } else if (pos < bytes.size() && bytes[pos] == kLf) {
+      ++pos;
+    }
+  }
+  return SiteConfig{lines[0], lines[1], lines[2]};
+}
+
+std::optional<FsError> readSiteConfig(const std::string& workDir, SiteConfig& config) {
+  std::string path = findFile(workDir, kConfigFileName);
+  if (isDirectory(path)) return FsError{path, "Is a directory"};
+  InputFile file;
+  if (auto error = openForReading(path, file)) return error;
+  std::string bytes;
+  std::vector<char> chunk(kMaxFieldBytes);
+  while (bytes.size() < kMaxConfigBytes) {
+    FsError error;
+    auto got = readSome(file, chunk.data(), chunk.size(), error);
+    if (!got) return error;
+    if (*got == 0) break;
+    bytes.append(chunk.data(), *got);
+  }
+  config = parseSiteConfig(bytes);
+  return std::nullopt;
+}
+
+std::optional<int> runStartup(Console& console, ShellState& state, const std::string& workDir) {
+  clearScreen(console);
+  printLine(console, kTitleLine);
+  printLine(console, kNoticeLine);
+  printLine(console, "");
+  printText(console, "Reading PNLWRT.CFG file.");
+  SiteConfig& config = state.config;
+  if (readSiteConfig(workDir, config)) {
+    return failureScreen(console, state, 2,
+                         {"Your PNLWRT.CFG file is not setup correctly, or was not found.",
+                          "Make sure PNLWRT.CFG exists in the same directory as this program,",
+                          "and that it is setup correctly. Read PNLWRT.DOC for details."});
+  }
+  printLine(console, " - Okay!");
+
+  config.bbsPath = removeTrailingSeparator(config.bbsPath);
+  if (!isDirectory(config.bbsPath)) {
+    return failureScreen(console, state, 1,
+                         {"The path to your DAILYLMT.DAT and SFDOOR.MNU is invalid.",
+                          std::string(kCheckCfgLine)});
+  }
+  if (!isFile(findFile(config.bbsPath, "DAILYLMT.DAT"))) {
+    return failureScreen(console, state, 1,
+                         {"Your DAILYLMT.DAT file wasn't found in the path you specified.",
+                          std::string(kCheckCfgLine)});
+  }
+
+  printText(console, "Reading DAILYLMT.DAT file.");
+  LevelListLoad load = loadLevelList(config.bbsPath);
+  if (load.readFailure) {
+    return failureScreen(
+        console, state, 1,
+        {"Your DAILYLMT.DAT file could not be read: " + load.readFailure->reason,
+         std::string(kCheckCfgLine)});
+  }
+  state.levels = std::move(load.list);
+  printLine(console, " - Okay!");
+  bool warned = false;
+  if (load.cleanFailure) {
+    printLine(console, "DAILYLMT.DAT could not be cleaned and was left as it was: " +
+                           load.cleanFailure->reason);
+    warned = true;
+  }
+  if (state.levels.ignoredLines > 0) {
+    printLine(console, "Only the first " + std::to_string(kMaxLevels) +
+                           " security levels are used; " +
+                           std::to_string(state.levels.ignoredLines) + " more lines were ignored.");
+    warned = true;
+  }
+
+  config.displayPath = removeTrailingSeparator(config.displayPath);
+  if (!isDirectory(config.displayPath)) {
+    return failureScreen(
+        console, state, 1,
+        {"The path to your SF display files is invalid.", std::string(kSeeCfgLine)});
+  }
+  if (config.bbsName.empty()) {
+    return failureScreen(console, state, 1,
+                         {"Your BBS Name wasn't found in the PNLWRT.CFG file.",
+                          std::string(kSeeCfgLine)});
+  }
+  if (config.bbsName.size() > kMaxBbsName) config.bbsName.resize(kMaxBbsName);
+
+  if (warned) {
+    // The menu clears the screen: give the sysop time to read the warning.
+    printLine(console, "");
+    printLine(console, "Press any key to continue.....");
+    if (!waitKey(console)) return kExitOk;
+  }
+  return std::nullopt;
+}
+
+}  // namespace pw

@@ -1,0 +1,98 @@
+// One area's generation run: the menu definition file, the totals, then both display
+// files of every level, each step and each failure shown on the console.
+#include "display/generation_run.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "bbsdata/file_system.h"
+#include "bbsdata/menu_readers.h"
+#include "display/display_writer.h"
+#include "display/rows.h"
+
+namespace pw {
+namespace {
+
+constexpr std::string_view kCheckCfgLine =
+    "Please check your PNLWRT.CFG file. Check PNLWRT.DOC for details.";
+
+// A count as the totals lines show it: a space, the digits, a space.
+std::string consoleCount(std::size_t count) { return " " + std::to_string(count) + " "; }
+
+std::string baseName(const std::string& path) {
+  std::size_t slash = path.find_last_of(kPathSeparator);
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+int menuFileFailure(Console& console, int& confirmed, std::string_view message) {
+  drawHeader(console, confirmed);
+  printLine(console, "");
+  printLine(console, "");
+  printLine(console, message);
+  printLine(console, kCheckCfgLine);
+  return 1;
+}
+
+}  // namespace
+
+std::optional<int> runGeneration(Console& console, int& confirmed, const AreaSpec& spec,
+                                 const GenerationInput& input) {
+  drawHeader(console, confirmed);
+  printLine(console, "");
+  const std::string sourceFile(spec.sourceFile);
+  const std::string path = findFile(input.bbsPath, sourceFile);
+  if (!isFile(path)) {
+    printLine(console, "");
+    printLine(console, "Your " + sourceFile + " file wasn't found in the path you specified.");
+    printLine(console, kCheckCfgLine);
+    return 1;
+  }
+
+  printText(console, "Reading " + sourceFile + " file.");
+  MenuRead read = spec.isDoorArea ? readDoorMenu(input.bbsPath) : readCommandMenu(path);
+  if (read.readFailure) {
+    return menuFileFailure(console, confirmed,
+                           "Your " + sourceFile + " file could not be read: " +
+                               read.readFailure->reason);
+  }
+  printLine(console, " - Okay!");
+  if (read.cleanFailure) {
+    printLine(console, sourceFile + " could not be cleaned and was left as it was: " +
+                           read.cleanFailure->reason);
+  }
+
+  printText(console, "Total Security Levels: ");
+  printLine(console, consoleCount(input.levels.levels.size()));
+  printText(console, spec.totalsLabel);
+  printLine(console, consoleCount(read.entries.size()));
+  if (read.ignoredRecords > 0) {
+    printLine(console, "Only the first " + std::to_string(kMaxEntries - 1) + " commands of " +
+                           sourceFile + " are used; " + std::to_string(read.ignoredRecords) +
+                           " more records were ignored.");
+  }
+
+  const std::string progress = "Now making " + std::string(spec.progressLabel) +
+                               " for security level: ";
+  for (const std::string& level : input.levels.levels) {
+    std::vector<DisplayRow> rows = spec.isDoorArea
+                                       ? buildDoorRows(read.entries, level)
+                                       : buildCommandRows(read.entries, level, spec);
+    printLine(console, progress + level);
+    DisplayWriteResult written =
+        writeDisplayFiles(spec, input.displayPath, level, input.menuTitle, rows);
+    if (written.levelUnusable) {
+      printLine(console, "Security level \"" + level +
+                             "\" cannot be used in a file name; its menus were not written.");
+    }
+    for (const FsError& failure : written.failures)
+      printLine(console, "Could not write " + baseName(failure.path) + ": " + failure.reason);
+  }
+
+  printLine(console, "");
+  printLine(console, "Press any key to continue.....");
+  if (!waitKey(console)) return 0;
+  return std::nullopt;
+}
+
+}  // namespace pw

@@ -1,0 +1,27 @@
+// A generation run: reads one area's menu definition file and writes the display
+// files of that area for every security level, reporting each step on the console.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "bbsdata/level_list.h"
+#include "console/console.h"
+#include "display/area_table.h"
+
+namespace pw {
+
+struct GenerationInput {
+  const std::string& bbsPath;
+  const std::string& displayPath;
+  const LevelList& levels;
+  const std::string& menuTitle;
+};
+
+// Runs the area's generation and waits for the closing key. Returns nullopt when the
+// shell goes on, else the exit status: 1 after the failure screen of a menu definition
+// file that is missing or cannot be read, 0 when the input ended at the closing key.
+std::optional<int> runGeneration(Console& console, int& confirmed, const AreaSpec& spec,
+                                 const GenerationInput& input);
+
+}  // namespace pw
