@@ -194,7 +194,9 @@ TEST(FileSystem, FailuresLeaveTheOldFileAndNoTemp) {
     EXPECT_EQ(error->path, dir.file(c.finalName));
     EXPECT_FALSE(error->reason.empty());
     EXPECT_EQ(readBytes(dir.file("A.DAT")), "old");
-    if (c.tempIsOurs) EXPECT_FALSE(exists(dir.file("A.NEW")));
+    if (c.tempIsOurs) {
+      EXPECT_FALSE(exists(dir.file("A.NEW")));
+    }
   }
 }
 
