@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,7 @@ struct FieldReader {
   std::size_t pos = 0;
   std::size_t end = 0;         // bytes in `buffer` that are valid
   bool eof = false;            // the file has no more bytes (or a read failed)
+  std::optional<FsError> error;  // the failed read that ended the data early, if any
 };
 
 // A reader over `bytes` (copied); used by tests and for data already in memory.
@@ -39,6 +41,8 @@ std::string readField(FieldReader& reader);
 std::string readLine(FieldReader& reader);
 
 // True at the end of data: no next byte (end of file or a failed read) or a Ctrl-Z next.
+// A failed read ends the data like the end of the file and is kept in `reader.error`,
+// so a loader can tell a damaged read from a short file.
 bool atEnd(FieldReader& reader);
 
 }  // namespace pw

@@ -1,0 +1,122 @@
+// Field and line reading over a read-ahead buffer; each operation scans spans of the
+// buffer rather than single bytes, and refills it only when it runs dry.
+#include "bbsdata/field_reader.h"
+
+#include <algorithm>
+
+namespace pw {
+
+namespace {
+
+constexpr std::size_t kReadAheadBytes = 64 * 1024;
+
+constexpr char kSpace = ' ';
+constexpr char kQuote = '"';
+constexpr char kComma = ',';
+constexpr char kCr = '\r';
+constexpr char kLf = '\n';
+
+// Makes at least one unconsumed byte available; false when the data is exhausted.
+bool fill(FieldReader& reader) {
+  if (reader.pos < reader.end) return true;
+  if (reader.eof || reader.file == nullptr) return false;
+  reader.pos = 0;
+  reader.end = 0;
+  FsError error;
+  const std::optional<std::size_t> count =
+      readSome(*reader.file, reader.buffer.data(), reader.buffer.size(), error);
+  if (!count || *count == 0) {
+    reader.eof = true;
+    if (!count) reader.error = std::move(error);
+    return false;
+  }
+  reader.end = *count;
+  return true;
+}
+
+// The next byte, which exists: call only after fill() returned true.
+char current(const FieldReader& reader) { return reader.buffer[reader.pos]; }
+
+bool nextIs(FieldReader& reader, char byte) { return fill(reader) && current(reader) == byte; }
+
+void skipSpaces(FieldReader& reader) {
+  while (nextIs(reader, kSpace)) ++reader.pos;
+}
+
+// Consumes bytes up to the first one for which `isStop` holds, or up to the end of
+// data, appending them to `out` while it holds fewer than kMaxFieldBytes.
+template <typename IsStop>
+void takeUntil(FieldReader& reader, IsStop isStop, std::string& out) {
+  while (fill(reader)) {
+    const char* begin = reader.buffer.data() + reader.pos;
+    const char* limit = reader.buffer.data() + reader.end;
+    const char* stop = std::find_if(begin, limit, [&](char c) { return c == kCtrlZ || isStop(c); });
+    const auto count = static_cast<std::size_t>(stop - begin);
+    out.append(begin, std::min(count, kMaxFieldBytes - out.size()));
+    reader.pos += count;
+    if (stop != limit) return;
+  }
+}
+
+// Consumes a CR and an LF right after it.
+void consumeCrLf(FieldReader& reader) {
+  ++reader.pos;
+  if (nextIs(reader, kLf)) ++reader.pos;
+}
+
+}  // namespace
+
+FieldReader makeFieldReader(std::string_view bytes) {
+  FieldReader reader;
+  reader.buffer.assign(bytes.begin(), bytes.end());
+  reader.end = bytes.size();
+  reader.eof = true;
+  return reader;
+}
+
+FieldReader makeFieldReader(InputFile& file) {
+  FieldReader reader;
+  reader.file = &file;
+  reader.buffer.resize(kReadAheadBytes);
+  return reader;
+}
+
+bool atEnd(FieldReader& reader) { return !fill(reader) || current(reader) == kCtrlZ; }
+
+std::string readField(FieldReader& reader) {
+  std::string text;
+  skipSpaces(reader);
+  if (atEnd(reader)) return text;
+  if (current(reader) == kQuote) {
+    ++reader.pos;
+    takeUntil(reader, [](char c) { return c == kQuote; }, text);
+    if (atEnd(reader)) return text;  // no closing quote: the field ran to the end of data
+    ++reader.pos;
+    skipSpaces(reader);
+  } else {
+    takeUntil(reader, [](char c) { return c == kComma || c == kCr || c == kLf; }, text);
+  }
+  if (!fill(reader)) return text;
+  switch (current(reader)) {
+    case kComma:
+    case kLf:
+      ++reader.pos;
+      break;
+    case kCr:
+      consumeCrLf(reader);
+      break;
+    default:  // after a closing quote: the byte begins the next field
+      break;
+  }
+  return text;
+}
+
+std::string readLine(FieldReader& reader) {
+  std::string text;
+  if (atEnd(reader)) return text;
+  takeUntil(reader, [](char c) { return c == kCr; }, text);
+  if (nextIs(reader, kCr)) consumeCrLf(reader);
+  return text;
+}
+
+}  // namespace pw

@@ -1,0 +1,149 @@
+// Tests of the field reader: byte strings in, fields and lines out, and the same
+// results when the bytes stream from a file through the read-ahead buffer.
+#include "bbsdata/field_reader.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "bbsdata/scratch_dir_for_tests.h"
+
+namespace pw {
+namespace {
+
+// Runs `ops` ('F' readField, 'L' readLine) and returns the texts read.
+std::vector<std::string> run(FieldReader& reader, std::string_view ops) {
+  std::vector<std::string> out;
+  for (char op : ops) out.push_back(op == 'F' ? readField(reader) : readLine(reader));
+  return out;
+}
+
+struct Case {
+  const char* name;
+  std::string bytes;
+  std::string ops;
+  std::vector<std::string> expected;
+  bool atEndAfter;
+};
+
+const std::vector<Case> kCases = {
+    {"empty field between commas", "a,,b", "FFF", {"a", "", "b"}, true},
+    {"quoted field keeps commas and line end", "\"x,y\r\nz\",w", "FF", {"x,y\r\nz", "w"}, true},
+    {"leading spaces skipped, trailing kept", "  ab  ,cd", "FF", {"ab  ", "cd"}, true},
+    {"spaces inside quotes kept, after them skipped", " \" ab \"  ,c", "FF", {" ab ", "c"}, true},
+    {"quote after the first byte is ordinary", "ab\"cd\",e", "FF", {"ab\"cd\"", "e"}, true},
+    {"bytes after closing quote start next field", "\"ab\"cd,e", "FFF", {"ab", "cd", "e"}, true},
+    {"empty quoted field", "\"\",x", "FF", {"", "x"}, true},
+    {"one-byte quoted field", "\",\",x", "FF", {",", "x"}, true},
+    {"record spread over lines", "a,b\r\nc,d\r\ne\r\n", "FFFFF", {"a", "b", "c", "d", "e"}, true},
+    {"trailing comma adds empty field", "a,\r\nb", "FFF", {"a", "", "b"}, true},
+    {"trailing comma before lone LF", "a,\nb", "FFF", {"a", "", "b"}, true},
+    {"doubled CR adds empty field", "a\r\r\nb", "FFF", {"a", "", "b"}, true},
+    {"unclosed quote runs to end of data", "\"abc", "F", {"abc"}, true},
+    {"unclosed quote stops at Ctrl-Z", "\"ab\x1A\"c", "F", {"ab"}, true},
+    {"Ctrl-Z ends the data for good", "abc\x1A" "def", "FFL", {"abc", "", ""}, true},
+    {"spaces up to end of data", "   ", "F", {""}, true},
+    {"empty data", "", "FL", {"", ""}, true},
+    {"field before a closing-quote Ctrl-Z", "\"a\"\x1A", "FF", {"a", ""}, true},
+    {"bytes pass untranslated", "\x84\xB3,\t x", "FF", {"\x84\xB3", "\t x"}, true},
+    {"line keeps commas, quotes, leading spaces", " a,\"b\"\r\n", "L", {" a,\"b\""}, true},
+    {"line keeps a lone LF", "a\nb\r\nc", "LL", {"a\nb", "c"}, true},
+    {"empty line and doubled CR", "\r\nx\r\r\ny", "LLLL", {"", "x", "", "y"}, true},
+    {"last line without line end", "abc", "L", {"abc"}, true},
+    {"one-byte line", ",\r\n", "L", {","}, true},
+    {"lone CR ends a line", "a\rb", "LL", {"a", "b"}, true},
+    {"mixed reads continue where the last stopped", "x,y z\r\nw", "FLF", {"x", "y z", "w"}, true},
+    {"not at end before the last field", "a,b", "F", {"a"}, false},
+};
+
+TEST(FieldReader, CasesFromMemory) {
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    FieldReader reader = makeFieldReader(c.bytes);
+    EXPECT_EQ(run(reader, c.ops), c.expected);
+    EXPECT_EQ(atEnd(reader), c.atEndAfter);
+  }
+}
+
+TEST(FieldReader, CasesFromFile) {
+  ScratchDir dir;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    writeBytes(dir.file("f"), c.bytes);
+    InputFile file;
+    ASSERT_FALSE(openForReading(dir.file("f"), file));
+    FieldReader reader = makeFieldReader(file);
+    EXPECT_EQ(run(reader, c.ops), c.expected);
+    EXPECT_EQ(atEnd(reader), c.atEndAfter);
+    EXPECT_FALSE(reader.error.has_value());
+  }
+}
+
+// Each tail is placed so that every one of its bytes falls once at the start of a
+// refill of the reader's 64 KiB buffer: the file reader must give what the in-memory
+// reader gives.
+TEST(FieldReader, FileReadsMatchMemoryAcrossBufferBoundaries) {
+  constexpr std::size_t kReadAhead = 64 * 1024;
+  const std::vector<std::string> tails = {"a\r\nb", "\"q,\r\n\"  ,c", "x\r\r\ny", "  y ,z\x1A"};
+  ScratchDir dir;
+  for (const std::string& tail : tails) {
+    for (std::size_t shift = 0; shift <= tail.size(); ++shift) {
+      for (std::string_view ops : {"FFFF", "LLLL", "FLFL"}) {
+        const std::string bytes = std::string(kReadAhead - shift, 'p') + "," + tail;
+        SCOPED_TRACE("tail " + std::to_string(&tail - tails.data()) + ", shift " +
+                     std::to_string(shift) + ", ops " + std::string(ops));
+        FieldReader memory = makeFieldReader(bytes);
+        writeBytes(dir.file("f"), bytes);
+        InputFile file;
+        ASSERT_FALSE(openForReading(dir.file("f"), file));
+        FieldReader streamed = makeFieldReader(file);
+        EXPECT_EQ(run(streamed, ops), run(memory, ops));
+        EXPECT_EQ(atEnd(streamed), atEnd(memory));
+      }
+    }
+  }
+}
+
+TEST(FieldReader, OverlongFieldsAreCutAndSkipped) {
+  const std::string longText(kMaxFieldBytes + 1000, 'x');
+  const std::string kept(kMaxFieldBytes, 'x');
+  struct LongCase {
+    const char* name;
+    std::string bytes;
+    std::string ops;
+    std::vector<std::string> expected;
+  };
+  const std::vector<LongCase> cases = {
+      {"unquoted field", longText + ",next", "FF", {kept, "next"}},
+      {"quoted field with commas", "\"" + longText + ",y\",next", "FF", {kept, "next"}},
+      {"line", longText + "\r\nnext", "LL", {kept, "next"}},
+  };
+  ScratchDir dir;
+  for (const LongCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeBytes(dir.file("f"), c.bytes);
+    InputFile file;
+    ASSERT_FALSE(openForReading(dir.file("f"), file));
+    FieldReader reader = makeFieldReader(file);
+    EXPECT_EQ(run(reader, c.ops), c.expected);
+    EXPECT_TRUE(atEnd(reader));
+  }
+}
+
+TEST(FieldReader, FailedReadEndsTheDataAndIsKept) {
+  ScratchDir dir;
+  InputFile file;
+  file.fd = ::open(dir.path.c_str(), O_RDONLY | O_DIRECTORY);  // read() fails: EISDIR
+  file.path = dir.path;
+  ASSERT_GE(file.fd, 0);
+  FieldReader reader = makeFieldReader(file);
+  EXPECT_EQ(readField(reader), "");
+  EXPECT_TRUE(atEnd(reader));
+  ASSERT_TRUE(reader.error.has_value());
+  EXPECT_EQ(reader.error->path, dir.path);
+}
+
+}  // namespace
+}  // namespace pw
