@@ -1,0 +1,111 @@
+// Tests of the doubled-CR cleaner: the streaming step on byte strings, and the file
+// rewrite on a scratch directory, including a failure that must leave the file whole.
+#include "bbsdata/cleaner.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "bbsdata/scratch_dir_for_tests.h"
+
+namespace pw {
+namespace {
+
+struct Case {
+  const char* name;
+  std::string in;
+  std::string out;
+};
+
+const std::vector<Case> kCases = {
+    {"CR CR LF", "a\r\r\nb", "a\r\nb"},
+    {"CR CR CR LF", "a\r\r\r\nb", "a\r\nb"},
+    {"CR LF CR LF unchanged", "a\r\n\r\nb", "a\r\n\r\nb"},
+    {"LF CR, LF LF, single CR unchanged", "\n\r\n\nx\ry", "\n\r\n\nx\ry"},
+    {"leading CR kept", "\rabc", "\rabc"},
+    {"trailing CR CR", "abc\r\r", "abc\r"},
+    {"cut before Ctrl-Z, CR before it kept", "ab\r\x1A\r\rcd", "ab\r"},
+    {"Ctrl-Z first", "\x1A" "abc", ""},
+    {"empty", "", ""},
+    {"other bytes untouched", std::string("\x84\xB3\t\0z", 5), std::string("\x84\xB3\t\0z", 5)},
+};
+
+TEST(Cleaner, CleanChunkWholeAndSplitAtEveryByte) {
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    for (std::size_t split = 0; split <= c.in.size(); ++split) {
+      CrCleanState state;
+      std::string out;
+      cleanChunk(state, std::string_view(c.in).substr(0, split), out);
+      cleanChunk(state, std::string_view(c.in).substr(split), out);
+      EXPECT_EQ(out, c.out) << "split at " << split;
+    }
+  }
+}
+
+TEST(Cleaner, CleansFilesInPlace) {
+  ScratchDir dir;
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    writeBytes(dir.file("DAILYLMT.DAT"), c.in);
+    EXPECT_FALSE(cleanDoubledCr(dir.file("DAILYLMT.DAT"), "DAILYLMT.NEW"));
+    EXPECT_EQ(readBytes(dir.file("DAILYLMT.DAT")), c.out);
+    EXPECT_FALSE(exists(dir.file("DAILYLMT.NEW")));
+  }
+}
+
+// A file several read chunks long, with a doubled CR on every line.
+TEST(Cleaner, StreamsLargeFiles) {
+  std::string in;
+  std::string expected;
+  for (int i = 0; i < 5000; ++i) {
+    const std::string line = "line " + std::to_string(i) + std::string(static_cast<std::size_t>(i % 37), '.');
+    in += line + "\r\r\n";
+    expected += line + "\r\n";
+  }
+  ScratchDir dir;
+  writeBytes(dir.file("SFDOOR.MNU"), in);
+  EXPECT_FALSE(cleanDoubledCr(dir.file("SFDOOR.MNU"), "SFDOOR.NEW"));
+  EXPECT_EQ(readBytes(dir.file("SFDOOR.MNU")), expected);
+}
+
+TEST(Cleaner, LeftOverTempIsOverwrittenAndRemoved) {
+  ScratchDir dir;
+  writeBytes(dir.file("DAILYLMT.DAT"), "10\r\r\n");
+  writeBytes(dir.file("DAILYLMT.NEW"), "stale temporary content");
+  EXPECT_FALSE(cleanDoubledCr(dir.file("DAILYLMT.DAT"), "DAILYLMT.NEW"));
+  EXPECT_EQ(readBytes(dir.file("DAILYLMT.DAT")), "10\r\n");
+  EXPECT_FALSE(exists(dir.file("DAILYLMT.NEW")));
+}
+
+TEST(Cleaner, FailuresLeaveTheFileByteForByte) {
+  const std::string original = std::string(100000, 'x') + "\r\r\n";
+  {
+    SCOPED_TRACE("temporary file cannot be written in full");
+    ScratchDir dir;
+    writeBytes(dir.file("DAILYLMT.DAT"), original);
+    std::optional<FsError> error;
+    {
+      FileSizeLimit limit(4096);
+      error = cleanDoubledCr(dir.file("DAILYLMT.DAT"), "DAILYLMT.NEW");
+    }
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->path, dir.file("DAILYLMT.DAT"));
+    EXPECT_FALSE(error->reason.empty());
+    EXPECT_EQ(readBytes(dir.file("DAILYLMT.DAT")), original);
+    EXPECT_FALSE(exists(dir.file("DAILYLMT.NEW")));
+  }
+  {
+    SCOPED_TRACE("file cannot be opened");
+    ScratchDir dir;
+    auto error = cleanDoubledCr(dir.file("DAILYLMT.DAT"), "DAILYLMT.NEW");
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->path, dir.file("DAILYLMT.DAT"));
+    EXPECT_FALSE(exists(dir.file("DAILYLMT.NEW")));
+    EXPECT_FALSE(exists(dir.file("DAILYLMT.DAT")));
+  }
+}
+
+}  // namespace
+}  // namespace pw
