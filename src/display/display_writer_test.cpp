@@ -1,0 +1,329 @@
+// The bytes of the display files and their replacement on disk.
+#include "display/display_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace pw {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kBar = "\xB3";
+constexpr std::string_view kShade2 = "\xB1\xB1";
+constexpr std::string_view kLeftEdge = " \xB1\xB1\xB1\xB1\xB3";  // plain columns 1 to 6
+
+struct ScratchDir {
+  std::string path;
+  ScratchDir() {
+    std::string pattern = (fs::temp_directory_path() / "pw-display-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) != nullptr) path = pattern;
+  }
+  ~ScratchDir() {
+    std::error_code ignored;
+    fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ignored);
+    fs::remove_all(path, ignored);
+  }
+  std::string file(std::string_view name) const { return path + "/" + std::string(name); }
+};
+
+std::string readBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeBytes(const std::string& path, std::string_view bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+std::set<std::string> namesIn(const std::string& dir) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename().string());
+  return names;
+}
+
+// The lines of a file without their CR LF; fails the test when the bytes do not end in one.
+std::vector<std::string> linesOf(const std::string& bytes) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2) {
+    lines.push_back(bytes.substr(start, end - start));
+  }
+  EXPECT_EQ(start, bytes.size()) << "bytes after the last line end";
+  return lines;
+}
+
+std::vector<DisplayRow> distinctRows(std::size_t n) {
+  std::vector<DisplayRow> rows;
+  for (std::size_t i = 0; i < n; ++i) {
+    DisplayRow row(64, ' ');
+    row.replace(1, 7, "Row " + std::to_string(100 + i));
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+const AreaSpec& sysop() { return areaSpec(MenuArea::Sysop); }
+const AreaSpec& doors() { return areaSpec(MenuArea::Doors); }
+
+std::string goldenDir() {
+  return (fs::path(__FILE__).parent_path().parent_path().parent_path() / "tests" / "golden" /
+          "display")
+      .string();
+}
+
+// The same inputs as tests/golden/display/make_golden.py.
+TEST(DisplayWriter, WritesTheGoldenFiles) {
+  const std::vector<MenuEntry> commands = {
+      {"Users", "10", ""},     {"Setup", "50", ""}, {"Logs", "20", ""},
+      {"Edit the Message Base Settings Now", "15", ""}, {"Shell", "20", ""},
+      {"View Callers Log", "5", ""}, {std::string(FILLER_MARK), "1", ""}};
+  const std::vector<MenuEntry> doorList = {{"Trade Wars 2002", "10", "A"},
+                                           {"Barren Realms Elite", "20", "B"},
+                                           {"Legend of the Red Dragon Deluxe", "5", "C"},
+                                           {"Global War", "10", "D"},
+                                           {"Goodbye and Log Off", "1", "G"},
+                                           {"Quit to Main Menu", "1", "Q"}};
+  const struct {
+    const AreaSpec* spec;
+    const char* level;
+    std::vector<DisplayRow> rows;
+    const char* stem;
+  } cases[] = {
+      {&sysop(), "20", buildCommandRows(commands, "20", sysop()), "SOP20"},
+      {&doors(), "10", buildDoorRows(doorList, "10"), "SFDR10"},
+  };
+  for (const auto& c : cases) {
+    ScratchDir dir;
+    const std::string title = "Night Owl BBS" + std::string(c.spec->titleSuffix);
+    const DisplayWriteResult result = writeDisplayFiles(*c.spec, dir.path, c.level, title, c.rows);
+    EXPECT_FALSE(result.levelUnusable);
+    EXPECT_TRUE(result.failures.empty());
+    for (const char* ext : {".CLR", ".BBS"}) {
+      const std::string name = std::string(c.stem) + ext;
+      SCOPED_TRACE(name);
+      const std::string golden = readBytes(goldenDir() + "/" + name);
+      ASSERT_FALSE(golden.empty()) << "golden file missing in " << goldenDir();
+      EXPECT_TRUE(readBytes(dir.file(name)) == golden) << "differs from the golden file";
+    }
+    EXPECT_EQ(namesIn(dir.path).size(), 2u);
+  }
+}
+
+TEST(DisplayWriter, CentresTheTitleWithTheOddSpaceOnTheLeft) {
+  const struct {
+    std::size_t length;
+    std::size_t left;
+    std::size_t right;
+  } cases[] = {{20, 22, 22}, {21, 22, 21}, {23, 21, 20}, {63, 1, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("title of " + std::to_string(c.length));
+    const std::string title(c.length, 'T');
+    const auto plain = linesOf(renderDisplayFile(sysop(), title, {}, false));
+    const std::string& line = plain[13];  // lead, ten blank lines, top shade, frame top
+    EXPECT_EQ(line, std::string(kLeftEdge) + std::string(c.left, ' ') + title +
+                        std::string(c.right, ' ') + std::string(kBar) + "  " + std::string(kShade2));
+    EXPECT_EQ(line.substr(70, 1), kBar) << "right bar not in column 71";
+
+    const ColourScheme& k = sysop().colours;
+    const std::string colour = renderDisplayFile(sysop(), title, {}, true);
+    EXPECT_NE(colour.find(std::string(k.titleFill) + std::string(c.left, ' ') +
+                          std::string(k.titleText) + title + std::string(k.titleFill) +
+                          std::string(c.right, ' ') + std::string(k.frameDark) + std::string(kBar)),
+              std::string::npos);
+  }
+}
+
+TEST(DisplayWriter, TopBlankLinesAndLineCounts) {
+  for (const AreaSpec* spec : {&sysop(), &doors()}) {
+    for (std::size_t n : {0u, 9u, 10u, 12u}) {
+      SCOPED_TRACE(std::string(spec->areaName) + " with " + std::to_string(n) + " rows");
+      const std::size_t blanks = n < 10 ? 10 - n : 0;
+      const std::size_t lineCount = (spec->isDoorArea ? 9 : 8) + std::max<std::size_t>(n, 10);
+      for (bool colour : {true, false}) {
+        const auto lines = linesOf(renderDisplayFile(*spec, "Night Owl BBS Menu", distinctRows(n), colour));
+        EXPECT_EQ(lines.size(), lineCount) << (colour ? "colour" : "plain");
+        ASSERT_GT(lines.size(), blanks + 1);
+        EXPECT_EQ(lines[0], "\x0C\x02\x03");
+        for (std::size_t i = 1; i <= blanks; ++i) EXPECT_EQ(lines[i], "") << "line " << i;
+        EXPECT_NE(lines[blanks + 1], "") << "one blank line too many";
+      }
+    }
+  }
+}
+
+TEST(DisplayWriter, RepeatedRowEndsACommandMenuButNotDoors) {
+  const auto abc = distinctRows(3);
+  const std::vector<DisplayRow> rows = {abc[0], abc[1], abc[1], abc[2]};
+  const struct {
+    const AreaSpec* spec;
+    std::vector<DisplayRow> written;
+  } cases[] = {{&sysop(), {abc[0], abc[1]}}, {&doors(), rows}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.spec->areaName);
+    const auto lines = linesOf(renderDisplayFile(*c.spec, "Night Owl BBS Menu", rows, false));
+    // Six blank lines: the rows left out still count.
+    ASSERT_GT(lines.size(), 7u);
+    EXPECT_EQ(lines[6], "");
+    EXPECT_NE(lines[7], "");
+    std::vector<DisplayRow> written;
+    for (const std::string& line : lines) {
+      if (line.size() == 75 && line.substr(0, 6) == kLeftEdge && line.substr(6, 4) == " Row") {
+        written.push_back(line.substr(6, 64));
+      }
+    }
+    EXPECT_EQ(written, c.written);
+    // The colour file holds the same rows.
+    const std::string colour = renderDisplayFile(*c.spec, "Night Owl BBS Menu", rows, true);
+    EXPECT_EQ(colour.find(abc[2]) != std::string::npos, c.spec->isDoorArea);
+    EXPECT_EQ(linesOf(colour).size(), lines.size());
+  }
+}
+
+TEST(DisplayWriter, ReplacesALongerFileByExactlyTheNewBytes) {
+  ScratchDir dir;
+  writeBytes(dir.file("SOP10.CLR"), std::string(20000, 'x'));
+  writeBytes(dir.file("SOP10.BBS"), std::string(20000, 'y'));
+  ::chmod(dir.file("SOP10.BBS").c_str(), 0640);
+  const auto rows = distinctRows(2);
+  const auto result = writeDisplayFiles(sysop(), dir.path, "10", "Night Owl BBS Sysop Menu", rows);
+  EXPECT_TRUE(result.failures.empty());
+  const std::string plain = readBytes(dir.file("SOP10.BBS"));
+  EXPECT_TRUE(plain == renderDisplayFile(sysop(), "Night Owl BBS Sysop Menu", rows, false));
+  EXPECT_TRUE(readBytes(dir.file("SOP10.CLR")) ==
+              renderDisplayFile(sysop(), "Night Owl BBS Sysop Menu", rows, true));
+  EXPECT_EQ(plain.substr(plain.size() - 2), "\r\n");
+  EXPECT_EQ(plain.find('\x1A'), std::string::npos);
+  struct stat st {};
+  ASSERT_EQ(::stat(dir.file("SOP10.BBS").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u) << "permission bits not kept";
+  EXPECT_EQ(namesIn(dir.path), (std::set<std::string>{"SOP10.BBS", "SOP10.CLR"}));
+}
+
+TEST(DisplayWriter, ReplacesTheFileThatMatchesIgnoringCase) {
+  ScratchDir dir;
+  writeBytes(dir.file("sop10.clr"), "old colour");
+  writeBytes(dir.file("Sop10.Bbs"), "old plain");
+  const auto result = writeDisplayFiles(sysop(), dir.path, "10", "Night Owl BBS Sysop Menu", {});
+  EXPECT_TRUE(result.failures.empty());
+  EXPECT_EQ(namesIn(dir.path), (std::set<std::string>{"Sop10.Bbs", "sop10.clr"}));
+  EXPECT_TRUE(readBytes(dir.file("Sop10.Bbs")) ==
+              renderDisplayFile(sysop(), "Night Owl BBS Sysop Menu", {}, false));
+}
+
+TEST(DisplayWriter, LevelTextsAsFileNames) {
+  const struct {
+    std::string level;
+    std::string stem;  // empty: the level cannot be a file name
+  } cases[] = {
+      {"10", "SOP10"},
+      {"", "SOP"},
+      {" 10", "SOP 10"},
+      {"10 ", "SOP10 "},
+      {"..", "SOP.."},
+      {"-5.5", "SOP-5.5"},
+      {"+1E1", "SOP+1E1"},
+      {"\xE9\xFF", "SOP\xE9\xFF"},
+      {"a/b", ""},
+      {"/../../x", ""},
+      {"..\\x", ""},
+      {"\\", ""},
+      {std::string("1\0", 2), ""},
+      {"1\x01", ""},
+      {"\t10", ""},
+      {"10\r", ""},
+      {"1\x7F", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("level \"" + c.level + "\"");
+    ScratchDir scratch;
+    const std::string display = scratch.file("display");
+    fs::create_directory(display);
+    const auto result = writeDisplayFiles(sysop(), display, c.level, "Night Owl BBS Sysop Menu", {});
+    EXPECT_TRUE(result.failures.empty());
+    EXPECT_EQ(isUsableLevelName(c.level), !c.stem.empty());
+    EXPECT_EQ(result.levelUnusable, c.stem.empty());
+    if (c.stem.empty()) {
+      EXPECT_TRUE(namesIn(display).empty());
+      EXPECT_EQ(namesIn(scratch.path), std::set<std::string>{"display"});
+    } else {
+      EXPECT_EQ(namesIn(display), (std::set<std::string>{c.stem + ".BBS", c.stem + ".CLR"}));
+    }
+  }
+}
+
+TEST(DisplayWriter, ReportsADisplayDirectoryThatHasGone) {
+  ScratchDir dir;
+  const std::string gone = dir.file("gone");
+  const auto result = writeDisplayFiles(sysop(), gone, "10", "Night Owl BBS Sysop Menu", {});
+  EXPECT_FALSE(result.levelUnusable);
+  ASSERT_EQ(result.failures.size(), 2u);
+  EXPECT_EQ(result.failures[0].path, gone + "/SOP10.CLR");
+  EXPECT_EQ(result.failures[1].path, gone + "/SOP10.BBS");
+  for (const FsError& e : result.failures) EXPECT_FALSE(e.reason.empty()) << e.path;
+  EXPECT_TRUE(namesIn(dir.path).empty());
+}
+
+TEST(DisplayWriter, AFailedColourFileDoesNotStopThePlainFile) {
+  ScratchDir dir;
+  fs::create_directory(dir.file("SOP10.CLR"));
+  const auto result = writeDisplayFiles(sysop(), dir.path, "10", "Night Owl BBS Sysop Menu", {});
+  ASSERT_EQ(result.failures.size(), 1u);
+  EXPECT_EQ(result.failures[0].path, dir.file("SOP10.CLR"));
+  EXPECT_TRUE(fs::is_directory(dir.file("SOP10.CLR")));
+  EXPECT_TRUE(readBytes(dir.file("SOP10.BBS")) ==
+              renderDisplayFile(sysop(), "Night Owl BBS Sysop Menu", {}, false));
+  EXPECT_EQ(namesIn(dir.path), (std::set<std::string>{"SOP10.BBS", "SOP10.CLR"}));
+}
+
+// Old files stay whole and no temporary file is left when the writes fail.
+void expectOldFilesKept(const ScratchDir& dir, const DisplayWriteResult& result) {
+  EXPECT_EQ(result.failures.size(), 2u);
+  EXPECT_EQ(readBytes(dir.file("SOP10.CLR")), "old colour");
+  EXPECT_EQ(readBytes(dir.file("SOP10.BBS")), "old plain");
+  EXPECT_EQ(namesIn(dir.path), (std::set<std::string>{"SOP10.BBS", "SOP10.CLR"}));
+}
+
+TEST(DisplayWriter, AWriteCutShortLeavesTheOldFileWhole) {
+  ScratchDir dir;
+  writeBytes(dir.file("SOP10.CLR"), "old colour");
+  writeBytes(dir.file("SOP10.BBS"), "old plain");
+  // A file size limit makes the write fail part way, even for root.
+  rlimit saved{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit small = saved;
+  small.rlim_cur = 200;
+  const auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const auto result = writeDisplayFiles(sysop(), dir.path, "10", "Night Owl BBS Sysop Menu", {});
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  ::signal(SIGXFSZ, oldHandler);
+  expectOldFilesKept(dir, result);
+}
+
+TEST(DisplayWriter, AReadOnlyDirectoryLeavesTheOldFileWhole) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root writes into a read-only directory";
+  ScratchDir dir;
+  writeBytes(dir.file("SOP10.CLR"), "old colour");
+  writeBytes(dir.file("SOP10.BBS"), "old plain");
+  ::chmod(dir.path.c_str(), 0555);
+  const auto result = writeDisplayFiles(sysop(), dir.path, "10", "Night Owl BBS Sysop Menu", {});
+  ::chmod(dir.path.c_str(), 0755);
+  expectOldFilesKept(dir, result);
+}
+
+}  // namespace
+}  // namespace pw
