@@ -27,15 +27,23 @@ struct LevelListLoad {
 };
 
 // The numeric value of a level text or of a required level; 0 when it holds no number.
+// Leading blanks, tabs and LFs are skipped; then an optional sign, digits with at most
+// one point (the first 18 digits significant), and an optional exponent after E, e, D
+// or d. A scale beyond 10^308 either way is dropped. A decimal integer of up to 15
+// digits gives exactly that integer.
 double levelValue(std::string_view text);
 
 // The level text of one DAILYLMT.DAT line: everything before its first comma.
 std::string levelTextOf(std::string_view line);
 
-// Reads the level list from `reader` (the lines of DAILYLMT.DAT).
+// Reads the level list from `reader` (the lines of DAILYLMT.DAT): one level per line,
+// at least one; the lines after the kMaxLevels-th are only counted, in `ignoredLines`.
 LevelList readLevelList(FieldReader& reader);
 
-// Cleans `bbsPath`/DAILYLMT.DAT (through DAILYLMT.NEW) and reads it. Prints nothing.
+// Finds DAILYLMT.DAT in `bbsPath` (exact name, else ignoring case), cleans it through
+// DAILYLMT.NEW and reads it. Prints nothing. A failed cleaning is passed on and the file
+// is read as it is; a file that cannot be opened or read gives `readFailure` and the
+// list of an empty file (one empty level).
 LevelListLoad loadLevelList(const std::string& bbsPath);
 
 }  // namespace pw

@@ -1,0 +1,135 @@
+// The level list of DAILYLMT.DAT and the numeric value of level texts.
+#include "bbsdata/level_list.h"
+
+#include <array>
+#include <cstdint>
+
+#include "bbsdata/cleaner.h"
+
+namespace pw {
+
+namespace {
+
+constexpr std::string_view kLevelFileName = "DAILYLMT.DAT";
+constexpr std::string_view kLevelTempName = "DAILYLMT.NEW";
+
+constexpr int kSignificantDigits = 18;
+constexpr int kMaxScale = 308;
+
+// Powers of ten in extended precision, so that scaling rounds only once, at the end.
+// 10^k is exact up to 10^27 here; beyond, the table's own error stays far below
+// a double's last bit.
+constexpr std::array<long double, kMaxScale + 1> kPowersOfTen = [] {
+  std::array<long double, kMaxScale + 1> powers{};
+  long double power = 1.0L;
+  for (long double& p : powers) {
+    p = power;
+    power *= 10.0L;
+  }
+  return powers;
+}();
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+int digitValue(char c) { return c - '0'; }
+
+}  // namespace
+
+double levelValue(std::string_view text) {
+  std::size_t i = 0;
+  const std::size_t n = text.size();
+  while (i < n && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n')) ++i;
+  bool negative = false;
+  if (i < n && (text[i] == '+' || text[i] == '-')) {
+    negative = text[i] == '-';
+    ++i;
+  }
+  std::uint64_t significand = 0;  // 18 digits always fit
+  int significantDigits = 0;
+  long long droppedBeforePoint = 0;
+  long long significantAfterPoint = 0;
+  bool seenPoint = false;
+  bool seenDigit = false;
+  for (; i < n; ++i) {
+    const char c = text[i];
+    if (c == '.') {
+      if (seenPoint) break;
+      seenPoint = true;
+      continue;
+    }
+    if (!isDigit(c)) break;
+    seenDigit = true;
+    if (significantDigits < kSignificantDigits) {
+      significand = significand * 10 + static_cast<std::uint64_t>(digitValue(c));
+      ++significantDigits;
+      if (seenPoint) ++significantAfterPoint;
+    } else if (!seenPoint) {
+      ++droppedBeforePoint;
+    }
+  }
+  if (!seenDigit) return 0.0;
+
+  long long exponent = 0;
+  if (i < n && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
+    ++i;
+    bool exponentNegative = false;
+    if (i < n && (text[i] == '+' || text[i] == '-')) {
+      exponentNegative = text[i] == '-';
+      ++i;
+    }
+    // Saturate: any exponent this large is out of range anyway.
+    constexpr long long kExponentCap = 1000000000;
+    for (; i < n && isDigit(text[i]); ++i) {
+      if (exponent < kExponentCap) exponent = exponent * 10 + digitValue(text[i]);
+    }
+    if (exponentNegative) exponent = -exponent;
+  }
+
+  long long scale = exponent + droppedBeforePoint - significantAfterPoint;
+  if (scale > kMaxScale || scale < -kMaxScale) scale = 0;
+  long double value = static_cast<long double>(significand);
+  if (scale > 0) {
+    value *= kPowersOfTen[static_cast<std::size_t>(scale)];
+  } else if (scale < 0) {
+    value /= kPowersOfTen[static_cast<std::size_t>(-scale)];
+  }
+  const auto result = static_cast<double>(value);
+  return negative ? -result : result;
+}
+
+std::string levelTextOf(std::string_view line) {
+  return std::string(line.substr(0, line.find(',')));
+}
+
+LevelList readLevelList(FieldReader& reader) {
+  LevelList list;
+  // The first line is always read, so an empty file still gives one (empty) level.
+  do {
+    const std::string line = readLine(reader);
+    if (list.levels.size() < kMaxLevels) {
+      list.levels.push_back(levelTextOf(line));
+    } else {
+      ++list.ignoredLines;
+    }
+  } while (!atEnd(reader));
+  return list;
+}
+
+LevelListLoad loadLevelList(const std::string& bbsPath) {
+  LevelListLoad load;
+  const std::string path = findFile(bbsPath, kLevelFileName);
+  load.cleanFailure = cleanDoubledCr(path, kLevelTempName);
+  InputFile file;
+  load.readFailure = openForReading(path, file);
+  if (!load.readFailure) {
+    FieldReader reader = makeFieldReader(file);
+    load.list = readLevelList(reader);
+    load.readFailure = reader.error;
+  }
+  if (load.readFailure) {
+    load.list = LevelList{};
+    load.list.levels.emplace_back();
+  }
+  return load;
+}
+
+}  // namespace pw
