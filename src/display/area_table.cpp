@@ -25,6 +25,8 @@ const AreaSpec* findAreaByDigit(char digit) {
   return nullptr;
 }
 
-const AreaSpec& areaSpec(MenuArea area) { return kAreaTable[static_cast<std::size_t>(area)]; }
+const AreaSpec& areaSpec(MenuArea area) {
+  return kAreaTable[static_cast<std::size_t>(area)];
+}
 
 }  // namespace pw

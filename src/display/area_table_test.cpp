@@ -13,8 +13,8 @@ namespace {
 bool isColourString(std::string_view s) {
   // ESC [ attribute ; 3x ; 4x m
   return s.size() == 10 && s[0] == '\x1b' && s[1] == '[' && (s[2] == '0' || s[2] == '1') &&
-         s[3] == ';' && s[4] == '3' && s[5] >= '0' && s[5] <= '7' && s[6] == ';' &&
-         s[7] == '4' && s[8] >= '0' && s[8] <= '7' && s[9] == 'm';
+         s[3] == ';' && s[4] == '3' && s[5] >= '0' && s[5] <= '7' && s[6] == ';' && s[7] == '4' &&
+         s[8] >= '0' && s[8] <= '7' && s[9] == 'm';
 }
 
 TEST(AreaTable, CommandCellsFillExactlyOneCell) {
@@ -34,7 +34,8 @@ TEST(AreaTable, OnlyDoorsIsTheDoorArea) {
 TEST(AreaTable, EveryColourIsATenByteSgrString) {
   for (const AreaSpec& spec : kAreaTable) {
     const ColourScheme& c = spec.colours;
-    for (std::string_view colour : {c.frameLight, c.frameDark, c.titleFill, c.titleText, c.rowText}) {
+    for (std::string_view colour :
+         {c.frameLight, c.frameDark, c.titleFill, c.titleText, c.rowText}) {
       EXPECT_TRUE(isColourString(colour)) << spec.areaName << ": " << std::string(colour.substr(1));
     }
   }

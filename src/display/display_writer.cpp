@@ -216,7 +216,8 @@ DisplayWriteResult writeDisplayFiles(const AreaSpec& spec, const std::string& di
   // One file's failure does not keep the other from being written.
   for (bool colour : {true, false}) {
     const std::string& name = colour ? colourName : plainName;
-    if (auto error = replaceFile(displayPath, name, renderDisplayFile(spec, menuTitle, rows, colour))) {
+    if (auto error =
+            replaceFile(displayPath, name, renderDisplayFile(spec, menuTitle, rows, colour))) {
       result.failures.push_back(std::move(*error));
     }
   }

@@ -2,6 +2,11 @@
 #include "display/display_writer.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -9,12 +14,6 @@
 #include <set>
 #include <string>
 #include <vector>
-
-#include <signal.h>
-#include <stdlib.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace pw {
 namespace {
@@ -51,7 +50,8 @@ void writeBytes(const std::string& path, std::string_view bytes) {
 
 std::set<std::string> namesIn(const std::string& dir) {
   std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir)) names.insert(entry.path().filename().string());
+  for (const auto& entry : fs::directory_iterator(dir))
+    names.insert(entry.path().filename().string());
   return names;
 }
 
@@ -76,8 +76,12 @@ std::vector<DisplayRow> distinctRows(std::size_t n) {
   return rows;
 }
 
-const AreaSpec& sysop() { return areaSpec(MenuArea::Sysop); }
-const AreaSpec& doors() { return areaSpec(MenuArea::Doors); }
+const AreaSpec& sysop() {
+  return areaSpec(MenuArea::Sysop);
+}
+const AreaSpec& doors() {
+  return areaSpec(MenuArea::Doors);
+}
 
 std::string goldenDir() {
   return (fs::path(__FILE__).parent_path().parent_path().parent_path() / "tests" / "golden" /
@@ -87,10 +91,13 @@ std::string goldenDir() {
 
 // The same inputs as tests/golden/display/make_golden.py.
 TEST(DisplayWriter, WritesTheGoldenFiles) {
-  const std::vector<MenuEntry> commands = {
-      {"Users", "10", ""},     {"Setup", "50", ""}, {"Logs", "20", ""},
-      {"Edit the Message Base Settings Now", "15", ""}, {"Shell", "20", ""},
-      {"View Callers Log", "5", ""}, {std::string(FILLER_MARK), "1", ""}};
+  const std::vector<MenuEntry> commands = {{"Users", "10", ""},
+                                           {"Setup", "50", ""},
+                                           {"Logs", "20", ""},
+                                           {"Edit the Message Base Settings Now", "15", ""},
+                                           {"Shell", "20", ""},
+                                           {"View Callers Log", "5", ""},
+                                           {std::string(FILLER_MARK), "1", ""}};
   const std::vector<MenuEntry> doorList = {{"Trade Wars 2002", "10", "A"},
                                            {"Barren Realms Elite", "20", "B"},
                                            {"Legend of the Red Dragon Deluxe", "5", "C"},
@@ -135,7 +142,8 @@ TEST(DisplayWriter, CentresTheTitleWithTheOddSpaceOnTheLeft) {
     const auto plain = linesOf(renderDisplayFile(sysop(), title, {}, false));
     const std::string& line = plain[13];  // lead, ten blank lines, top shade, frame top
     EXPECT_EQ(line, std::string(kLeftEdge) + std::string(c.left, ' ') + title +
-                        std::string(c.right, ' ') + std::string(kBar) + "  " + std::string(kShade2));
+                        std::string(c.right, ' ') + std::string(kBar) + "  " +
+                        std::string(kShade2));
     EXPECT_EQ(line.substr(70, 1), kBar) << "right bar not in column 71";
 
     const ColourScheme& k = sysop().colours;
@@ -154,7 +162,8 @@ TEST(DisplayWriter, TopBlankLinesAndLineCounts) {
       const std::size_t blanks = n < 10 ? 10 - n : 0;
       const std::size_t lineCount = (spec->isDoorArea ? 9 : 8) + std::max<std::size_t>(n, 10);
       for (bool colour : {true, false}) {
-        const auto lines = linesOf(renderDisplayFile(*spec, "Night Owl BBS Menu", distinctRows(n), colour));
+        const auto lines =
+            linesOf(renderDisplayFile(*spec, "Night Owl BBS Menu", distinctRows(n), colour));
         EXPECT_EQ(lines.size(), lineCount) << (colour ? "colour" : "plain");
         ASSERT_GT(lines.size(), blanks + 1);
         EXPECT_EQ(lines[0], "\x0C\x02\x03");
@@ -252,7 +261,8 @@ TEST(DisplayWriter, LevelTextsAsFileNames) {
     ScratchDir scratch;
     const std::string display = scratch.file("display");
     fs::create_directory(display);
-    const auto result = writeDisplayFiles(sysop(), display, c.level, "Night Owl BBS Sysop Menu", {});
+    const auto result =
+        writeDisplayFiles(sysop(), display, c.level, "Night Owl BBS Sysop Menu", {});
     EXPECT_TRUE(result.failures.empty());
     EXPECT_EQ(isUsableLevelName(c.level), !c.stem.empty());
     EXPECT_EQ(result.levelUnusable, c.stem.empty());

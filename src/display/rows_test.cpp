@@ -9,24 +9,40 @@
 namespace pw {
 namespace {
 
-std::string spaces(std::size_t n) { return std::string(n, ' '); }
-std::string dots(std::size_t n) { return std::string(n, '.'); }
+std::string spaces(std::size_t n) {
+  return std::string(n, ' ');
+}
+std::string dots(std::size_t n) {
+  return std::string(n, '.');
+}
 
 // A command cell written out: one space, the text, spaces up to 32.
 std::string cmdCell(std::string_view text) {
   return " " + std::string(text) + spaces(kCellWidth - 1 - text.size());
 }
 
-MenuEntry cmd(std::string text, std::string level) { return {std::move(text), std::move(level), ""}; }
+MenuEntry cmd(std::string text, std::string level) {
+  return {std::move(text), std::move(level), ""};
+}
 MenuEntry door(std::string text, std::string level, std::string key) {
   return {std::move(text), std::move(level), std::move(key)};
 }
-MenuEntry filler() { return {std::string(FILLER_MARK), "1", ""}; }
-MenuEntry goodbye() { return door("Goodbye and Log Off", "1", "G"); }
-MenuEntry quit() { return door("Quit to Main Menu", "1", "Q"); }
+MenuEntry filler() {
+  return {std::string(FILLER_MARK), "1", ""};
+}
+MenuEntry goodbye() {
+  return door("Goodbye and Log Off", "1", "G");
+}
+MenuEntry quit() {
+  return door("Quit to Main Menu", "1", "Q");
+}
 
-const AreaSpec& sysop() { return areaSpec(MenuArea::Sysop); }
-const AreaSpec& message() { return areaSpec(MenuArea::Message); }
+const AreaSpec& sysop() {
+  return areaSpec(MenuArea::Sysop);
+}
+const AreaSpec& message() {
+  return areaSpec(MenuArea::Message);
+}
 
 TEST(CommandRows, WorkedExampleForSysopLevels) {
   const std::vector<MenuEntry> entries = {cmd("Users", "10"), cmd("Setup", "50"), cmd("Logs", "20"),
@@ -76,9 +92,8 @@ TEST(CommandRows, ABlankLeftCellDropsThePairAndABlankRightCellIsSpaces) {
   const struct {
     const char* name;
     MenuEntry blank;
-  } blanks[] = {{"empty text", cmd("", "1")},
-                {"filler", filler()},
-                {"only spaces", cmd("   ", "1")}};
+  } blanks[] = {
+      {"empty text", cmd("", "1")}, {"filler", filler()}, {"only spaces", cmd("   ", "1")}};
   for (const auto& b : blanks) {
     SCOPED_TRACE(b.name);
     EXPECT_EQ(buildCommandRows({b.blank, cmd("Partner", "1")}, "1", sysop()),
@@ -188,7 +203,8 @@ TEST(DoorRows, LevelBelowEveryDoorGivesNoRows) {
 
 TEST(DoorRows, AllTwentyFourDoorsGiveThirteenRows) {
   std::vector<MenuEntry> doors;
-  for (char key : kDoorKeys) doors.push_back(door(std::string("Door ") + key, "1", std::string(1, key)));
+  for (char key : kDoorKeys)
+    doors.push_back(door(std::string("Door ") + key, "1", std::string(1, key)));
   doors.push_back(goodbye());
   doors.push_back(quit());
   const auto rows = buildDoorRows(doors, "1");
