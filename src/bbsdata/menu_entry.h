@@ -27,6 +27,8 @@ struct MenuEntry {
   std::string text;   // the label shown, byte for byte
   std::string level;  // the required security level, as text (compared by levelValue)
   std::string key;    // one-letter hotkey; Doors only, empty elsewhere and on the filler
+
+  friend bool operator==(const MenuEntry&, const MenuEntry&) = default;
 };
 
 // What a menu definition reader gives its caller.

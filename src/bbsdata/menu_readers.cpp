@@ -1,0 +1,94 @@
+// The command menu reader (records of five fields) and the door menu reader (records
+// of two fields, keyed, with the two fixed entries).
+#include "bbsdata/menu_readers.h"
+
+#include "bbsdata/cleaner.h"
+
+namespace pw {
+
+namespace {
+
+constexpr std::string_view kDoorFileName = "SFDOOR.MNU";
+constexpr std::string_view kDoorTempName = "SFDOOR.NEW";
+constexpr std::size_t kCommandFields = 5;
+constexpr std::size_t kMaxCommandRecords = kMaxEntries - 1;  // the filler takes the last place
+
+MenuEntry fillerEntry() { return MenuEntry{std::string(FILLER_MARK), "1", ""}; }
+
+// The level of a door's level field: what follows its first "=", or the whole field.
+std::string doorLevelOf(const std::string& field) {
+  const std::size_t equals = field.find('=');
+  return equals == std::string::npos ? field : field.substr(equals + 1);
+}
+
+// Opens `path` and parses it with `parse`; a file that cannot be opened or read gives
+// `readFailure` and no entries.
+template <typename Parse>
+MenuRead readMenuFile(const std::string& path, Parse parse) {
+  InputFile file;
+  if (auto error = openForReading(path, file)) {
+    MenuRead read;
+    read.readFailure = std::move(error);
+    return read;
+  }
+  FieldReader reader = makeFieldReader(file);
+  MenuRead read = parse(reader);
+  if (reader.error) {
+    read = MenuRead{};
+    read.readFailure = reader.error;
+  }
+  return read;
+}
+
+}  // namespace
+
+MenuRead parseCommandMenu(FieldReader& reader) {
+  MenuRead read;
+  // At least one record is read; a record cut short by the end of data keeps empty fields.
+  do {
+    std::string fields[kCommandFields];
+    for (std::string& field : fields) field = readField(reader);
+    if (read.entries.size() < kMaxCommandRecords) {
+      read.entries.push_back(MenuEntry{std::move(fields[1]), std::move(fields[3]), ""});
+    } else {
+      ++read.ignoredRecords;
+    }
+  } while (!atEnd(reader));
+  read.entries.push_back(fillerEntry());
+  return read;
+}
+
+MenuRead readCommandMenu(const std::string& path) {
+  return readMenuFile(path, [](FieldReader& reader) { return parseCommandMenu(reader); });
+}
+
+MenuRead parseDoorMenu(FieldReader& reader) {
+  MenuRead read;
+  do {
+    MenuEntry door;
+    door.key = std::string(1, kDoorKeys[read.entries.size()]);
+    door.text = readField(reader);
+    door.level = doorLevelOf(readField(reader));
+    read.entries.push_back(std::move(door));
+  } while (read.entries.size() < kMaxDoors && !atEnd(reader));
+  // Doors past the last key are not shown; count them so the run can say so.
+  while (!atEnd(reader)) {
+    readField(reader);
+    readField(reader);
+    ++read.ignoredRecords;
+  }
+  read.entries.push_back(MenuEntry{"Goodbye and Log Off", "1", "G"});
+  read.entries.push_back(MenuEntry{"Quit to Main Menu", "1", "Q"});
+  if (read.entries.size() % 2 != 0) read.entries.push_back(fillerEntry());
+  return read;
+}
+
+MenuRead readDoorMenu(const std::string& bbsPath) {
+  const std::string path = findFile(bbsPath, kDoorFileName);
+  std::optional<FsError> cleanFailure = cleanDoubledCr(path, kDoorTempName);
+  MenuRead read = readMenuFile(path, [](FieldReader& reader) { return parseDoorMenu(reader); });
+  read.cleanFailure = std::move(cleanFailure);
+  return read;
+}
+
+}  // namespace pw
