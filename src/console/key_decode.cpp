@@ -1,0 +1,136 @@
+// Key decoding for the xterm, VT220 and Linux-console forms of the PC's special keys.
+#include "console/key_decode.h"
+
+#include <optional>
+
+#include "console/cp437.h"
+
+namespace pw {
+
+namespace {
+
+constexpr unsigned char kEscape = 0x1B;
+constexpr char kCsiIntroducer = '[';
+constexpr char kSs3Introducer = 'O';
+constexpr char kUnknownCharacter = '?';
+
+std::string scanKey(unsigned char code) { return std::string{'\0', static_cast<char>(code)}; }
+
+DecodedKey needMore() { return DecodedKey{"", 0, true}; }
+
+// The Escape key itself: for a lone Escape, and for a prefix that no sequence can follow
+// (the bytes after it are decoded as keys of their own).
+DecodedKey escapeKey() { return DecodedKey{std::string(1, static_cast<char>(kEscape)), 1, false}; }
+
+// The key of a sequence that ends in `final` with first parameter `param` (0 if none).
+std::optional<unsigned char> sequenceKey(char final, int param) {
+  switch (final) {
+    case 'A': return kScanUp;
+    case 'B': return kScanDown;
+    case 'C': return kScanRight;
+    case 'D': return kScanLeft;
+    case 'H': return kScanHome;
+    case 'F': return kScanEnd;
+    case 'P': return kScanF1;
+    case 'Q': return static_cast<unsigned char>(kScanF1 + 1);
+    case 'R': return static_cast<unsigned char>(kScanF1 + 2);
+    case 'S': return static_cast<unsigned char>(kScanF1 + 3);
+    case '~': break;
+    default: return std::nullopt;
+  }
+  switch (param) {
+    case 1: case 7: return kScanHome;
+    case 2: return kScanInsert;
+    case 3: return kScanDelete;
+    case 4: case 8: return kScanEnd;
+    case 5: return kScanPageUp;
+    case 6: return kScanPageDown;
+    case 11: case 12: case 13: case 14: case 15:
+      return static_cast<unsigned char>(kScanF1 + (param - 11));
+    case 17: case 18: case 19: case 20: case 21:
+      return static_cast<unsigned char>(kScanF1 + 5 + (param - 17));
+    case 23: return kScanF11;
+    case 24: return kScanF12;
+    default: return std::nullopt;
+  }
+}
+
+// ESC [ or ESC O, then parameter bytes, intermediate bytes and one final byte.
+DecodedKey decodeSequence(std::string_view bytes, bool final) {
+  const bool csi = bytes[1] == kCsiIntroducer;
+  std::size_t i = 2;
+  int firstParam = 0;
+  bool inFirstParam = true;
+  while (i < bytes.size() && bytes[i] >= 0x30 && bytes[i] <= 0x3F) {
+    if (bytes[i] >= '0' && bytes[i] <= '9') {
+      if (inFirstParam && firstParam < 1000) firstParam = firstParam * 10 + (bytes[i] - '0');
+    } else {
+      inFirstParam = false;
+    }
+    ++i;
+  }
+  while (i < bytes.size() && bytes[i] >= 0x20 && bytes[i] <= 0x2F) ++i;
+  if (i == bytes.size()) return final ? escapeKey() : needMore();
+  const auto last = static_cast<unsigned char>(bytes[i]);
+  if (last < 0x40 || last > 0x7E) return escapeKey();
+  std::optional<unsigned char> code = sequenceKey(bytes[i], firstParam);
+  if (!csi && bytes[i] == '~') code.reset();
+  return DecodedKey{code ? scanKey(*code) : std::string(), i + 1, false};
+}
+
+DecodedKey decodeEscape(std::string_view bytes, bool final) {
+  if (bytes.size() == 1) return final ? escapeKey() : needMore();
+  if (bytes[1] != kCsiIntroducer && bytes[1] != kSs3Introducer) return escapeKey();
+  if (bytes.size() == 2) return final ? escapeKey() : needMore();
+  // The Linux console's F1-F5: ESC [ [ A to ESC [ [ E.
+  if (bytes[1] == kCsiIntroducer && bytes[2] == kCsiIntroducer) {
+    if (bytes.size() == 3) return final ? escapeKey() : needMore();
+    if (bytes[3] >= 'A' && bytes[3] <= 'E') {
+      return DecodedKey{scanKey(static_cast<unsigned char>(kScanF1 + (bytes[3] - 'A'))), 4,
+                        false};
+    }
+    return escapeKey();
+  }
+  return decodeSequence(bytes, final);
+}
+
+DecodedKey decodeUtf8(std::string_view bytes, bool final) {
+  const auto lead = static_cast<unsigned char>(bytes[0]);
+  std::size_t length = 0;
+  char32_t codePoint = 0;
+  char32_t least = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2, codePoint = lead & 0x1Fu, least = 0x80;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3, codePoint = lead & 0x0Fu, least = 0x800;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4, codePoint = lead & 0x07u, least = 0x10000;
+  } else {
+    return DecodedKey{std::string(1, kUnknownCharacter), 1, false};
+  }
+  for (std::size_t i = 1; i < length; ++i) {
+    if (i == bytes.size()) {
+      return final ? DecodedKey{std::string(1, kUnknownCharacter), i, false} : needMore();
+    }
+    const auto next = static_cast<unsigned char>(bytes[i]);
+    if ((next & 0xC0u) != 0x80u) return DecodedKey{std::string(1, kUnknownCharacter), i, false};
+    codePoint = (codePoint << 6) | (next & 0x3Fu);
+  }
+  std::optional<unsigned char> ch;
+  if (codePoint >= least) ch = unicodeToCp437(codePoint);
+  return DecodedKey{std::string(1, ch ? static_cast<char>(*ch) : kUnknownCharacter), length,
+                    false};
+}
+
+}  // namespace
+
+DecodedKey decodeKey(std::string_view bytes, bool utf8, bool final) {
+  if (bytes.empty()) return needMore();
+  const auto first = static_cast<unsigned char>(bytes[0]);
+  if (first == kEscape) return decodeEscape(bytes, final);
+  if (first == 0) return DecodedKey{scanKey(kScanCtrlAt), 1, false};
+  if (first < 0x80 || !utf8) return DecodedKey{std::string(1, bytes[0]), 1, false};
+  return decodeUtf8(bytes, final);
+}
+
+}  // namespace pw
