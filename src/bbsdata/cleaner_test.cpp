@@ -26,7 +26,10 @@ const std::vector<Case> kCases = {
     {"leading CR kept", "\rabc", "\rabc"},
     {"trailing CR CR", "abc\r\r", "abc\r"},
     {"cut before Ctrl-Z, CR before it kept", "ab\r\x1A\r\rcd", "ab\r"},
-    {"Ctrl-Z first", "\x1A" "abc", ""},
+    {"Ctrl-Z first",
+     "\x1A"
+     "abc",
+     ""},
     {"empty", "", ""},
     {"other bytes untouched", std::string("\x84\xB3\t\0z", 5), std::string("\x84\xB3\t\0z", 5)},
 };
@@ -60,7 +63,8 @@ TEST(Cleaner, StreamsLargeFiles) {
   std::string in;
   std::string expected;
   for (int i = 0; i < 5000; ++i) {
-    const std::string line = "line " + std::to_string(i) + std::string(static_cast<std::size_t>(i % 37), '.');
+    const std::string line =
+        "line " + std::to_string(i) + std::string(static_cast<std::size_t>(i % 37), '.');
     in += line + "\r\r\n";
     expected += line + "\r\n";
   }

@@ -35,9 +35,13 @@ bool fill(FieldReader& reader) {
 }
 
 // The next byte, which exists: call only after fill() returned true.
-char current(const FieldReader& reader) { return reader.buffer[reader.pos]; }
+char current(const FieldReader& reader) {
+  return reader.buffer[reader.pos];
+}
 
-bool nextIs(FieldReader& reader, char byte) { return fill(reader) && current(reader) == byte; }
+bool nextIs(FieldReader& reader, char byte) {
+  return fill(reader) && current(reader) == byte;
+}
 
 void skipSpaces(FieldReader& reader) {
   while (nextIs(reader, kSpace)) ++reader.pos;
@@ -81,7 +85,9 @@ FieldReader makeFieldReader(InputFile& file) {
   return reader;
 }
 
-bool atEnd(FieldReader& reader) { return !fill(reader) || current(reader) == kCtrlZ; }
+bool atEnd(FieldReader& reader) {
+  return !fill(reader) || current(reader) == kCtrlZ;
+}
 
 std::string readField(FieldReader& reader) {
   std::string text;
@@ -89,12 +95,14 @@ std::string readField(FieldReader& reader) {
   if (atEnd(reader)) return text;
   if (current(reader) == kQuote) {
     ++reader.pos;
-    takeUntil(reader, [](char c) { return c == kQuote; }, text);
+    takeUntil(
+        reader, [](char c) { return c == kQuote; }, text);
     if (atEnd(reader)) return text;  // no closing quote: the field ran to the end of data
     ++reader.pos;
     skipSpaces(reader);
   } else {
-    takeUntil(reader, [](char c) { return c == kComma || c == kCr || c == kLf; }, text);
+    takeUntil(
+        reader, [](char c) { return c == kComma || c == kCr || c == kLf; }, text);
   }
   if (!fill(reader)) return text;
   switch (current(reader)) {
@@ -114,7 +122,8 @@ std::string readField(FieldReader& reader) {
 std::string readLine(FieldReader& reader) {
   std::string text;
   if (atEnd(reader)) return text;
-  takeUntil(reader, [](char c) { return c == kCr; }, text);
+  takeUntil(
+      reader, [](char c) { return c == kCr; }, text);
   if (nextIs(reader, kCr)) consumeCrLf(reader);
   return text;
 }

@@ -20,11 +20,11 @@ inline constexpr std::size_t kMaxFieldBytes = 64 * 1024;
 inline constexpr char kCtrlZ = '\x1A';
 
 struct FieldReader {
-  InputFile* file = nullptr;   // null: `buffer` holds all the data
-  std::vector<char> buffer;    // bytes read ahead and not yet consumed start at `pos`
+  InputFile* file = nullptr;  // null: `buffer` holds all the data
+  std::vector<char> buffer;   // bytes read ahead and not yet consumed start at `pos`
   std::size_t pos = 0;
-  std::size_t end = 0;         // bytes in `buffer` that are valid
-  bool eof = false;            // the file has no more bytes (or a read failed)
+  std::size_t end = 0;           // bytes in `buffer` that are valid
+  bool eof = false;              // the file has no more bytes (or a read failed)
   std::optional<FsError> error;  // the failed read that ended the data early, if any
 };
 

@@ -43,7 +43,12 @@ const std::vector<Case> kCases = {
     {"doubled CR adds empty field", "a\r\r\nb", "FFF", {"a", "", "b"}, true},
     {"unclosed quote runs to end of data", "\"abc", "F", {"abc"}, true},
     {"unclosed quote stops at Ctrl-Z", "\"ab\x1A\"c", "F", {"ab"}, true},
-    {"Ctrl-Z ends the data for good", "abc\x1A" "def", "FFL", {"abc", "", ""}, true},
+    {"Ctrl-Z ends the data for good",
+     "abc\x1A"
+     "def",
+     "FFL",
+     {"abc", "", ""},
+     true},
     {"spaces up to end of data", "   ", "F", {""}, true},
     {"empty data", "", "FL", {"", ""}, true},
     {"field before a closing-quote Ctrl-Z", "\"a\"\x1A", "FF", {"a", ""}, true},

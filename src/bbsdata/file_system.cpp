@@ -20,7 +20,9 @@ FsError systemError(const std::string& path, int errorNumber) {
   return FsError{path, std::strerror(errorNumber)};
 }
 
-char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char asciiLower(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool equalIgnoringAsciiCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -189,7 +191,9 @@ ReplacementFile& ReplacementFile::operator=(ReplacementFile&& other) noexcept {
   return *this;
 }
 
-ReplacementFile::~ReplacementFile() { abandon(*this); }
+ReplacementFile::~ReplacementFile() {
+  abandon(*this);
+}
 
 std::optional<FsError> beginReplacement(const std::string& finalPath, std::string_view tempName,
                                         ReplacementFile& file) {
@@ -256,6 +260,8 @@ std::optional<FsError> commitReplacement(ReplacementFile& file, bool durable) {
   return std::nullopt;
 }
 
-void removeFileIfPresent(const std::string& path) { ::unlink(path.c_str()); }
+void removeFileIfPresent(const std::string& path) {
+  ::unlink(path.c_str());
+}
 
 }  // namespace pw

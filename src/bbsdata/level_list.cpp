@@ -29,8 +29,12 @@ constexpr std::array<long double, kMaxScale + 1> kPowersOfTen = [] {
   return powers;
 }();
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-int digitValue(char c) { return c - '0'; }
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+int digitValue(char c) {
+  return c - '0';
+}
 
 }  // namespace
 

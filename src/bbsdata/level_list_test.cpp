@@ -52,9 +52,9 @@ TEST(LevelValue, Table) {
       {"1e309", 1},
       {"1e-308", 1e-308},
       {"1e-309", 1},
-      {"2.5e-308", 25},        // the point lowers the scale to -309: out of range
-      {"1.0e308", 1e308},      // the digit after the point lowers the scale to 307
-      {"9e308", inf},          // in range: the number itself overflows
+      {"2.5e-308", 25},    // the point lowers the scale to -309: out of range
+      {"1.0e308", 1e308},  // the digit after the point lowers the scale to 307
+      {"9e308", inf},      // in range: the number itself overflows
       {"123456789012345", 123456789012345},
       {"-999999999999999", -999999999999999},
       // 18 significant digits, leading zeros among them; further ones scale or vanish.
@@ -102,7 +102,10 @@ TEST(LevelList, ReadFromBytes) {
       {"leading blank kept", " 10,x\r\n", {" 10"}},
       {"LF-only file is one line", "10,a\n20,b\n", {"10"}},
       {"order and repeats kept", "50\r\n10\r\n50\r\n", {"50", "10", "50"}},
-      {"Ctrl-Z ends the list", "10\r\n\x1A" "20\r\n", {"10"}},
+      {"Ctrl-Z ends the list",
+       "10\r\n\x1A"
+       "20\r\n",
+       {"10"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

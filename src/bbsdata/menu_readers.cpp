@@ -13,7 +13,9 @@ constexpr std::string_view kDoorTempName = "SFDOOR.NEW";
 constexpr std::size_t kCommandFields = 5;
 constexpr std::size_t kMaxCommandRecords = kMaxEntries - 1;  // the filler takes the last place
 
-MenuEntry fillerEntry() { return MenuEntry{std::string(FILLER_MARK), "1", ""}; }
+MenuEntry fillerEntry() {
+  return MenuEntry{std::string(FILLER_MARK), "1", ""};
+}
 
 // The level of a door's level field: what follows its first "=", or the whole field.
 std::string doorLevelOf(const std::string& field) {

@@ -26,7 +26,8 @@ const MenuEntry kQuit{"Quit to Main Menu", "1", "Q"};
 
 std::string commandLines(int count) {
   std::string bytes;
-  for (int i = 1; i <= count; ++i) bytes += "A,Cmd " + std::to_string(i) + ",B," + std::to_string(i) + ",C\r\n";
+  for (int i = 1; i <= count; ++i)
+    bytes += "A,Cmd " + std::to_string(i) + ",B," + std::to_string(i) + ",C\r\n";
   return bytes;
 }
 
@@ -38,13 +39,16 @@ TEST(CommandMenu, Records) {
   };
   const std::vector<Case> cases = {
       {"empty file", "", {{"", "", ""}}},
-      {"lines ending in CR LF", "1,Read,x,10,y\r\n2,Post,x,20,y\r\n", {{"Read", "10", ""}, {"Post", "20", ""}}},
+      {"lines ending in CR LF",
+       "1,Read,x,10,y\r\n2,Post,x,20,y\r\n",
+       {{"Read", "10", ""}, {"Post", "20", ""}}},
       {"Ctrl-Z tail", "1,Read,x,10,y\r\n\x1A", {{"Read", "10", ""}}},
       {"trailing empty line", "1,Read,x,10,y\r\n\r\n", {{"Read", "10", ""}, {"", "", ""}}},
       {"last record without line end", "1,Read,x,10,y", {{"Read", "10", ""}}},
       {"last record with two fields", "1,Read", {{"Read", "", ""}}},
       {"record over two lines", "1,Read,x\r\n10,y\r\n", {{"Read", "10", ""}}},
-      {"six fields shift the next records", "1,A,x,10,y,z\r\n2,B,x,20,y\r\n3,C,x,30,y\r\n",
+      {"six fields shift the next records",
+       "1,A,x,10,y,z\r\n2,B,x,20,y\r\n3,C,x,30,y\r\n",
        {{"A", "10", ""}, {"2", "x", ""}, {"3", "x", ""}, {"", "", ""}}},
       {"quoted label keeps commas, unquoted keeps trailing spaces",
        "1,\"Read, then post\",x,10,y\r\n2,Files  ,x,5,y\r\n",
@@ -67,7 +71,8 @@ TEST(CommandMenu, CountsAndCapacity) {
     std::size_t entries;
     std::size_t ignored;
   };
-  for (const Case& c : std::vector<Case>{{10, 11, 0}, {11, 12, 0}, {599, 600, 0}, {600, 600, 1}, {650, 600, 51}}) {
+  for (const Case& c :
+       std::vector<Case>{{10, 11, 0}, {11, 12, 0}, {599, 600, 0}, {600, 600, 1}, {650, 600, 51}}) {
     SCOPED_TRACE(c.records);
     FieldReader reader = makeFieldReader(commandLines(c.records));
     const MenuRead read = parseCommandMenu(reader);
@@ -96,7 +101,8 @@ TEST(CommandMenu, ReadFromFile) {
 
 std::string doorLines(int count) {
   std::string bytes;
-  for (int i = 1; i <= count; ++i) bytes += "Door " + std::to_string(i) + ",L=" + std::to_string(i) + "\r\n";
+  for (int i = 1; i <= count; ++i)
+    bytes += "Door " + std::to_string(i) + ",L=" + std::to_string(i) + "\r\n";
   return bytes;
 }
 
@@ -108,15 +114,22 @@ TEST(DoorMenu, Records) {
   };
   const std::vector<Case> cases = {
       {"empty file", "", {{"", "", "A"}, kGoodbye, kQuit, kFiller}},
-      {"Ctrl-Z first", "\x1A" "Door,L=5\r\n", {{"", "", "A"}, kGoodbye, kQuit, kFiller}},
+      {"Ctrl-Z first",
+       "\x1A"
+       "Door,L=5\r\n",
+       {{"", "", "A"}, kGoodbye, kQuit, kFiller}},
       {"one record", "Chess,L=10\r\n", {{"Chess", "10", "A"}, kGoodbye, kQuit, kFiller}},
-      {"two records, no filler", "Chess,L=10\r\nGo,L=20\r\n",
+      {"two records, no filler",
+       "Chess,L=10\r\nGo,L=20\r\n",
        {{"Chess", "10", "A"}, {"Go", "20", "B"}, kGoodbye, kQuit}},
-      {"blank line after the last record", "Chess,L=10\r\n\r\n",
+      {"blank line after the last record",
+       "Chess,L=10\r\n\r\n",
        {{"Chess", "10", "A"}, {"", "", "B"}, kGoodbye, kQuit}},
-      {"level fields: none, trailing, two \"=\"", "A,10\r\nB,L=\r\nC,L=5=6\r\n",
+      {"level fields: none, trailing, two \"=\"",
+       "A,10\r\nB,L=\r\nC,L=5=6\r\n",
        {{"A", "10", "A"}, {"B", "", "B"}, {"C", "5=6", "C"}, kGoodbye, kQuit, kFiller}},
-      {"text kept whole", "  " + std::string(100, 't') + "  ,L=1\r\n",
+      {"text kept whole",
+       "  " + std::string(100, 't') + "  ,L=1\r\n",
        {{std::string(100, 't') + "  ", "1", "A"}, kGoodbye, kQuit, kFiller}},
   };
   for (const Case& c : cases) {
@@ -137,7 +150,10 @@ TEST(DoorMenu, KeysAndCounts) {
     std::size_t ignored;
   };
   const std::vector<Case> cases = {
-      {23, 26, true, 0}, {24, 26, false, 0}, {25, 26, false, 1}, {30, 26, false, 6},
+      {23, 26, true, 0},
+      {24, 26, false, 0},
+      {25, 26, false, 1},
+      {30, 26, false, 6},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.records);
@@ -153,7 +169,8 @@ TEST(DoorMenu, KeysAndCounts) {
     std::size_t record;
     const char* key;
   };
-  for (const Key& k : std::vector<Key>{{1, "A"}, {6, "F"}, {7, "H"}, {15, "P"}, {16, "R"}, {24, "Z"}}) {
+  for (const Key& k :
+       std::vector<Key>{{1, "A"}, {6, "F"}, {7, "H"}, {15, "P"}, {16, "R"}, {24, "Z"}}) {
     EXPECT_EQ(read.entries[k.record - 1].key, k.key) << "record " << k.record;
     EXPECT_EQ(read.entries[k.record - 1].text, "Door " + std::to_string(k.record));
   }
@@ -169,7 +186,8 @@ TEST(DoorMenu, ReadFromBbsDirectory) {
     const MenuRead read = readDoorMenu(dir.path);
     EXPECT_FALSE(read.cleanFailure);
     EXPECT_FALSE(read.readFailure);
-    EXPECT_EQ(read.entries, (std::vector<MenuEntry>{{"Chess", "10", "A"}, {"Go", "20", "B"}, kGoodbye, kQuit}));
+    EXPECT_EQ(read.entries,
+              (std::vector<MenuEntry>{{"Chess", "10", "A"}, {"Go", "20", "B"}, kGoodbye, kQuit}));
     EXPECT_EQ(readBytes(dir.file("sfdoor.mnu")), "Chess,L=10\r\nGo,L=20\r\n");
     EXPECT_FALSE(exists(dir.file("SFDOOR.NEW")));
   }
@@ -183,7 +201,8 @@ TEST(DoorMenu, ReadFromBbsDirectory) {
     ASSERT_TRUE(read.cleanFailure.has_value());
     EXPECT_EQ(read.cleanFailure->path, dir.file("SFDOOR.MNU"));
     EXPECT_FALSE(read.readFailure);
-    EXPECT_EQ(read.entries, (std::vector<MenuEntry>{{"Chess", "10", "A"}, {"", "", "B"}, kGoodbye, kQuit}));
+    EXPECT_EQ(read.entries,
+              (std::vector<MenuEntry>{{"Chess", "10", "A"}, {"", "", "B"}, kGoodbye, kQuit}));
     EXPECT_EQ(readBytes(dir.file("SFDOOR.MNU")), "Chess,L=10\r\r\n");
   }
   {

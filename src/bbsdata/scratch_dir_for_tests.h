@@ -2,15 +2,15 @@
 // everything in it when the test ends, and small file helpers used by the tests.
 #pragma once
 
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <string_view>
-
-#include <signal.h>
-#include <stdlib.h>
-#include <sys/resource.h>
 
 namespace pw {
 
