@@ -415,6 +415,18 @@ TEST(GenerationRunTest, WarningsOfARun) {
         "written."})
     EXPECT_NE(text.find(expected), std::string::npos) << expected;
   EXPECT_TRUE(fs::exists(site.display / "SOP10.BBS"));
+
+  std::string doors;
+  for (int i = 1; i <= 26; ++i) doors += "Door " + std::to_string(i) + ",LEVEL=1\r\n";
+  site.write(site.bbs / "SFDOOR.MNU", doors);
+  Console doorConsole;
+  runWithKeys(doorConsole, site, {"1", "y"});
+  text.clear();
+  for (int row = 1; row <= kScreenHeight; ++row) text += rowText(doorConsole.screen, row);
+  EXPECT_NE(text.find("Total Doors:  26 "), std::string::npos);
+  EXPECT_NE(text.find("Only the first 24 doors of SFDOOR.MNU are used; 2 more records were "
+                      "ignored."),
+            std::string::npos);
 }
 
 }  // namespace

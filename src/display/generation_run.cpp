@@ -67,9 +67,10 @@ std::optional<int> runGeneration(Console& console, int& confirmed, const AreaSpe
   printText(console, spec.totalsLabel);
   printLine(console, consoleCount(read.entries.size()));
   if (read.ignoredRecords > 0) {
-    printLine(console, "Only the first " + std::to_string(kMaxEntries - 1) + " commands of " +
-                           sourceFile + " are used; " + std::to_string(read.ignoredRecords) +
-                           " more records were ignored.");
+    const std::string kept = spec.isDoorArea ? std::to_string(kMaxDoors) + " doors"
+                                             : std::to_string(kMaxEntries - 1) + " commands";
+    printLine(console, "Only the first " + kept + " of " + sourceFile + " are used; " +
+                           std::to_string(read.ignoredRecords) + " more records were ignored.");
   }
 
   const std::string progress = "Now making " + std::string(spec.progressLabel) +
