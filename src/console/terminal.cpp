@@ -82,8 +82,8 @@ void writeAll(Terminal& terminal, std::string_view data) {
 }
 
 std::string sizeNotice(int columns, int lines) {
-  std::string text = "Panelwright needs a terminal of at least 80 x 25; this one is " +
-                     std::to_string(columns) + " x " + std::to_string(lines) + ".";
+  std::string text = "Panelwright needs 80 x 25; this terminal is " + std::to_string(columns) +
+                     " x " + std::to_string(lines) + ".";
   if (text.size() > static_cast<std::size_t>(columns)) text.resize(static_cast<std::size_t>(columns));
   return text;
 }
