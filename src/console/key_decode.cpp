@@ -14,45 +14,55 @@ constexpr char kCsiIntroducer = '[';
 constexpr char kSs3Introducer = 'O';
 constexpr char kUnknownCharacter = '?';
 
-std::string scanKey(unsigned char code) { return std::string{'\0', static_cast<char>(code)}; }
+std::string scanKey(unsigned char code) {
+  return std::string{'\0', static_cast<char>(code)};
+}
 
-DecodedKey needMore() { return DecodedKey{"", 0, true}; }
+DecodedKey needMore() {
+  return DecodedKey{"", 0, true};
+}
 
 // The Escape key itself: for a lone Escape, and for a prefix that no sequence can follow
 // (the bytes after it are decoded as keys of their own).
-DecodedKey escapeKey() { return DecodedKey{std::string(1, static_cast<char>(kEscape)), 1, false}; }
+DecodedKey escapeKey() {
+  return DecodedKey{std::string(1, static_cast<char>(kEscape)), 1, false};
+}
 
-// The key of a sequence that ends in `final` with first parameter `param` (0 if none).
-std::optional<unsigned char> sequenceKey(char final, int param) {
-  switch (final) {
-    case 'A': return kScanUp;
-    case 'B': return kScanDown;
-    case 'C': return kScanRight;
-    case 'D': return kScanLeft;
-    case 'H': return kScanHome;
-    case 'F': return kScanEnd;
-    case 'P': return kScanF1;
-    case 'Q': return static_cast<unsigned char>(kScanF1 + 1);
-    case 'R': return static_cast<unsigned char>(kScanF1 + 2);
-    case 'S': return static_cast<unsigned char>(kScanF1 + 3);
-    case '~': break;
-    default: return std::nullopt;
+// Keys told by the final byte of ESC [ or ESC O (xterm, also with a modifier parameter).
+struct FinalByteKey {
+  char finalByte;
+  unsigned char code;
+};
+constexpr FinalByteKey kFinalByteKeys[] = {
+    {'A', kScanUp},  {'B', kScanDown}, {'C', kScanRight},  {'D', kScanLeft},   {'H', kScanHome},
+    {'F', kScanEnd}, {'P', kScanF1},   {'Q', kScanF1 + 1}, {'R', kScanF1 + 2}, {'S', kScanF1 + 3},
+};
+
+// Keys told by the number of ESC [ number ~ (VT220; xterm and the Linux console share it;
+// 7 and 8 are rxvt's Home and End).
+struct TildeKey {
+  int number;
+  unsigned char code;
+};
+constexpr TildeKey kTildeKeys[] = {
+    {1, kScanHome},     {2, kScanInsert},  {3, kScanDelete},  {4, kScanEnd},     {5, kScanPageUp},
+    {6, kScanPageDown}, {7, kScanHome},    {8, kScanEnd},     {11, kScanF1},     {12, kScanF1 + 1},
+    {13, kScanF1 + 2},  {14, kScanF1 + 3}, {15, kScanF1 + 4}, {17, kScanF1 + 5}, {18, kScanF1 + 6},
+    {19, kScanF1 + 7},  {20, kScanF1 + 8}, {21, kScanF1 + 9}, {23, kScanF11},    {24, kScanF12},
+};
+
+// The key of a sequence that ends in `finalByte` with first parameter `param` (0 if none).
+std::optional<unsigned char> sequenceKey(char finalByte, int param) {
+  if (finalByte == '~') {
+    for (const TildeKey& key : kTildeKeys) {
+      if (key.number == param) return key.code;
+    }
+    return std::nullopt;
   }
-  switch (param) {
-    case 1: case 7: return kScanHome;
-    case 2: return kScanInsert;
-    case 3: return kScanDelete;
-    case 4: case 8: return kScanEnd;
-    case 5: return kScanPageUp;
-    case 6: return kScanPageDown;
-    case 11: case 12: case 13: case 14: case 15:
-      return static_cast<unsigned char>(kScanF1 + (param - 11));
-    case 17: case 18: case 19: case 20: case 21:
-      return static_cast<unsigned char>(kScanF1 + 5 + (param - 17));
-    case 23: return kScanF11;
-    case 24: return kScanF12;
-    default: return std::nullopt;
+  for (const FinalByteKey& key : kFinalByteKeys) {
+    if (key.finalByte == finalByte) return key.code;
   }
+  return std::nullopt;
 }
 
 // ESC [ or ESC O, then parameter bytes, intermediate bytes and one final byte.
@@ -86,8 +96,7 @@ DecodedKey decodeEscape(std::string_view bytes, bool final) {
   if (bytes[1] == kCsiIntroducer && bytes[2] == kCsiIntroducer) {
     if (bytes.size() == 3) return final ? escapeKey() : needMore();
     if (bytes[3] >= 'A' && bytes[3] <= 'E') {
-      return DecodedKey{scanKey(static_cast<unsigned char>(kScanF1 + (bytes[3] - 'A'))), 4,
-                        false};
+      return DecodedKey{scanKey(static_cast<unsigned char>(kScanF1 + (bytes[3] - 'A'))), 4, false};
     }
     return escapeKey();
   }
@@ -118,8 +127,7 @@ DecodedKey decodeUtf8(std::string_view bytes, bool final) {
   }
   std::optional<unsigned char> ch;
   if (codePoint >= least) ch = unicodeToCp437(codePoint);
-  return DecodedKey{std::string(1, ch ? static_cast<char>(*ch) : kUnknownCharacter), length,
-                    false};
+  return DecodedKey{std::string(1, ch ? static_cast<char>(*ch) : kUnknownCharacter), length, false};
 }
 
 }  // namespace

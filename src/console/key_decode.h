@@ -26,9 +26,9 @@ inline constexpr unsigned char kScanDelete = 0x53;
 inline constexpr unsigned char kScanCtrlAt = 0x03;  // Ctrl-@, which a terminal sends as NUL
 
 struct DecodedKey {
-  std::string key;          // the key; empty for a sequence that is no key of the PC
-  std::size_t length = 0;   // bytes of the input taken; 0 when more are needed
-  bool needsMore = false;   // the input so far begins a sequence or a character
+  std::string key;         // the key; empty for a sequence that is no key of the PC
+  std::size_t length = 0;  // bytes of the input taken; 0 when more are needed
+  bool needsMore = false;  // the input so far begins a sequence or a character
 };
 
 // Decodes the key at the start of `bytes` (not empty). `utf8`: the terminal sends

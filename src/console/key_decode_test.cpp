@@ -10,7 +10,9 @@
 namespace pw {
 namespace {
 
-std::string scan(unsigned char code) { return std::string{'\0', static_cast<char>(code)}; }
+std::string scan(unsigned char code) {
+  return std::string{'\0', static_cast<char>(code)};
+}
 
 // Decodes all of `bytes` as a terminal would once the escape wait has passed.
 std::vector<std::string> decodeAll(std::string_view bytes, bool utf8) {
@@ -32,23 +34,53 @@ TEST(KeyDecodeTest, SpecialKeysInEveryForm) {
   };
   const Case cases[] = {
       // Arrows: xterm normal and application mode, with a modifier.
-      {"\x1b[A", kScanUp}, {"\x1b[B", kScanDown}, {"\x1b[C", kScanRight}, {"\x1b[D", kScanLeft},
-      {"\x1bOA", kScanUp}, {"\x1bOB", kScanDown}, {"\x1bOC", kScanRight}, {"\x1bOD", kScanLeft},
+      {"\x1b[A", kScanUp},
+      {"\x1b[B", kScanDown},
+      {"\x1b[C", kScanRight},
+      {"\x1b[D", kScanLeft},
+      {"\x1bOA", kScanUp},
+      {"\x1bOB", kScanDown},
+      {"\x1bOC", kScanRight},
+      {"\x1bOD", kScanLeft},
       {"\x1b[1;5A", kScanUp},
       // Home and End: xterm, application mode, VT220, rxvt.
-      {"\x1b[H", kScanHome}, {"\x1b[F", kScanEnd}, {"\x1bOH", kScanHome}, {"\x1bOF", kScanEnd},
-      {"\x1b[1~", kScanHome}, {"\x1b[4~", kScanEnd}, {"\x1b[7~", kScanHome}, {"\x1b[8~", kScanEnd},
+      {"\x1b[H", kScanHome},
+      {"\x1b[F", kScanEnd},
+      {"\x1bOH", kScanHome},
+      {"\x1bOF", kScanEnd},
+      {"\x1b[1~", kScanHome},
+      {"\x1b[4~", kScanEnd},
+      {"\x1b[7~", kScanHome},
+      {"\x1b[8~", kScanEnd},
       // Editing keys (VT220 form, shared by xterm and the Linux console).
-      {"\x1b[2~", kScanInsert}, {"\x1b[3~", kScanDelete},
-      {"\x1b[5~", kScanPageUp}, {"\x1b[6~", kScanPageDown},
+      {"\x1b[2~", kScanInsert},
+      {"\x1b[3~", kScanDelete},
+      {"\x1b[5~", kScanPageUp},
+      {"\x1b[6~", kScanPageDown},
       // F1-F4: xterm SS3, VT220, Linux console; F5 in VT220 and Linux-console forms.
-      {"\x1bOP", 0x3B}, {"\x1bOQ", 0x3C}, {"\x1bOR", 0x3D}, {"\x1bOS", 0x3E},
-      {"\x1b[11~", 0x3B}, {"\x1b[12~", 0x3C}, {"\x1b[13~", 0x3D}, {"\x1b[14~", 0x3E},
-      {"\x1b[[A", 0x3B}, {"\x1b[[B", 0x3C}, {"\x1b[[C", 0x3D}, {"\x1b[[D", 0x3E},
-      {"\x1b[[E", 0x3F}, {"\x1b[15~", 0x3F}, {"\x1b[1;2P", 0x3B},
+      {"\x1bOP", 0x3B},
+      {"\x1bOQ", 0x3C},
+      {"\x1bOR", 0x3D},
+      {"\x1bOS", 0x3E},
+      {"\x1b[11~", 0x3B},
+      {"\x1b[12~", 0x3C},
+      {"\x1b[13~", 0x3D},
+      {"\x1b[14~", 0x3E},
+      {"\x1b[[A", 0x3B},
+      {"\x1b[[B", 0x3C},
+      {"\x1b[[C", 0x3D},
+      {"\x1b[[D", 0x3E},
+      {"\x1b[[E", 0x3F},
+      {"\x1b[15~", 0x3F},
+      {"\x1b[1;2P", 0x3B},
       // F6-F12, the same in all three.
-      {"\x1b[17~", 0x40}, {"\x1b[18~", 0x41}, {"\x1b[19~", 0x42}, {"\x1b[20~", 0x43},
-      {"\x1b[21~", 0x44}, {"\x1b[23~", kScanF11}, {"\x1b[24~", kScanF12},
+      {"\x1b[17~", 0x40},
+      {"\x1b[18~", 0x41},
+      {"\x1b[19~", 0x42},
+      {"\x1b[20~", 0x43},
+      {"\x1b[21~", 0x44},
+      {"\x1b[23~", kScanF11},
+      {"\x1b[24~", kScanF12},
       {"\x1b[15;5~", 0x3F},
   };
   for (const Case& c : cases) {
@@ -74,7 +106,11 @@ TEST(KeyDecodeTest, BytesAndCharacters) {
       {"NUL is Ctrl-@", std::string(1, '\0'), true, {scan(kScanCtrlAt)}},
       {"UTF-8 character code page 437 holds", "\xc3\xa9\xe2\x94\x80", true, {"\x82", "\xc4"}},
       {"UTF-8 character it does not hold", "\xe2\x82\xac", true, {"?"}},
-      {"stray continuation byte", "\x80" "a", true, {"?", "a"}},
+      {"stray continuation byte",
+       "\x80"
+       "a",
+       true,
+       {"?", "a"}},
       {"overlong form", "\xe0\x80\xaf", true, {"?"}},
       {"bytes of another character set", "\xe9", false, {"\xe9"}},
       {"lone Escape", "\x1b", true, {"\x1b"}},
@@ -91,8 +127,8 @@ TEST(KeyDecodeTest, BytesAndCharacters) {
 }
 
 TEST(KeyDecodeTest, BegunSequenceAsksForMore) {
-  const char* prefixes[] = {"\x1b", "\x1b[", "\x1bO", "\x1b[1", "\x1b[1;5", "\x1b[[", "\xe2",
-                            "\xe2\x94"};
+  const char* prefixes[] = {"\x1b",     "\x1b[",  "\x1bO", "\x1b[1",
+                            "\x1b[1;5", "\x1b[[", "\xe2",  "\xe2\x94"};
   for (const char* prefix : prefixes) {
     SCOPED_TRACE(testing::PrintToString(std::string(prefix)));
     const DecodedKey decoded = decodeKey(prefix, true, false);

@@ -21,7 +21,9 @@ constexpr std::string_view kShowCursor = "\x1b[?25h";
 constexpr std::array<int, 8> kAnsiColour = {0, 4, 2, 6, 1, 5, 3, 7};
 constexpr int kBrightColours = 8;
 
-void appendNumber(std::string& out, int n) { out += std::to_string(n); }
+void appendNumber(std::string& out, int n) {
+  out += std::to_string(n);
+}
 
 void appendCursorMove(std::string& out, int row, int col) {
   out += kCsi;
@@ -75,7 +77,8 @@ std::string sgrColours(unsigned char fg, unsigned char bg) {
   const int b = bg & 0x0F;
   appendNumber(out, (f >= kBrightColours ? 90 : 30) + kAnsiColour[static_cast<std::size_t>(f & 7)]);
   out.push_back(';');
-  appendNumber(out, (b >= kBrightColours ? 100 : 40) + kAnsiColour[static_cast<std::size_t>(b & 7)]);
+  appendNumber(out,
+               (b >= kBrightColours ? 100 : 40) + kAnsiColour[static_cast<std::size_t>(b & 7)]);
   out.push_back('m');
   return out;
 }
@@ -92,8 +95,7 @@ std::string renderChanges(const Screen& shown, const Screen& next, bool utf8) {
       if (cell != before[static_cast<std::size_t>(c)]) appendCell(cells, state, r, c, cell, utf8);
     }
   }
-  const bool cursorMoved =
-      shown.cursorRow != next.cursorRow || shown.cursorCol != next.cursorCol;
+  const bool cursorMoved = shown.cursorRow != next.cursorRow || shown.cursorCol != next.cursorCol;
   if (cells.empty() && !cursorMoved) return {};
   std::string out;
   out.reserve(cells.size() + 32);
@@ -114,8 +116,8 @@ std::string renderFull(const Screen& next, bool utf8) {
   FrameState state;
   for (int r = 0; r < kScreenHeight; ++r) {
     for (int c = 0; c < kScreenWidth; ++c) {
-      appendCell(out, state, r, c, next.rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)],
-                 utf8);
+      appendCell(out, state, r, c,
+                 next.rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)], utf8);
     }
   }
   appendCursorMove(out, next.cursorRow, next.cursorCol);

@@ -27,8 +27,7 @@ TEST(RenderTest, OnlyChangedCellsWithColourWhenItChanges) {
     std::string cursor;
   };
   const Case cases[] = {
-      {"one cell", [](Screen& s) { s.rows[0][0].ch = 'A'; }, "\x1b[1;1H\x1b[37;40mA",
-       "\x1b[1;1H"},
+      {"one cell", [](Screen& s) { s.rows[0][0].ch = 'A'; }, "\x1b[1;1H\x1b[37;40mA", "\x1b[1;1H"},
       {"a run shares one move and one colour",
        [](Screen& s) {
          s.rows[2][4].ch = 'a';
@@ -50,8 +49,10 @@ TEST(RenderTest, OnlyChangedCellsWithColourWhenItChanges) {
        },
        "\x1b[1;1H\x1b[30;47ma\x1b[37;40mb", "\x1b[1;1H"},
       {"colour alone counts as a change",
-       [](Screen& s) { s.rows[24][79] = Cell{' ', 0, 7}; }, "\x1b[25;80H\x1b[30;47m ",
-       "\x1b[1;1H"},
+       [](Screen& s) {
+         s.rows[24][79] = Cell{' ', 0, 7};
+       },
+       "\x1b[25;80H\x1b[30;47m ", "\x1b[1;1H"},
       {"after the last column the cursor is placed again",
        [](Screen& s) {
          s.rows[0][79].ch = 'a';

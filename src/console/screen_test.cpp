@@ -34,8 +34,8 @@ TEST(ScreenTest, OutputRule) {
       {"other control bytes fill cells", 1, 1, std::string("\x1b\a\t\0Z", 5), 1,
        std::string("\x1b\a\t\0Z ", 6), 1, 6, 0},
       {"LF on the last row scrolls", 25, 1, "A\nB", 25, " B ", 25, 3, 1},
-      {"column 80 of the last row scrolls", 25, 79, "AB", 24, std::string(78, ' ') + "AB", 25,
-       1, 1},
+      {"column 80 of the last row scrolls", 25, 79, "AB", 24, std::string(78, ' ') + "AB", 25, 1,
+       1},
       {"CR LF LF from the last row scrolls twice", 25, 1, "A\r\n\r\nB", 23, "A ", 25, 2, 2},
   };
   for (const OutputCase& c : cases) {

@@ -8,8 +8,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <csignal>
 #include <clocale>
+#include <csignal>
 #include <cstring>
 #include <string_view>
 
@@ -84,7 +84,8 @@ void writeAll(Terminal& terminal, std::string_view data) {
 std::string sizeNotice(int columns, int lines) {
   std::string text = "Panelwright needs 80 x 25; this terminal is " + std::to_string(columns) +
                      " x " + std::to_string(lines) + ".";
-  if (text.size() > static_cast<std::size_t>(columns)) text.resize(static_cast<std::size_t>(columns));
+  if (text.size() > static_cast<std::size_t>(columns))
+    text.resize(static_cast<std::size_t>(columns));
   return text;
 }
 
@@ -266,7 +267,9 @@ FsError terminalError(std::string_view what) {
 
 }  // namespace
 
-Terminal::~Terminal() { closeTerminal(*this); }
+Terminal::~Terminal() {
+  closeTerminal(*this);
+}
 
 bool localeIsUtf8() {
   const char* codeset = nl_langinfo(CODESET);
@@ -301,8 +304,8 @@ std::optional<FsError> openTerminal(Terminal& terminal, int inFd, int outFd) {
     // Keys one by one, unechoed and untranslated (Enter stays CR); ISIG stays, so
     // Ctrl-C still raises SIGINT. Ctrl-Z would stop the program with the terminal
     // raw, so it is a key here, as it was on DOS.
-    raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
-                                          ICRNL | IXON);
+    raw.c_iflag &=
+        ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
     raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
@@ -393,8 +396,7 @@ void terminalTakeKeys(Terminal& terminal, Screen& screen, std::deque<Key>& keys)
   }
 }
 
-void terminalPause(Terminal& terminal, Screen& screen, std::deque<Key>& keys,
-                   int milliseconds) {
+void terminalPause(Terminal& terminal, Screen& screen, std::deque<Key>& keys, int milliseconds) {
   terminalRefresh(terminal, screen);
   keys.clear();
   for (int i = 0; i < kDrainReads && readInput(terminal, screen, 0) == InputState::kBytes; ++i) {
@@ -410,7 +412,8 @@ void terminalPause(Terminal& terminal, Screen& screen, std::deque<Key>& keys,
       return;
     }
     const bool begun = !terminal.inputBytes.empty();
-    const InputState state = readInput(terminal, screen, begun && left > kEscapeWaitMs ? kEscapeWaitMs : left);
+    const InputState state =
+        readInput(terminal, screen, begun && left > kEscapeWaitMs ? kEscapeWaitMs : left);
     decodeInput(terminal, keys, state != InputState::kBytes);
   }
 }

@@ -34,7 +34,7 @@
 namespace pw {
 
 inline constexpr int kRefreshIntervalMs = 50;  // least time between refreshes while printing
-inline constexpr int kEscapeWaitMs = 50;       // how long an Escape waits for the rest of a sequence
+inline constexpr int kEscapeWaitMs = 50;  // how long an Escape waits for the rest of a sequence
 inline constexpr std::size_t kFatalSignalCount = 5;
 
 struct Terminal {
@@ -111,8 +111,7 @@ bool terminalWaitKeys(Terminal& terminal, Screen& screen, std::deque<Key>& keys)
 void terminalTakeKeys(Terminal& terminal, Screen& screen, std::deque<Key>& keys);
 // Shows `screen`, empties `keys` and drops the input already sent, then waits
 // `milliseconds` or until a key arrives; that key is left in `keys`.
-void terminalPause(Terminal& terminal, Screen& screen, std::deque<Key>& keys,
-                   int milliseconds);
+void terminalPause(Terminal& terminal, Screen& screen, std::deque<Key>& keys, int milliseconds);
 // Rings the bell with the next refresh (a log has no bell).
 void terminalBell(Terminal& terminal);
 

@@ -3,12 +3,11 @@
 #include "console/terminal.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <csignal>
@@ -144,8 +143,13 @@ TEST(TerminalTest, KeysFromTheTerminal) {
   console.terminal = &terminal;
   EXPECT_EQ(pollKey(console), "") << "nothing typed yet";
   pty.type("5\r\x1b[A\x1bOP\x1b[[E\x1b[24~\xe2\x94\x80");
-  const std::string expected[] = {"5", "\r", std::string("\0H", 2), std::string("\0;", 2),
-                                  std::string("\0?", 2), std::string("\0\x86", 2), "\xc4"};
+  const std::string expected[] = {"5",
+                                  "\r",
+                                  std::string("\0H", 2),
+                                  std::string("\0;", 2),
+                                  std::string("\0?", 2),
+                                  std::string("\0\x86", 2),
+                                  "\xc4"};
   for (const std::string& key : expected) {
     SCOPED_TRACE(testing::PrintToString(key));
     EXPECT_EQ(waitKey(console), key);
