@@ -1,0 +1,52 @@
+# Helpers shared by the fault and hostile-input scripts: a scratch BBS tree, the
+# program's run with its screen kept, and checks that print what went wrong.
+# Sourced by the scripts; expects PROGRAM to be set.
+
+fault_count=0
+
+# A fresh directory removed when the script ends.
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/pw-fault.XXXXXX")
+chmod 755 "$scratch"
+cleanup_scratch() { rm -rf "$scratch"; }
+trap cleanup_scratch EXIT
+
+# make_tree DIR: PNLWRT.CFG, bbs/ with DAILYLMT.DAT and the four command menus and
+# SFDOOR.MNU, an empty display/.
+make_tree() {
+  local dir=$1
+  mkdir -p "$dir/bbs" "$dir/display"
+  printf 'bbs\r\ndisplay\r\nFault Test BBS\r\n' >"$dir/PNLWRT.CFG"
+  printf '10,5,60\r\r\n20,5,60\r\r\n' >"$dir/bbs/DAILYLMT.DAT"
+  local menu
+  for menu in SFMAIN SFMSG SFFILE SFSYSOP; do
+    printf 'A,Read the news,X,10,Y\r\nB,Chat with the sysop,X,20,Y\r\nC,Leave a comment,X,10,Y\r\n' \
+      >"$dir/bbs/$menu.MNU"
+  done
+  printf 'Trade Wars,S=10\r\r\nLegend of the Red Dragon,S=20\r\r\n' >"$dir/bbs/SFDOOR.MNU"
+}
+
+# run_program DIR KEYS: runs the program in DIR with KEYS as its input; the screen log
+# goes to DIR.screen, the exit status to $status. Extra environment via env_args.
+env_args=()
+run_program() {
+  local dir=$1 keys=$2
+  status=0
+  (cd "$dir" && printf '%s' "$keys" | env "${env_args[@]}" "$PROGRAM" >"$dir.screen" 2>&1) || status=$?
+}
+
+# fault MESSAGE: records one failed check.
+fault() {
+  echo "FAULT: $*"
+  fault_count=$((fault_count + 1))
+}
+
+# Files under DIR other than those matching the pattern, one per line.
+stray_files() {
+  local dir=$1 allowed=$2
+  (cd "$dir" && find . -type f | sed 's|^\./||' | grep -Ev "$allowed" || true)
+}
+
+# Content and mode of every file under DIR, for before/after comparisons.
+snapshot() {
+  (cd "$1" && find . -printf '%p %y %m %s\n' | sort && find . -type f -exec sha1sum {} + | sort -k2)
+}

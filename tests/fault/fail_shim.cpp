@@ -1,0 +1,254 @@
+// LD_PRELOAD shim for the failing-call tests: makes the Nth call of one kind on the
+// program's BBS or display files fail, so every failure path runs in the real program.
+//
+// Environment:
+//   PW_FAIL_PATH   only calls on paths containing this text (and on the descriptors
+//                  opened from them) are counted; the console's reads and writes never are
+//   PW_FAIL_CALL   open, read, write, fsync, close (of a file opened for writing),
+//                  rename, fchmod or fchown
+//   PW_FAIL_NTH    which counted call of that kind fails (1 = the first)
+//   PW_FAIL_ERRNO  ENOSPC, EIO, EFBIG or EACCES; SHORT writes half and fails the next
+//                  write on that descriptor with ENOSPC (a disk filling up); SHORTOK only
+//                  writes half, which the program must simply continue
+//   PW_FAIL_TRACE  file that gets, at exit, one "kind count" line per kind and
+//                  "injected" when the failure was made
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <stdarg.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace {
+
+enum Kind { kOpen, kRead, kWrite, kFsync, kClose, kRename, kFchmod, kFchown, kKindCount };
+constexpr const char* kKindNames[kKindCount] = {"open",  "read",   "write",  "fsync",
+                                                "close", "rename", "fchmod", "fchown"};
+constexpr int kMaxFd = 4096;
+constexpr int kShortOnly = -1;
+constexpr int kShortThenFull = -2;
+
+struct ShimState {
+  bool ready = false;
+  const char* pathPart = nullptr;
+  int failKind = -1;
+  long failNth = 0;
+  int failErrno = 0;
+  const char* tracePath = nullptr;
+  long counts[kKindCount] = {};
+  bool injected = false;
+  bool tracked[kMaxFd] = {};
+  bool writable[kMaxFd] = {};  // a failed close loses data only on a file being written
+  bool fullAfterShort[kMaxFd] = {};
+};
+ShimState state;
+
+template <typename F>
+F next(const char* name) {
+  return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
+}
+
+void setUp() {
+  if (state.ready) return;
+  state.ready = true;
+  state.pathPart = getenv("PW_FAIL_PATH");
+  state.tracePath = getenv("PW_FAIL_TRACE");
+  if (const char* call = getenv("PW_FAIL_CALL")) {
+    for (int k = 0; k < kKindCount; ++k) {
+      if (strcmp(call, kKindNames[k]) == 0) state.failKind = k;
+    }
+  }
+  if (const char* nth = getenv("PW_FAIL_NTH")) state.failNth = strtol(nth, nullptr, 10);
+  if (const char* name = getenv("PW_FAIL_ERRNO")) {
+    if (strcmp(name, "ENOSPC") == 0) state.failErrno = ENOSPC;
+    if (strcmp(name, "EIO") == 0) state.failErrno = EIO;
+    if (strcmp(name, "EFBIG") == 0) state.failErrno = EFBIG;
+    if (strcmp(name, "EACCES") == 0) state.failErrno = EACCES;
+    if (strcmp(name, "SHORTOK") == 0) state.failErrno = kShortOnly;
+    if (strcmp(name, "SHORT") == 0) state.failErrno = kShortThenFull;
+  }
+}
+
+bool pathCounts(const char* path) {
+  setUp();
+  return path != nullptr && state.pathPart != nullptr && strstr(path, state.pathPart) != nullptr;
+}
+
+bool fdCounts(int fd) {
+  setUp();
+  return fd >= 0 && fd < kMaxFd && state.tracked[fd];
+}
+
+// Counts one call of `kind`; true when this is the call to fail.
+bool shouldFail(Kind kind) {
+  ++state.counts[kind];
+  if (state.failKind == kind && state.counts[kind] == state.failNth && !state.injected) {
+    state.injected = true;
+    return true;
+  }
+  return false;
+}
+
+void track(int fd, const char* path, int flags) {
+  if (fd >= 0 && fd < kMaxFd) {
+    state.tracked[fd] = pathCounts(path);
+    state.writable[fd] = (flags & (O_WRONLY | O_RDWR)) != 0;
+    state.fullAfterShort[fd] = false;
+  }
+}
+
+int openThrough(int (*real)(int, const char*, int, mode_t), int dirFd, const char* path,
+                int flags, mode_t mode) {
+  if (pathCounts(path) && shouldFail(kOpen)) {
+    errno = state.failErrno > 0 ? state.failErrno : EIO;
+    return -1;
+  }
+  const int fd = real(dirFd, path, flags, mode);
+  track(fd, path, flags);
+  return fd;
+}
+
+int realOpenAt(int dirFd, const char* path, int flags, mode_t mode) {
+  static auto real = next<int (*)(int, const char*, int, ...)>("openat");
+  return real(dirFd, path, flags, mode);
+}
+
+mode_t modeArgument(int flags, va_list args) {
+  return (flags & (O_CREAT | O_TMPFILE)) != 0 ? static_cast<mode_t>(va_arg(args, int)) : 0;
+}
+
+struct TraceAtExit {
+  ~TraceAtExit() {
+    if (state.tracePath == nullptr) return;
+    FILE* out = fopen(state.tracePath, "w");
+    if (out == nullptr) return;
+    for (int k = 0; k < kKindCount; ++k) fprintf(out, "%s %ld\n", kKindNames[k], state.counts[k]);
+    if (state.injected) fputs("injected\n", out);
+    fclose(out);
+  }
+};
+TraceAtExit traceAtExit;
+
+}  // namespace
+
+extern "C" {
+
+int open(const char* path, int flags, ...) {
+  va_list args;
+  va_start(args, flags);
+  const mode_t mode = modeArgument(flags, args);
+  va_end(args);
+  return openThrough(realOpenAt, AT_FDCWD, path, flags, mode);
+}
+
+int open64(const char* path, int flags, ...) {
+  va_list args;
+  va_start(args, flags);
+  const mode_t mode = modeArgument(flags, args);
+  va_end(args);
+  return openThrough(realOpenAt, AT_FDCWD, path, flags, mode);
+}
+
+int openat(int dirFd, const char* path, int flags, ...) {
+  va_list args;
+  va_start(args, flags);
+  const mode_t mode = modeArgument(flags, args);
+  va_end(args);
+  return openThrough(realOpenAt, dirFd, path, flags, mode);
+}
+
+int openat64(int dirFd, const char* path, int flags, ...) {
+  va_list args;
+  va_start(args, flags);
+  const mode_t mode = modeArgument(flags, args);
+  va_end(args);
+  return openThrough(realOpenAt, dirFd, path, flags, mode);
+}
+
+int __open_2(const char* path, int flags) { return openThrough(realOpenAt, AT_FDCWD, path, flags, 0); }
+int __open64_2(const char* path, int flags) {
+  return openThrough(realOpenAt, AT_FDCWD, path, flags, 0);
+}
+
+ssize_t read(int fd, void* buffer, size_t size) {
+  static auto real = next<ssize_t (*)(int, void*, size_t)>("read");
+  if (fdCounts(fd) && shouldFail(kRead)) {
+    errno = state.failErrno > 0 ? state.failErrno : EIO;
+    return -1;
+  }
+  return real(fd, buffer, size);
+}
+
+ssize_t write(int fd, const void* buffer, size_t size) {
+  static auto real = next<ssize_t (*)(int, const void*, size_t)>("write");
+  if (!fdCounts(fd)) return real(fd, buffer, size);
+  if (state.fullAfterShort[fd]) {
+    ++state.counts[kWrite];
+    errno = ENOSPC;
+    return -1;
+  }
+  if (shouldFail(kWrite)) {
+    if (state.failErrno > 0) {
+      errno = state.failErrno;
+      return -1;
+    }
+    if (state.failErrno == kShortThenFull) state.fullAfterShort[fd] = true;
+    return real(fd, buffer, size > 1 ? size / 2 : size);
+  }
+  return real(fd, buffer, size);
+}
+
+int fsync(int fd) {
+  static auto real = next<int (*)(int)>("fsync");
+  if (fdCounts(fd) && shouldFail(kFsync)) {
+    errno = state.failErrno > 0 ? state.failErrno : EIO;
+    return -1;
+  }
+  return real(fd);
+}
+
+int close(int fd) {
+  static auto real = next<int (*)(int)>("close");
+  const bool counted = fdCounts(fd) && state.writable[fd];
+  if (fd >= 0 && fd < kMaxFd) state.tracked[fd] = false;
+  // Linux frees the descriptor even when close reports an error.
+  const int result = real(fd);
+  if (counted && shouldFail(kClose)) {
+    errno = state.failErrno > 0 ? state.failErrno : EIO;
+    return -1;
+  }
+  return result;
+}
+
+int rename(const char* from, const char* to) {
+  static auto real = next<int (*)(const char*, const char*)>("rename");
+  if ((pathCounts(from) || pathCounts(to)) && shouldFail(kRename)) {
+    errno = state.failErrno > 0 ? state.failErrno : EIO;
+    return -1;
+  }
+  return real(from, to);
+}
+
+int fchmod(int fd, mode_t mode) {
+  static auto real = next<int (*)(int, mode_t)>("fchmod");
+  if (fdCounts(fd) && shouldFail(kFchmod)) {
+    errno = state.failErrno > 0 ? state.failErrno : EIO;
+    return -1;
+  }
+  return real(fd, mode);
+}
+
+int fchown(int fd, uid_t owner, gid_t group) {
+  static auto real = next<int (*)(int, uid_t, gid_t)>("fchown");
+  if (fdCounts(fd) && shouldFail(kFchown)) {
+    errno = state.failErrno > 0 ? state.failErrno : EIO;
+    return -1;
+  }
+  return real(fd, owner, group);
+}
+
+}  // extern "C"
