@@ -1,0 +1,630 @@
+// End-to-end tests of the real program: it runs in a pseudo-terminal that tmux, an
+// independent terminal emulator, reads back, each time on a fresh copy of the demo BBS.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "console/console.h"
+
+namespace pw {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using Rows = std::vector<std::string>;
+
+constexpr int kPaneWidth = 80;
+constexpr int kPaneHeight = 25;
+constexpr auto kPollInterval = std::chrono::milliseconds(20);
+constexpr char kEsc = '\x1b';
+constexpr std::string_view kTitle = "SF Panelwright v1.0 - The Freeware Spitfire BBS Menu Creator";
+constexpr std::string_view kChoicePrompt = "Your Choice (1 - 7):";
+constexpr std::string_view kRunEnd = "Press any key to continue.....";
+
+// SGR colour numbers as tmux reports them: light grey is "white" 37/47, the terminal's
+// own colours 39/49.
+constexpr int kBlackFg = 30;
+constexpr int kGreyFg = 37;
+constexpr int kDefaultFg = 39;
+constexpr int kBlackBg = 40;
+constexpr int kGreyBg = 47;
+constexpr int kDefaultBg = 49;
+
+// How long a screen state may take to appear; a sanitizer build and a loaded CI
+// machine get more.
+std::chrono::milliseconds waitBudget() {
+  std::chrono::milliseconds budget{10000};
+#ifdef PW_E2E_SLOW_PROGRAM
+  budget *= 3;
+#endif
+  if (std::getenv("CI") != nullptr) budget *= 2;
+  return budget;
+}
+
+std::string repeat(std::string_view piece, int times) {
+  std::string text;
+  for (int i = 0; i < times; ++i) text += piece;
+  return text;
+}
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string uniqueName(std::string_view what) {
+  static int counter = 0;
+  return "pw-e2e-" + std::string(what) + "-" + std::to_string(getpid()) + "-" +
+         std::to_string(++counter);
+}
+
+struct ProcessResult {
+  int status = -1;  // exit status, 128 + signal when killed, -1 when it could not run
+  std::string output;
+  bool timedOut = false;
+};
+
+// Runs `args` (looked up in PATH) in `dir` with `input` as its standard input and
+// collects its standard output; standard error goes to the test's. A run that outlasts
+// the wait budget is killed.
+ProcessResult runProcess(const std::vector<std::string>& args, const fs::path& dir,
+                         std::string_view input = {}) {
+  ProcessResult result;
+  int in[2];
+  int out[2];
+  if (pipe(in) != 0) return result;
+  if (pipe(out) != 0) {
+    close(in[0]);
+    close(in[1]);
+    return result;
+  }
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(in[0], STDIN_FILENO);
+    dup2(out[1], STDOUT_FILENO);
+    close(in[0]);
+    close(in[1]);
+    close(out[0]);
+    close(out[1]);
+    signal(SIGPIPE, SIG_DFL);
+    unsetenv("TMUX");  // a test run from inside tmux must not talk to that tmux
+    if (!dir.empty() && chdir(dir.c_str()) != 0) _exit(127);
+    std::vector<char*> argv;
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    execvp(argv[0], argv.data());
+    _exit(127);
+  }
+  close(in[0]);
+  close(out[1]);
+  if (pid < 0) {
+    close(in[1]);
+    close(out[0]);
+    return result;
+  }
+  // The inputs are a few bytes, far below a pipe's buffer: write them all at once.
+  signal(SIGPIPE, SIG_IGN);
+  if (!input.empty() && write(in[1], input.data(), input.size()) < 0) {
+    // The process ended without reading; its status tells.
+  }
+  close(in[1]);
+  const Clock::time_point deadline = Clock::now() + waitBudget();
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left.count() <= 0) {
+      result.timedOut = true;
+      kill(pid, SIGKILL);
+      break;
+    }
+    pollfd ready{out[0], POLLIN, 0};
+    if (poll(&ready, 1, static_cast<int>(left.count())) < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    char buffer[4096];
+    const ssize_t got = read(out[0], buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    result.output.append(buffer, static_cast<std::size_t>(got));
+  }
+  close(out[0]);
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return result;
+}
+
+// A fresh copy of the demo BBS in a scratch directory, removed at the end.
+struct DemoCopy {
+  fs::path dir;
+  DemoCopy() : dir(fs::temp_directory_path() / uniqueName("demo")) {
+    fs::copy(PW_DEMO_DIR, dir, fs::copy_options::recursive);
+  }
+  ~DemoCopy() {
+    std::error_code ignored;
+    fs::remove_all(dir, ignored);
+  }
+  DemoCopy(const DemoCopy&) = delete;
+  DemoCopy& operator=(const DemoCopy&) = delete;
+
+  fs::path display() const { return dir / "display"; }
+  // The display files written so far, by name (the placeholder that keeps the
+  // directory in the repository left out).
+  std::vector<std::string> displayFiles() const {
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(display())) {
+      const std::string name = entry.path().filename().string();
+      if (name != ".gitkeep") names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+};
+
+std::vector<std::string> expectedFiles(std::string_view prefix = {}) {
+  std::vector<std::string> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(PW_EXPECTED_DIR)) {
+    const std::string name = entry.path().filename().string();
+    if (name.starts_with(prefix)) names.push_back(name);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Each written display file equals its expected file byte for byte.
+void expectDisplayFilesAsExpected(const DemoCopy& demo, std::string_view prefix = {}) {
+  const std::vector<std::string> expected = expectedFiles(prefix);
+  ASSERT_FALSE(expected.empty());
+  EXPECT_EQ(demo.displayFiles(), expected);
+  for (const std::string& name : expected) {
+    EXPECT_TRUE(readFile(demo.display() / name) == readFile(fs::path(PW_EXPECTED_DIR) / name))
+        << name << " differs from its expected file";
+  }
+}
+
+// Waits until `path` holds a complete line (the shell writes the file, then the line).
+std::optional<std::string> waitForLineFile(const fs::path& path) {
+  const Clock::time_point deadline = Clock::now() + waitBudget();
+  for (;;) {
+    std::string text = readFile(path);
+    if (!text.empty() && text.back() == '\n') return text;
+    if (Clock::now() > deadline) return std::nullopt;
+    std::this_thread::sleep_for(kPollInterval);
+  }
+}
+
+// The pane's shell: notes the terminal's settings, runs the program (its process id
+// in "pid"), notes its exit status and the settings after it, and keeps the pane open
+// so its last screen can be read. `trap : INT` lets the shell outlive a Ctrl-C that
+// reaches it along with the program, while the program still gets SIGINT's default.
+constexpr const char* kPaneScript =
+    "trap : INT; stty -g >before; sh -c 'echo $$ >pid; exec \"$0\"' \"$1\"; echo $? >rc; "
+    "stty -g >after; exec sleep 600";
+
+// One tmux server of the test's own, with one session whose pane runs the program.
+struct TmuxSession {
+  std::string socket = uniqueName("tmux");
+  fs::path dir;
+  bool started = false;
+  std::string startError;
+
+  TmuxSession(const fs::path& workDir, const std::string& lang, int width = kPaneWidth,
+              int height = kPaneHeight)
+      : dir(workDir) {
+    const ProcessResult made =
+        tmux({"new-session", "-d", "-s", "pw", "-x", std::to_string(width), "-y",
+              std::to_string(height), "-c", dir.string(), "env", "-u", "LC_ALL", "-u",
+              "LC_CTYPE", "-u", "LANGUAGE", "LANG=" + lang, "sh", "-c", kPaneScript, "sh",
+              PW_PROGRAM});
+    started = made.status == 0;
+    if (!started) startError = "tmux new-session failed with status " + std::to_string(made.status);
+  }
+  ~TmuxSession() {
+    if (started) tmux({"kill-server"});
+  }
+  TmuxSession(const TmuxSession&) = delete;
+  TmuxSession& operator=(const TmuxSession&) = delete;
+
+  ProcessResult tmux(std::vector<std::string> args) const {
+    args.insert(args.begin(), {PW_TMUX, "-L", socket, "-f", "/dev/null"});
+    return runProcess(args, dir);
+  }
+  // Keys by tmux's names ("F1", "Up", "Escape", "C-c").
+  void sendKeys(std::initializer_list<std::string> keys) const {
+    std::vector<std::string> args = {"send-keys", "-t", "pw"};
+    args.insert(args.end(), keys);
+    tmux(args);
+  }
+  void type(const std::string& text) const { tmux({"send-keys", "-t", "pw", "-l", text}); }
+
+  // The pane's rows, trailing blanks dropped, always kPaneHeight of them.
+  Rows rows() const {
+    Rows result;
+    std::istringstream lines(tmux({"capture-pane", "-p", "-t", "pw"}).output);
+    for (std::string line; std::getline(lines, line);) result.push_back(line);
+    result.resize(kPaneHeight);
+    return result;
+  }
+  // The pane with its colours as SGR sequences and its trailing blanks.
+  std::string colourCapture() const {
+    return tmux({"capture-pane", "-p", "-e", "-N", "-t", "pw"}).output;
+  }
+  std::string format(const std::string& text) const {
+    std::string value = tmux({"display-message", "-p", "-t", "pw", text}).output;
+    if (!value.empty() && value.back() == '\n') value.pop_back();
+    return value;
+  }
+
+  // Polls the pane until `ready` holds; the failure shows the last screen.
+  ::testing::AssertionResult waitFor(const std::function<bool(const Rows&)>& ready,
+                                     const std::string& what) const {
+    const Clock::time_point deadline = Clock::now() + waitBudget();
+    Rows last;
+    for (;;) {
+      last = rows();
+      if (ready(last)) return ::testing::AssertionSuccess();
+      if (Clock::now() > deadline) break;
+      std::this_thread::sleep_for(kPollInterval);
+    }
+    std::string screen;
+    for (const std::string& row : last) screen += "|" + row + "\n";
+    return ::testing::AssertionFailure() << "timed out waiting for " << what
+                                         << "; the screen:\n" << screen;
+  }
+  ::testing::AssertionResult waitForRow(int row, std::string_view text) const {
+    return waitFor([&](const Rows& r) { return r[static_cast<std::size_t>(row - 1)] == text; },
+                   "row " + std::to_string(row) + " to read \"" + std::string(text) + "\"");
+  }
+  ::testing::AssertionResult waitForMenu() const { return waitForRow(10, kChoicePrompt); }
+
+  // Waits for the program's exit status, then checks that the terminal's settings are
+  // the ones from before it and that it turned autowrap and the cursor back on.
+  void expectEndedRestored(int status) const {
+    const std::optional<std::string> rc = waitForLineFile(dir / "rc");
+    ASSERT_TRUE(rc.has_value()) << "the program did not end";
+    EXPECT_EQ(*rc, std::to_string(status) + "\n");
+    const std::optional<std::string> after = waitForLineFile(dir / "after");
+    ASSERT_TRUE(after.has_value());
+    EXPECT_EQ(*after, readFile(dir / "before")) << "terminal settings differ after the program";
+    EXPECT_EQ(format("#{wrap_flag}#{cursor_flag}"), "11") << "autowrap and cursor after the program";
+  }
+};
+
+// The pane from `capture-pane -e`, cell by cell.
+struct Cell {
+  std::string glyph;
+  int foreground = kDefaultFg;
+  int background = kDefaultBg;
+};
+using CellRow = std::vector<Cell>;
+
+void applySgr(std::string_view parameters, int& foreground, int& background) {
+  std::vector<int> numbers;
+  std::size_t start = 0;
+  while (start <= parameters.size()) {
+    std::size_t end = parameters.find(';', start);
+    if (end == std::string_view::npos) end = parameters.size();
+    numbers.push_back(std::atoi(std::string(parameters.substr(start, end - start)).c_str()));
+    start = end + 1;
+  }
+  for (std::size_t i = 0; i < numbers.size(); ++i) {
+    const int n = numbers[i];
+    if (n == 0) {
+      foreground = kDefaultFg;
+      background = kDefaultBg;
+    } else if ((n >= 30 && n <= 37) || n == 39 || (n >= 90 && n <= 97)) {
+      foreground = n;
+    } else if ((n >= 40 && n <= 47) || n == 49 || (n >= 100 && n <= 107)) {
+      background = n;
+    } else if ((n == 38 || n == 48) && i + 1 < numbers.size()) {
+      // 256-colour and direct-colour forms: not the program's, shown as out of range.
+      (n == 38 ? foreground : background) = -1;
+      i += numbers[i + 1] == 5 ? 2 : 4;
+    }
+  }
+}
+
+std::vector<CellRow> parseColourCapture(std::string_view text) {
+  std::vector<CellRow> rows(1);
+  int foreground = kDefaultFg;
+  int background = kDefaultBg;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte == '\n') {
+      rows.emplace_back();
+      ++i;
+    } else if (byte == static_cast<unsigned char>(kEsc) && i + 1 < text.size() && text[i + 1] == '[') {
+      std::size_t end = i + 2;
+      while (end < text.size() && (text[end] < 0x40 || text[end] > 0x7E)) ++end;
+      if (end < text.size() && text[end] == 'm') {
+        applySgr(text.substr(i + 2, end - i - 2), foreground, background);
+      }
+      i = end + 1;
+    } else {
+      const std::size_t length = byte < 0x80 ? 1 : byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : 2;
+      rows.back().push_back({std::string(text.substr(i, length)), foreground, background});
+      i += length;
+    }
+  }
+  if (rows.back().empty()) rows.pop_back();
+  return rows;
+}
+
+Rows menuRows(std::string_view underline) {
+  Rows rows = {std::string(kTitle),
+               std::string(kNoticeLine),
+               "",
+               "Please Choose:",
+               repeat(underline, 13),
+               "",
+               "<1> Doors Menus <2> Main Menus <3> Message Menus <4> Files Menus",
+               "<5> Sysop Menus <6> Help Me!!! <7> Exit Panelwright",
+               "",
+               std::string(kChoicePrompt)};
+  rows.resize(kPaneHeight);
+  return rows;
+}
+
+bool allAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+TEST(EndToEnd, MenuTextUnderAHeaderBarOfBlackOnLightGrey) {
+  DemoCopy demo;
+  TmuxSession session(demo.dir, "C.UTF-8");
+  ASSERT_TRUE(session.started) << session.startError;
+  ASSERT_TRUE(session.waitForMenu());
+
+  EXPECT_EQ(session.rows(), menuRows("\u2500"));
+  EXPECT_EQ(session.format("#{pane_width}x#{pane_height}"), "80x25");
+  EXPECT_EQ(session.format("#{cursor_x},#{cursor_y}"), "21,9") << "the cursor waits after the prompt";
+  EXPECT_EQ(session.format("#{wrap_flag}"), "0") << "autowrap is off while the program runs";
+
+  const std::vector<CellRow> cells = parseColourCapture(session.colourCapture());
+  ASSERT_EQ(cells.size(), static_cast<std::size_t>(kPaneHeight));
+  for (std::size_t row = 0; row < cells.size(); ++row) {
+    ASSERT_EQ(cells[row].size(), static_cast<std::size_t>(kPaneWidth)) << "row " << row + 1;
+    for (std::size_t column = 0; column < cells[row].size(); ++column) {
+      const Cell& cell = cells[row][column];
+      SCOPED_TRACE("row " + std::to_string(row + 1) + " column " + std::to_string(column + 1));
+      if (row < 2) {
+        EXPECT_EQ(cell.foreground, kBlackFg);
+        EXPECT_EQ(cell.background, kGreyBg);
+      } else {
+        EXPECT_TRUE(cell.foreground == kGreyFg || cell.foreground == kDefaultFg) << cell.foreground;
+        EXPECT_TRUE(cell.background == kBlackBg || cell.background == kDefaultBg) << cell.background;
+      }
+    }
+  }
+}
+
+// Keys without a character and a lone Escape, as a terminal sends them: ignored at the
+// menu, turning the help pages, declining at the prompt.
+TEST(EndToEnd, KeysWithoutCharacterAndTheLoneEscape) {
+  DemoCopy demo;
+  TmuxSession session(demo.dir, "C.UTF-8");
+  ASSERT_TRUE(session.started) << session.startError;
+  ASSERT_TRUE(session.waitForMenu());
+
+  session.sendKeys({"F1", "Up", "Enter", "0", "8", "x"});
+  session.type("6");
+  ASSERT_TRUE(session.waitForRow(4, "Help"));
+  Rows page = session.rows();
+  EXPECT_EQ(page[4], repeat("\u2500", 4));
+  EXPECT_EQ(page[23], "Press any key to continue.");
+  EXPECT_EQ(session.format("#{cursor_x},#{cursor_y}"), "0,24") << "page one fills 24 rows";
+
+  session.sendKeys({"F1"});
+  ASSERT_TRUE(session.waitForRow(4, "Help - Page Two"));
+  page = session.rows();
+  EXPECT_EQ(page[7], repeat("\u2550", 7));
+  EXPECT_EQ(page[19], "Press any key to return to Panelwright Main Menu.");
+
+  session.sendKeys({"Escape"});
+  ASSERT_TRUE(session.waitForMenu());
+  EXPECT_EQ(session.rows(), menuRows("\u2500"));
+
+  session.type("5");
+  ASSERT_TRUE(session.waitForRow(14, "to proceed (y/N)"));
+  session.sendKeys({"Escape"});
+  // The menu comes back once the Escape has been told apart from a sequence.
+  ASSERT_TRUE(session.waitFor([](const Rows& r) { return r[9] == kChoicePrompt && r[13].empty(); },
+                              "the menu after Escape at the prompt"));
+  session.type("1");
+  ASSERT_TRUE(session.waitForRow(12, "If you proceed, ALL your Doors Menus will"));
+  session.type("n");
+  ASSERT_TRUE(session.waitFor([](const Rows& r) { return r[9] == kChoicePrompt && r[13].empty(); },
+                              "the menu after declining"));
+  EXPECT_TRUE(demo.displayFiles().empty()) << "a declined prompt wrote files";
+}
+
+// Every area in one session, each run's screen as it stands at its end, and all the
+// display files written compared with the expected ones.
+TEST(EndToEnd, RunOfEveryAreaWritesTheExpectedDisplayFiles) {
+  struct AreaCase {
+    const char* digit;
+    const char* areaName;
+    const char* sourceFile;
+    const char* totalsLine;
+    const char* progressLabel;
+  };
+  const AreaCase areas[] = {
+      {"1", "Doors", "SFDOOR.MNU", "Total Doors:  8", "Doors Menu"},
+      {"2", "Main", "SFMAIN.MNU", "Total Main Menu Commands:  12", "Main Menu"},
+      {"3", "Message", "SFMSG.MNU", "Total Message Menu Commands:  8", "Message Menu"},
+      {"4", "Files", "SFFILE.MNU", "Total File Menu Commands:  9", "File Menu"},
+      {"5", "Sysop", "SFSYSOP.MNU", "Total Sysop Menu Commands:  8", "Sysop Menu"},
+  };
+  const char* const levels[] = {"10", "20", "50", "100", "255"};
+
+  DemoCopy demo;
+  TmuxSession session(demo.dir, "C.UTF-8");
+  ASSERT_TRUE(session.started) << session.startError;
+  ASSERT_TRUE(session.waitForMenu());
+  for (const AreaCase& area : areas) {
+    SCOPED_TRACE(area.areaName);
+    session.type(area.digit);
+    ASSERT_TRUE(session.waitForRow(14, "to proceed (y/N)"));
+    const Rows prompt = session.rows();
+    EXPECT_EQ(prompt[9], std::string(kChoicePrompt) + " " + area.digit);
+    EXPECT_EQ(prompt[11], std::string("If you proceed, ALL your ") + area.areaName + " Menus will");
+    EXPECT_EQ(prompt[12], "be replaced with new ones. Are you SURE you want");
+
+    session.type("y");
+    ASSERT_TRUE(session.waitForRow(13, kRunEnd));
+    Rows expected = {std::string(kTitle), std::string(kNoticeLine), "",
+                     std::string("Reading ") + area.sourceFile + " file. - Okay!",
+                     "Total Security Levels:  5", area.totalsLine};
+    for (const char* level : levels) {
+      expected.push_back(std::string("Now making ") + area.progressLabel +
+                         " for security level: " + level);
+    }
+    expected.insert(expected.end(), {"", std::string(kRunEnd)});
+    expected.resize(kPaneHeight);
+    EXPECT_EQ(session.rows(), expected);
+
+    session.sendKeys({"F2"});  // any key ends the run, one without a character too
+    ASSERT_TRUE(session.waitForMenu());
+  }
+  session.type("7");
+  session.expectEndedRestored(0);
+
+  expectDisplayFilesAsExpected(demo);
+  // The BBS's own files come through the runs unchanged, and no temporary file stays.
+  const fs::path bbs = demo.dir / "bbs";
+  std::vector<std::string> left;
+  for (const fs::directory_entry& entry : fs::directory_iterator(bbs)) {
+    const std::string name = entry.path().filename().string();
+    left.push_back(name);
+    EXPECT_TRUE(readFile(entry.path()) == readFile(fs::path(PW_DEMO_DIR) / "bbs" / name))
+        << name << " changed";
+  }
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"DAILYLMT.DAT", "SFDOOR.MNU", "SFFILE.MNU",
+                                            "SFMAIN.MNU", "SFMSG.MNU", "SFSYSOP.MNU"}));
+}
+
+TEST(EndToEnd, ExitPausesThenClearsTheScreenAndRestoresTheTerminal) {
+  DemoCopy demo;
+  TmuxSession session(demo.dir, "C.UTF-8");
+  ASSERT_TRUE(session.started) << session.startError;
+  ASSERT_TRUE(session.waitForMenu());
+
+  session.type("7");
+  ASSERT_TRUE(session.waitForRow(12, "Exiting from Panelwright......"));
+  const Clock::time_point exitingShown = Clock::now();
+  EXPECT_EQ(session.rows()[9], std::string(kChoicePrompt) + " 7");
+  ASSERT_NO_FATAL_FAILURE(session.expectEndedRestored(0));
+  // Only a lower bound: a slow machine makes the pause look longer, never shorter.
+  EXPECT_GE(Clock::now() - exitingShown, std::chrono::milliseconds(1000))
+      << "the exit message was not left standing for the pause";
+
+  EXPECT_EQ(session.rows(), Rows(kPaneHeight)) << "the screen is cleared at the end";
+  EXPECT_EQ(session.format("#{cursor_x},#{cursor_y}"), "0,0");
+  EXPECT_TRUE(demo.displayFiles().empty());
+}
+
+// Ctrl-C and the ending signals at the menu: the program ends at once with 128 + the
+// signal, and the terminal is as it was before.
+TEST(EndToEnd, SignalsEndTheProgramWithTheTerminalRestored) {
+  struct SignalCase {
+    const char* name;
+    int signal;  // 0: Ctrl-C typed on the terminal
+    int status;
+  };
+  const SignalCase cases[] = {{"Ctrl-C", 0, 130}, {"SIGTERM", SIGTERM, 143}, {"SIGHUP", SIGHUP, 129}};
+  for (const SignalCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    DemoCopy demo;
+    TmuxSession session(demo.dir, "C.UTF-8");
+    ASSERT_TRUE(session.started) << session.startError;
+    ASSERT_TRUE(session.waitForMenu());
+    if (c.signal == 0) {
+      session.sendKeys({"C-c"});
+    } else {
+      const std::optional<std::string> pid = waitForLineFile(demo.dir / "pid");
+      ASSERT_TRUE(pid.has_value());
+      ASSERT_EQ(kill(static_cast<pid_t>(std::stol(*pid)), c.signal), 0);
+    }
+    session.expectEndedRestored(c.status);
+    EXPECT_TRUE(demo.displayFiles().empty());
+  }
+}
+
+// Input and output that are not a terminal: the keys come from the pipe and the
+// screens leave as plain text.
+TEST(EndToEnd, PipedInputMakesTheSysopMenus) {
+  DemoCopy demo;
+  const ProcessResult run = runProcess({PW_PROGRAM}, demo.dir, "5y 7");
+  ASSERT_FALSE(run.timedOut) << "the program did not end on its own";
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.output.find(kEsc), std::string::npos) << "a control sequence in the output";
+  EXPECT_TRUE(std::all_of(run.output.begin(), run.output.end(),
+                          [](char c) { return c == '\n' || c == '\f' || static_cast<unsigned char>(c) >= 0x20; }))
+      << "a control byte in the output";
+  EXPECT_TRUE(run.output.starts_with(std::string(kTitle) + "\n")) << run.output;
+  EXPECT_NE(run.output.find("\nNow making Sysop Menu for security level: 255\n"), std::string::npos)
+      << run.output;
+  EXPECT_NE(run.output.find("\nExiting from Panelwright......\n"), std::string::npos) << run.output;
+  expectDisplayFilesAsExpected(demo, "SOP");
+}
+
+// A locale whose character set is not UTF-8 gets ASCII stand-ins for the box lines.
+TEST(EndToEnd, AsciiStandInsWithoutAUtf8Locale) {
+  DemoCopy demo;
+  TmuxSession session(demo.dir, "C");
+  ASSERT_TRUE(session.started) << session.startError;
+  ASSERT_TRUE(session.waitForMenu());
+  EXPECT_EQ(session.rows(), menuRows("-"));
+  EXPECT_TRUE(allAscii(session.colourCapture())) << session.colourCapture();
+
+  session.type("6");
+  ASSERT_TRUE(session.waitForRow(4, "Help"));
+  EXPECT_EQ(session.rows()[4], "----");
+  EXPECT_TRUE(allAscii(session.colourCapture()));
+  session.type(" ");
+  ASSERT_TRUE(session.waitForRow(4, "Help - Page Two"));
+  EXPECT_EQ(session.rows()[7], "=======");
+  EXPECT_TRUE(allAscii(session.colourCapture()));
+}
+
+// A terminal too small for the screen gets a notice; growing it brings the menu.
+TEST(EndToEnd, SmallTerminalShowsANoticeUntilItIsResized) {
+  DemoCopy demo;
+  TmuxSession session(demo.dir, "C.UTF-8", 60, 20);
+  ASSERT_TRUE(session.started) << session.startError;
+  ASSERT_TRUE(session.waitFor(
+      [](const Rows& r) {
+        return r[0].find("80 x 25") != std::string::npos &&
+               std::all_of(r.begin() + 1, r.end(), [](const std::string& row) { return row.empty(); });
+      },
+      "a one-line notice of the size needed"));
+
+  session.tmux({"resize-window", "-t", "pw", "-x", "80", "-y", "25"});
+  ASSERT_TRUE(session.waitForMenu());
+  EXPECT_EQ(session.rows(), menuRows("\u2500"));
+}
+
+}  // namespace
+}  // namespace pw
