@@ -3,6 +3,7 @@
 #include "bbsdata/field_reader.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace pw {
 
@@ -15,6 +16,15 @@ constexpr char kQuote = '"';
 constexpr char kComma = ',';
 constexpr char kCr = '\r';
 constexpr char kLf = '\n';
+
+// Where the data of the buffer ends: its first Ctrl-Z, found once per fill so that
+// the scans below need look for their own stop bytes only.
+std::size_t ctrlZOrEnd(const FieldReader& reader) {
+  const void* ctrlZ = std::memchr(reader.buffer.data(), kCtrlZ, reader.end);
+  return ctrlZ == nullptr ? reader.end
+                          : static_cast<std::size_t>(static_cast<const char*>(ctrlZ) -
+                                                     reader.buffer.data());
+}
 
 // Makes at least one unconsumed byte available; false when the data is exhausted.
 bool fill(FieldReader& reader) {
@@ -31,6 +41,7 @@ bool fill(FieldReader& reader) {
     return false;
   }
   reader.end = *count;
+  reader.dataEnd = ctrlZOrEnd(reader);
   return true;
 }
 
@@ -47,19 +58,28 @@ void skipSpaces(FieldReader& reader) {
   while (nextIs(reader, kSpace)) ++reader.pos;
 }
 
-// Consumes bytes up to the first one for which `isStop` holds, or up to the end of
-// data, appending them to `out` while it holds fewer than kMaxFieldBytes.
-template <typename IsStop>
-void takeUntil(FieldReader& reader, IsStop isStop, std::string& out) {
+// Consumes bytes up to the first stop byte that `findStop`(begin, limit) points at
+// (limit when there is none), or up to the end of data, appending them to `out` while
+// it holds fewer than kMaxFieldBytes.
+template <typename FindStop>
+void takeUntil(FieldReader& reader, FindStop findStop, std::string& out) {
   while (fill(reader)) {
     const char* begin = reader.buffer.data() + reader.pos;
-    const char* limit = reader.buffer.data() + reader.end;
-    const char* stop = std::find_if(begin, limit, [&](char c) { return c == kCtrlZ || isStop(c); });
+    const char* limit = reader.buffer.data() + reader.dataEnd;
+    const char* stop = findStop(begin, limit);
     const auto count = static_cast<std::size_t>(stop - begin);
     out.append(begin, std::min(count, kMaxFieldBytes - out.size()));
     reader.pos += count;
-    if (stop != limit) return;
+    if (stop != reader.buffer.data() + reader.end) return;  // a stop byte or the Ctrl-Z
   }
+}
+
+// Stops at `byte`; memchr keeps long lines and quoted texts cheap.
+auto stopAt(char byte) {
+  return [byte](const char* begin, const char* limit) {
+    const void* found = std::memchr(begin, byte, static_cast<std::size_t>(limit - begin));
+    return found == nullptr ? limit : static_cast<const char*>(found);
+  };
 }
 
 // Consumes a CR and an LF right after it.
@@ -74,6 +94,7 @@ FieldReader makeFieldReader(std::string_view bytes) {
   FieldReader reader;
   reader.buffer.assign(bytes.begin(), bytes.end());
   reader.end = bytes.size();
+  reader.dataEnd = ctrlZOrEnd(reader);
   reader.eof = true;
   return reader;
 }
@@ -95,14 +116,18 @@ std::string readField(FieldReader& reader) {
   if (atEnd(reader)) return text;
   if (current(reader) == kQuote) {
     ++reader.pos;
-    takeUntil(
-        reader, [](char c) { return c == kQuote; }, text);
+    takeUntil(reader, stopAt(kQuote), text);
     if (atEnd(reader)) return text;  // no closing quote: the field ran to the end of data
     ++reader.pos;
     skipSpaces(reader);
   } else {
     takeUntil(
-        reader, [](char c) { return c == kComma || c == kCr || c == kLf; }, text);
+        reader,
+        [](const char* begin, const char* limit) {
+          return std::find_if(begin, limit,
+                              [](char c) { return c == kComma || c == kCr || c == kLf; });
+        },
+        text);
   }
   if (!fill(reader)) return text;
   switch (current(reader)) {
@@ -122,8 +147,7 @@ std::string readField(FieldReader& reader) {
 std::string readLine(FieldReader& reader) {
   std::string text;
   if (atEnd(reader)) return text;
-  takeUntil(
-      reader, [](char c) { return c == kCr; }, text);
+  takeUntil(reader, stopAt(kCr), text);
   if (nextIs(reader, kCr)) consumeCrLf(reader);
   return text;
 }

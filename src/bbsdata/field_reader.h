@@ -24,6 +24,7 @@ struct FieldReader {
   std::vector<char> buffer;   // bytes read ahead and not yet consumed start at `pos`
   std::size_t pos = 0;
   std::size_t end = 0;           // bytes in `buffer` that are valid
+  std::size_t dataEnd = 0;       // the first Ctrl-Z in `buffer`, else `end`
   bool eof = false;              // the file has no more bytes (or a read failed)
   std::optional<FsError> error;  // the failed read that ended the data early, if any
 };
