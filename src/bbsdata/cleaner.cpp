@@ -1,6 +1,7 @@
 // The doubled-CR cleaner: a pure streaming step and the file rewrite built on it.
 #include "bbsdata/cleaner.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "bbsdata/field_reader.h"
@@ -11,21 +12,31 @@ namespace {
 
 constexpr char kCr = '\r';
 constexpr std::size_t kChunkBytes = 64 * 1024;
+constexpr std::size_t kWritebackBytes = 8 * 1024 * 1024;
 
 }  // namespace
 
 void cleanChunk(CrCleanState& state, std::string_view in, std::string& out) {
   if (state.ended) return;
-  for (const char byte : in) {
-    if (byte == kCtrlZ) {
-      state.ended = true;
-      return;
-    }
-    // A dropped CR still counts as the previous byte, so a run of any length shrinks to one.
-    const bool isCr = byte == kCr;
-    if (!(isCr && state.previousWasCr)) out.push_back(byte);
-    state.previousWasCr = isCr;
+  if (const std::size_t ctrlZ = in.find(kCtrlZ); ctrlZ != std::string_view::npos) {
+    in = in.substr(0, ctrlZ);
+    state.ended = true;
   }
+  // Whole spans up to and including each CR are copied at once; the CRs right after it
+  // are dropped. A dropped CR still counts as the previous byte, so a run of any length
+  // shrinks to one, also across chunks.
+  std::size_t pos = 0;
+  if (state.previousWasCr) pos = std::min(in.find_first_not_of(kCr), in.size());
+  while (pos < in.size()) {
+    const std::size_t cr = in.find(kCr, pos);
+    if (cr == std::string_view::npos) {
+      out.append(in.substr(pos));
+      break;
+    }
+    out.append(in.substr(pos, cr + 1 - pos));
+    pos = std::min(in.find_first_not_of(kCr, cr + 1), in.size());
+  }
+  if (!in.empty()) state.previousWasCr = in.back() == kCr;
 }
 
 std::optional<FsError> cleanDoubledCr(const std::string& path, std::string_view tempName) {
@@ -37,6 +48,7 @@ std::optional<FsError> cleanDoubledCr(const std::string& path, std::string_view 
   std::string cleaned;
   cleaned.reserve(kChunkBytes);
   CrCleanState state;
+  std::size_t unsyncedBytes = 0;
   while (!state.ended) {
     FsError readError;
     const std::optional<std::size_t> count = readSome(input, chunk.data(), chunk.size(), readError);
@@ -45,6 +57,12 @@ std::optional<FsError> cleanDoubledCr(const std::string& path, std::string_view 
     cleaned.clear();
     cleanChunk(state, std::string_view(chunk.data(), *count), cleaned);
     if (auto error = writeAll(output, cleaned)) return error;
+    // Writing back while the copy goes on leaves the closing fsync little to wait for.
+    unsyncedBytes += cleaned.size();
+    if (unsyncedBytes >= kWritebackBytes) {
+      startWriteback(output);
+      unsyncedBytes = 0;
+    }
   }
   return commitReplacement(output, true);
 }

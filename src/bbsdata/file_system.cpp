@@ -227,6 +227,14 @@ std::optional<FsError> writeAll(ReplacementFile& file, std::string_view bytes) {
   return std::nullopt;
 }
 
+void startWriteback(ReplacementFile& file) {
+#ifdef __linux__
+  if (file.fd >= 0) ::sync_file_range(file.fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+#else
+  (void)file;
+#endif
+}
+
 std::optional<FsError> commitReplacement(ReplacementFile& file, bool durable) {
   if (file.fd < 0 || file.committed) return systemError(file.finalPath, EBADF);
   struct stat old {};

@@ -93,6 +93,12 @@ std::optional<FsError> beginReplacement(const std::string& finalPath, std::strin
 // temporary file is then already removed and the replacement cannot be committed.
 std::optional<FsError> writeAll(ReplacementFile& file, std::string_view bytes);
 
+// Asks the system to start writing the temporary file's bytes so far to disk, without
+// waiting, so that a durable commit's fsync finds little left to do. Only a hint: it
+// does nothing where the system has no such call, and it reports nothing (a failed
+// write still surfaces at the commit's fsync).
+void startWriteback(ReplacementFile& file);
+
 // Finishes the replacement: gives the temporary file the old file's permission bits
 // (and owner, when run as root), fsyncs it when `durable`, closes it (checked), renames
 // it over the final name in one step, and fsyncs the directory when `durable`. On any
