@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -129,6 +130,30 @@ std::string findFile(const std::string& dir, std::string_view name) {
   }
   ::closedir(stream);
   return found ? joinPath(dir, best) : exact;
+}
+
+std::vector<std::string> listDirectory(const std::string& dir) {
+  std::vector<std::string> names;
+  DIR* stream = ::opendir(dir.c_str());
+  if (stream == nullptr) return names;
+  while (const dirent* entry = ::readdir(stream)) {
+    const std::string_view entryName(entry->d_name);
+    if (entryName != "." && entryName != "..") names.emplace_back(entryName);
+  }
+  ::closedir(stream);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string findListedFile(const std::string& dir, const std::vector<std::string>& names,
+                           std::string_view name) {
+  const std::string exact = joinPath(dir, name);
+  struct stat st {};
+  if (::lstat(exact.c_str(), &st) == 0) return exact;
+  for (const std::string& entryName : names) {
+    if (equalIgnoringAsciiCase(entryName, name)) return joinPath(dir, entryName);
+  }
+  return exact;
 }
 
 InputFile::InputFile(InputFile&& other) noexcept

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace pw {
 
@@ -38,6 +39,16 @@ std::string removeTrailingSeparator(std::string path);
 // ignoring case and none exactly, the first in byte order of their names is taken, so
 // the choice does not depend on the order the directory lists them in.
 std::string findFile(const std::string& dir, std::string_view name);
+
+// The names of the entries of `dir` (without "." and ".."), in byte order; empty when
+// it cannot be listed. For callers that look up many names in one directory.
+std::vector<std::string> listDirectory(const std::string& dir);
+
+// findFile for a directory already listed by listDirectory: the exact name when that
+// entry exists now, else the first of `names` that matches ignoring ASCII case, else
+// the exact name. Saves reading the directory again for every name looked up.
+std::string findListedFile(const std::string& dir, const std::vector<std::string>& names,
+                           std::string_view name);
 
 // A file open for reading; closed by the destructor.
 struct InputFile {

@@ -81,8 +81,22 @@ TEST(FileSystem, FindFileIgnoresAsciiCase) {
     ScratchDir dir;
     for (const std::string& entry : c.entries) writeBytes(dir.file(entry), "");
     EXPECT_EQ(findFile(dir.path, "DAILYLMT.DAT"), dir.file(c.found));
+    EXPECT_EQ(findListedFile(dir.path, listDirectory(dir.path), "DAILYLMT.DAT"), dir.file(c.found))
+        << "listed once";
   }
   EXPECT_EQ(findFile("/no/such/dir", "X.DAT"), "/no/such/dir/X.DAT");
+  EXPECT_EQ(findListedFile("/no/such/dir", listDirectory("/no/such/dir"), "X.DAT"),
+            "/no/such/dir/X.DAT");
+}
+
+TEST(FileSystem, ListedLookupSeesFilesMadeAfterTheListing) {
+  ScratchDir dir;
+  writeBytes(dir.file("sop10.clr"), "");
+  const std::vector<std::string> names = listDirectory(dir.path);
+  EXPECT_EQ(names, std::vector<std::string>{"sop10.clr"});
+  writeBytes(dir.file("SOP20.CLR"), "");
+  EXPECT_EQ(findListedFile(dir.path, names, "SOP20.CLR"), dir.file("SOP20.CLR"));
+  EXPECT_EQ(findListedFile(dir.path, names, "SOP10.CLR"), dir.file("sop10.clr"));
 }
 
 TEST(FileSystem, OpenForReadingFailures) {

@@ -79,8 +79,11 @@ std::string_view baseName(std::string_view path) {
 }
 
 std::optional<FsError> replaceFile(const std::string& displayPath, const std::string& name,
-                                   std::string_view bytes) {
-  const std::string path = findFile(displayPath, name);
+                                   std::string_view bytes,
+                                   const std::vector<std::string>* displayNames) {
+  const std::string path = displayNames != nullptr
+                               ? findListedFile(displayPath, *displayNames, name)
+                               : findFile(displayPath, name);
   std::string tempName(baseName(path));
   tempName += kTempSuffix;
   ReplacementFile file;
@@ -204,7 +207,8 @@ bool isUsableLevelName(std::string_view level) {
 
 DisplayWriteResult writeDisplayFiles(const AreaSpec& spec, const std::string& displayPath,
                                      std::string_view level, std::string_view menuTitle,
-                                     const std::vector<DisplayRow>& rows) {
+                                     const std::vector<DisplayRow>& rows,
+                                     const std::vector<std::string>* displayNames) {
   DisplayWriteResult result;
   const std::string stem = std::string(spec.outputPrefix) + std::string(level);
   const std::string colourName = stem + std::string(kColourExtension);
@@ -217,7 +221,8 @@ DisplayWriteResult writeDisplayFiles(const AreaSpec& spec, const std::string& di
   for (bool colour : {true, false}) {
     const std::string& name = colour ? colourName : plainName;
     if (auto error =
-            replaceFile(displayPath, name, renderDisplayFile(spec, menuTitle, rows, colour))) {
+            replaceFile(displayPath, name, renderDisplayFile(spec, menuTitle, rows, colour),
+                        displayNames)) {
       result.failures.push_back(std::move(*error));
     }
   }

@@ -75,13 +75,15 @@ std::optional<int> runGeneration(Console& console, int& confirmed, const AreaSpe
 
   const std::string progress = "Now making " + std::string(spec.progressLabel) +
                                " for security level: ";
+  // Listed once: a missing display file is then looked up without a directory read.
+  const std::vector<std::string> displayNames = listDirectory(input.displayPath);
   for (const std::string& level : input.levels.levels) {
     std::vector<DisplayRow> rows = spec.isDoorArea
                                        ? buildDoorRows(read.entries, level)
                                        : buildCommandRows(read.entries, level, spec);
     printLine(console, progress + level);
     DisplayWriteResult written =
-        writeDisplayFiles(spec, input.displayPath, level, input.menuTitle, rows);
+        writeDisplayFiles(spec, input.displayPath, level, input.menuTitle, rows, &displayNames);
     if (written.levelUnusable) {
       printLine(console, "Security level \"" + level +
                              "\" cannot be used in a file name; its menus were not written.");
