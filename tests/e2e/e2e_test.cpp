@@ -129,7 +129,8 @@ ProcessResult runProcess(const std::vector<std::string>& args, const fs::path& d
   close(in[1]);
   const Clock::time_point deadline = Clock::now() + waitBudget();
   for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     if (left.count() <= 0) {
       result.timedOut = true;
       kill(pid, SIGKILL);
@@ -231,11 +232,15 @@ struct TmuxSession {
   TmuxSession(const fs::path& workDir, const std::string& lang, int width = kPaneWidth,
               int height = kPaneHeight)
       : dir(workDir) {
-    const ProcessResult made =
-        tmux({"new-session", "-d", "-s", "pw", "-x", std::to_string(width), "-y",
-              std::to_string(height), "-c", dir.string(), "env", "-u", "LC_ALL", "-u",
-              "LC_CTYPE", "-u", "LANGUAGE", "LANG=" + lang, "sh", "-c", kPaneScript, "sh",
-              PW_PROGRAM});
+    std::vector<std::string> command = {
+        "new-session",          "-d", "-s",        "pw", "-x", std::to_string(width), "-y",
+        std::to_string(height), "-c", dir.string()};
+    // The pane's locale is the test's alone, whatever the environment of the test holds.
+    const std::vector<std::string> pane = {
+        "env",          "-u", "LC_ALL", "-u",        "LC_CTYPE", "-u",      "LANGUAGE",
+        "LANG=" + lang, "sh", "-c",     kPaneScript, "sh",       PW_PROGRAM};
+    command.insert(command.end(), pane.begin(), pane.end());
+    const ProcessResult made = tmux(command);
     started = made.status == 0;
     if (!started) startError = "tmux new-session failed with status " + std::to_string(made.status);
   }
@@ -288,8 +293,8 @@ struct TmuxSession {
     }
     std::string screen;
     for (const std::string& row : last) screen += "|" + row + "\n";
-    return ::testing::AssertionFailure() << "timed out waiting for " << what
-                                         << "; the screen:\n" << screen;
+    return ::testing::AssertionFailure() << "timed out waiting for " << what << "; the screen:\n"
+                                         << screen;
   }
   ::testing::AssertionResult waitForRow(int row, std::string_view text) const {
     return waitFor([&](const Rows& r) { return r[static_cast<std::size_t>(row - 1)] == text; },
@@ -306,7 +311,8 @@ struct TmuxSession {
     const std::optional<std::string> after = waitForLineFile(dir / "after");
     ASSERT_TRUE(after.has_value());
     EXPECT_EQ(*after, readFile(dir / "before")) << "terminal settings differ after the program";
-    EXPECT_EQ(format("#{wrap_flag}#{cursor_flag}"), "11") << "autowrap and cursor after the program";
+    EXPECT_EQ(format("#{wrap_flag}#{cursor_flag}"), "11")
+        << "autowrap and cursor after the program";
   }
 };
 
@@ -353,7 +359,8 @@ std::vector<CellRow> parseColourCapture(std::string_view text) {
     if (byte == '\n') {
       rows.emplace_back();
       ++i;
-    } else if (byte == static_cast<unsigned char>(kEsc) && i + 1 < text.size() && text[i + 1] == '[') {
+    } else if (byte == static_cast<unsigned char>(kEsc) && i + 1 < text.size() &&
+               text[i + 1] == '[') {
       std::size_t end = i + 2;
       while (end < text.size() && (text[end] < 0x40 || text[end] > 0x7E)) ++end;
       if (end < text.size() && text[end] == 'm') {
@@ -398,7 +405,8 @@ TEST(EndToEnd, MenuTextUnderAHeaderBarOfBlackOnLightGrey) {
 
   EXPECT_EQ(session.rows(), menuRows("\u2500"));
   EXPECT_EQ(session.format("#{pane_width}x#{pane_height}"), "80x25");
-  EXPECT_EQ(session.format("#{cursor_x},#{cursor_y}"), "21,9") << "the cursor waits after the prompt";
+  EXPECT_EQ(session.format("#{cursor_x},#{cursor_y}"), "21,9")
+      << "the cursor waits after the prompt";
   EXPECT_EQ(session.format("#{wrap_flag}"), "0") << "autowrap is off while the program runs";
 
   const std::vector<CellRow> cells = parseColourCapture(session.colourCapture());
@@ -413,14 +421,15 @@ TEST(EndToEnd, MenuTextUnderAHeaderBarOfBlackOnLightGrey) {
         EXPECT_EQ(cell.background, kGreyBg);
       } else {
         EXPECT_TRUE(cell.foreground == kGreyFg || cell.foreground == kDefaultFg) << cell.foreground;
-        EXPECT_TRUE(cell.background == kBlackBg || cell.background == kDefaultBg) << cell.background;
+        EXPECT_TRUE(cell.background == kBlackBg || cell.background == kDefaultBg)
+            << cell.background;
       }
     }
   }
 }
 
 // Keys without a character and a lone Escape, as a terminal sends them: ignored at the
-// menu, turning the help pages, declining at the prompt.
+// menu, turning the help pages, declining at the prompt; and the prompt's bell.
 TEST(EndToEnd, KeysWithoutCharacterAndTheLoneEscape) {
   DemoCopy demo;
   TmuxSession session(demo.dir, "C.UTF-8");
@@ -445,8 +454,10 @@ TEST(EndToEnd, KeysWithoutCharacterAndTheLoneEscape) {
   ASSERT_TRUE(session.waitForMenu());
   EXPECT_EQ(session.rows(), menuRows("\u2500"));
 
+  EXPECT_EQ(session.format("#{window_bell_flag}"), "0") << "a bell before the prompt";
   session.type("5");
   ASSERT_TRUE(session.waitForRow(14, "to proceed (y/N)"));
+  EXPECT_EQ(session.format("#{window_bell_flag}"), "1") << "the prompt rings the bell";
   session.sendKeys({"Escape"});
   // The menu comes back once the Escape has been told apart from a sequence.
   ASSERT_TRUE(session.waitFor([](const Rows& r) { return r[9] == kChoicePrompt && r[13].empty(); },
@@ -493,9 +504,12 @@ TEST(EndToEnd, RunOfEveryAreaWritesTheExpectedDisplayFiles) {
 
     session.type("y");
     ASSERT_TRUE(session.waitForRow(13, kRunEnd));
-    Rows expected = {std::string(kTitle), std::string(kNoticeLine), "",
+    Rows expected = {std::string(kTitle),
+                     std::string(kNoticeLine),
+                     "",
                      std::string("Reading ") + area.sourceFile + " file. - Okay!",
-                     "Total Security Levels:  5", area.totalsLine};
+                     "Total Security Levels:  5",
+                     area.totalsLine};
     for (const char* level : levels) {
       expected.push_back(std::string("Now making ") + area.progressLabel +
                          " for security level: " + level);
@@ -553,7 +567,8 @@ TEST(EndToEnd, SignalsEndTheProgramWithTheTerminalRestored) {
     int signal;  // 0: Ctrl-C typed on the terminal
     int status;
   };
-  const SignalCase cases[] = {{"Ctrl-C", 0, 130}, {"SIGTERM", SIGTERM, 143}, {"SIGHUP", SIGHUP, 129}};
+  const SignalCase cases[] = {
+      {"Ctrl-C", 0, 130}, {"SIGTERM", SIGTERM, 143}, {"SIGHUP", SIGHUP, 129}};
   for (const SignalCase& c : cases) {
     SCOPED_TRACE(c.name);
     DemoCopy demo;
@@ -573,21 +588,31 @@ TEST(EndToEnd, SignalsEndTheProgramWithTheTerminalRestored) {
 }
 
 // Input and output that are not a terminal: the keys come from the pipe and the
-// screens leave as plain text.
+// screens leave as plain text; input that ends before Exit ends the program cleanly.
 TEST(EndToEnd, PipedInputMakesTheSysopMenus) {
-  DemoCopy demo;
-  const ProcessResult run = runProcess({PW_PROGRAM}, demo.dir, "5y 7");
-  ASSERT_FALSE(run.timedOut) << "the program did not end on its own";
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.output.find(kEsc), std::string::npos) << "a control sequence in the output";
-  EXPECT_TRUE(std::all_of(run.output.begin(), run.output.end(),
-                          [](char c) { return c == '\n' || c == '\f' || static_cast<unsigned char>(c) >= 0x20; }))
-      << "a control byte in the output";
-  EXPECT_TRUE(run.output.starts_with(std::string(kTitle) + "\n")) << run.output;
-  EXPECT_NE(run.output.find("\nNow making Sysop Menu for security level: 255\n"), std::string::npos)
-      << run.output;
-  EXPECT_NE(run.output.find("\nExiting from Panelwright......\n"), std::string::npos) << run.output;
-  expectDisplayFilesAsExpected(demo, "SOP");
+  struct PipeCase {
+    const char* input;
+    const char* lastLine;
+  };
+  const PipeCase cases[] = {{"5y 7", "Exiting from Panelwright......"},
+                            {"5y", "Press any key to continue....."}};
+  for (const PipeCase& c : cases) {
+    SCOPED_TRACE(c.input);
+    DemoCopy demo;
+    const ProcessResult run = runProcess({PW_PROGRAM}, demo.dir, c.input);
+    ASSERT_FALSE(run.timedOut) << "the program did not end on its own";
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output.find(kEsc), std::string::npos) << "a control sequence in the output";
+    EXPECT_TRUE(std::all_of(run.output.begin(), run.output.end(), [](char ch) {
+      return ch == '\n' || ch == '\f' || static_cast<unsigned char>(ch) >= 0x20;
+    })) << "a control byte in the output";
+    EXPECT_TRUE(run.output.starts_with(std::string(kTitle) + "\n")) << run.output;
+    EXPECT_NE(run.output.find("\nNow making Sysop Menu for security level: 255\n"),
+              std::string::npos)
+        << run.output;
+    EXPECT_TRUE(run.output.ends_with(std::string("\n") + c.lastLine + "\n")) << run.output;
+    expectDisplayFilesAsExpected(demo, "SOP");
+  }
 }
 
 // A locale whose character set is not UTF-8 gets ASCII stand-ins for the box lines.
@@ -617,7 +642,8 @@ TEST(EndToEnd, SmallTerminalShowsANoticeUntilItIsResized) {
   ASSERT_TRUE(session.waitFor(
       [](const Rows& r) {
         return r[0].find("80 x 25") != std::string::npos &&
-               std::all_of(r.begin() + 1, r.end(), [](const std::string& row) { return row.empty(); });
+               std::all_of(r.begin() + 1, r.end(),
+                           [](const std::string& row) { return row.empty(); });
       },
       "a one-line notice of the size needed"));
 
