@@ -31,7 +31,7 @@ env_args=()
 run_program() {
   local dir=$1 keys=$2
   status=0
-  (cd "$dir" && printf '%s' "$keys" | env "${env_args[@]}" "$PROGRAM" >"$dir.screen" 2>&1) || status=$?
+  (cd "$dir" && printf '%s' "$keys" | "${runner[@]}" env "${env_args[@]}" "$PROGRAM" >"$dir.screen" 2>&1) || status=$?
 }
 
 # fault MESSAGE: records one failed check.

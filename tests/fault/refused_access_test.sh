@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Refused access: a read-only display directory, a read-only BBS directory, an
+# unreadable DAILYLMT.DAT, SFSYSOP.MNU or SFDOOR.MNU, and a PNLWRT.CFG that is a
+# directory. Each must give its screen and exit status and change nothing it must not.
+# Root ignores permission bits, so as root the program runs as the nobody user.
+# Usage: refused_access_test.sh PROGRAM
+set -uo pipefail
+source "$(dirname "$0")/common.sh"
+# The program is copied where the unprivileged user can surely reach it.
+cp "$1" "$scratch/panelwright"
+PROGRAM="$scratch/panelwright"
+chmod 755 "$PROGRAM"
+
+owner=()
+if ((EUID == 0)); then
+  if ! command -v setpriv >/dev/null || ! id nobody >/dev/null 2>&1; then
+    echo "skipped: running as root, and setpriv or the nobody user is missing"
+    exit 77
+  fi
+  runner=(setpriv --reuid=nobody --regid="$(id -gn nobody)" --clear-groups --)
+  owner=(chown -R "nobody:$(id -gn nobody)")
+fi
+
+denied="Permission denied"
+# name | setup | keys | status | text on the screen (| separates several) | unchanged
+cases=(
+  "display-read-only|chmod 555 display|5y |0|Could not write SOP10.CLR: $denied|Could not write SOP20.BBS: $denied|display"
+  "bbs-read-only|chmod 555 bbs| 1y |0|DAILYLMT.DAT could not be cleaned and was left as it was: $denied|SFDOOR.MNU could not be cleaned and was left as it was: $denied|bbs"
+  "dailylmt-unreadable|chmod 000 bbs/DAILYLMT.DAT||1|Your DAILYLMT.DAT file could not be read: $denied|."
+  "menu-unreadable|chmod 000 bbs/SFSYSOP.MNU|5y|1|Your SFSYSOP.MNU file could not be read: $denied|."
+  "door-menu-unreadable|chmod 000 bbs/SFDOOR.MNU|1y|1|Your SFDOOR.MNU file could not be read: $denied|."
+  "cfg-is-directory|rm PNLWRT.CFG && mkdir PNLWRT.CFG||1|Your PNLWRT.CFG file is not setup correctly, or was not found.|."
+)
+
+tried=0
+for entry in "${cases[@]}"; do
+  IFS='|' read -r -a field <<<"$entry"
+  name=${field[0]} setup=${field[1]} keys=${field[2]} want_status=${field[3]}
+  unchanged=${field[-1]}
+  texts=("${field[@]:4:${#field[@]}-5}")
+  dir="$scratch/$name"
+  make_tree "$dir"
+  # Already clean, so a cleaning that does run changes no byte.
+  printf '10,5,60\r\n20,5,60\r\n' >"$dir/bbs/DAILYLMT.DAT"
+  printf 'old\r\n' >"$dir/display/SOP10.CLR"
+  ((${#owner[@]})) && "${owner[@]}" "$dir"
+  (cd "$dir" && eval "$setup")
+  before=$(snapshot "$dir/$unchanged")
+  run_program "$dir" "$keys"
+  tried=$((tried + 1))
+  [[ $status == "$want_status" ]] || fault "$name: exit status $status, not $want_status"
+  for text in "${texts[@]}"; do
+    tr -d '\n' <"$dir.screen" | grep -qF "$text" || fault "$name: the screen lacks \"$text\""
+  done
+  [[ $before == "$(snapshot "$dir/$unchanged")" ]] || fault "$name: $unchanged changed"
+  if ((fault_count > 0)); then
+    echo "--- screen of $name:"
+    cat "$dir.screen"
+  fi
+  chmod -R u+rwX "$dir"
+done
+
+echo "access cases tried: $tried, ran as: $(${runner[@]+"${runner[@]}"} id -un)"
+echo "faults: $fault_count"
+((fault_count == 0))
