@@ -226,6 +226,7 @@ constexpr const char* kPaneScript =
 struct TmuxSession {
   std::string socket = uniqueName("tmux");
   fs::path dir;
+  std::string socketPath;
   bool started = false;
   std::string startError;
 
@@ -243,9 +244,13 @@ struct TmuxSession {
     const ProcessResult made = tmux(command);
     started = made.status == 0;
     if (!started) startError = "tmux new-session failed with status " + std::to_string(made.status);
+    if (started) socketPath = format("#{socket_path}");
   }
   ~TmuxSession() {
-    if (started) tmux({"kill-server"});
+    if (!started) return;
+    tmux({"kill-server"});
+    // The server leaves its socket file behind when it is killed.
+    if (!socketPath.empty()) unlink(socketPath.c_str());
   }
   TmuxSession(const TmuxSession&) = delete;
   TmuxSession& operator=(const TmuxSession&) = delete;
