@@ -20,6 +20,7 @@ constexpr char kLf = '\n';
 // Where the data of the buffer ends: its first Ctrl-Z, found once per fill so that
 // the scans below need look for their own stop bytes only.
 std::size_t ctrlZOrEnd(const FieldReader& reader) {
+  if (reader.end == 0) return 0;  // an empty buffer may have no storage for memchr
   const void* ctrlZ = std::memchr(reader.buffer.data(), kCtrlZ, reader.end);
   return ctrlZ == nullptr ? reader.end
                           : static_cast<std::size_t>(static_cast<const char*>(ctrlZ) -
