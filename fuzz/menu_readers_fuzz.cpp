@@ -1,0 +1,84 @@
+// Fuzzes both menu definition readers and the level list on the same bytes. Checks
+// the shape every caller relies on: the filler after the commands, the door list's
+// keys, fixed entries and even length, and the level list's bounds.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "bbsdata/field_reader.h"
+#include "bbsdata/level_list.h"
+#include "bbsdata/menu_entry.h"
+#include "bbsdata/menu_readers.h"
+#include "fuzz_check.h"
+
+namespace {
+
+bool withinFieldLimit(const pw::MenuEntry& entry) {
+  return entry.text.size() <= pw::kMaxFieldBytes && entry.level.size() <= pw::kMaxFieldBytes;
+}
+
+void checkCommands(std::string_view bytes) {
+  pw::FieldReader reader = pw::makeFieldReader(bytes);
+  const pw::MenuRead read = pw::parseCommandMenu(reader);
+  const auto& entries = read.entries;
+  PW_FUZZ_CHECK(entries.size() >= 2 && entries.size() <= pw::kMaxEntries,
+                "command entries out of bounds");
+  PW_FUZZ_CHECK(entries.back() == (pw::MenuEntry{std::string(pw::FILLER_MARK), "1", ""}),
+                "the last command entry is not the filler");
+  PW_FUZZ_CHECK(read.ignoredRecords == 0 || entries.size() == pw::kMaxEntries,
+                "records ignored while places were free");
+  for (const pw::MenuEntry& entry : entries) {
+    PW_FUZZ_CHECK(entry.key.empty(), "a command entry with a key");
+    PW_FUZZ_CHECK(withinFieldLimit(entry), "a command text over the field limit");
+  }
+}
+
+void checkDoors(std::string_view bytes) {
+  pw::FieldReader reader = pw::makeFieldReader(bytes);
+  const pw::MenuRead read = pw::parseDoorMenu(reader);
+  const auto& entries = read.entries;
+  PW_FUZZ_CHECK(entries.size() % 2 == 0 && entries.size() >= 4 && entries.size() <= 26,
+                "door list length not even in 4..26");
+  const bool filler = entries.back().text == pw::FILLER_MARK;
+  const std::size_t doors = entries.size() - 2 - (filler ? 1 : 0);
+  PW_FUZZ_CHECK(doors >= 1 && doors <= pw::kMaxDoors, "door records out of bounds");
+  PW_FUZZ_CHECK(filler == ((doors + 2) % 2 == 1), "filler present when the count was even");
+  PW_FUZZ_CHECK(read.ignoredRecords == 0 || doors == pw::kMaxDoors,
+                "door records ignored before the 24th");
+  for (std::size_t i = 0; i < doors; ++i) {
+    PW_FUZZ_CHECK(entries[i].key == pw::kDoorKeys.substr(i, 1), "a door with the wrong key");
+    PW_FUZZ_CHECK(withinFieldLimit(entries[i]), "a door text over the field limit");
+  }
+  PW_FUZZ_CHECK(entries[doors] == (pw::MenuEntry{"Goodbye and Log Off", "1", "G"}),
+                "the Goodbye entry is not where it belongs");
+  PW_FUZZ_CHECK(entries[doors + 1] == (pw::MenuEntry{"Quit to Main Menu", "1", "Q"}),
+                "the Quit entry is not where it belongs");
+  if (filler) {
+    PW_FUZZ_CHECK(entries.back() == (pw::MenuEntry{std::string(pw::FILLER_MARK), "1", ""}),
+                  "the door filler is not a filler");
+  }
+}
+
+void checkLevels(std::string_view bytes) {
+  pw::FieldReader reader = pw::makeFieldReader(bytes);
+  const pw::LevelList list = pw::readLevelList(reader);
+  PW_FUZZ_CHECK(!list.levels.empty() && list.levels.size() <= pw::kMaxLevels,
+                "level count out of bounds");
+  PW_FUZZ_CHECK(list.ignoredLines == 0 || list.levels.size() == pw::kMaxLevels,
+                "lines ignored while places were free");
+  for (const std::string& level : list.levels) {
+    PW_FUZZ_CHECK(level.find(',') == std::string::npos, "a comma in a level text");
+    PW_FUZZ_CHECK(level.find('\r') == std::string::npos, "a CR in a level text");
+    PW_FUZZ_CHECK(level.size() <= pw::kMaxFieldBytes, "a level text over the field limit");
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  checkCommands(bytes);
+  checkDoors(bytes);
+  checkLevels(bytes);
+  return 0;
+}
