@@ -4,15 +4,25 @@
 # files, is made to fail in turn (ENOSPC, EIO, EFBIG, EACCES, a short write on a
 # filling disk). Each failure must reach the screen, leave the file as it was and
 # leave no temporary file. A short write alone must be carried on and change nothing.
-# Usage: failing_calls_test.sh PROGRAM SHIM SANITIZED
+# Usage: failing_calls_test.sh PROGRAM SHIM SANITIZED (ON for a sanitizer build)
 set -uo pipefail
 PROGRAM=$1
 SHIM=$2
-if [[ ${3:-OFF} == ON ]]; then
-  echo "skipped: the sanitizer runtime must come first, so no LD_PRELOAD shim can run under it"
-  exit 77
-fi
 source "$(dirname "$0")/common.sh"
+if [[ ${3:-OFF} == ON ]]; then
+  # The sanitizer runtime wants to be first in the library list; the shim only passes
+  # calls on, so that check may be waived.
+  export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
+  probe="$scratch/probe"
+  make_tree "$probe"
+  env_args=(LD_PRELOAD="$SHIM" PW_FAIL_PATH=bbs PW_FAIL_CALL=write PW_FAIL_NTH=1 PW_FAIL_ERRNO=EIO)
+  run_program "$probe" ""
+  if ! tr -d '\n' <"$probe.screen" | grep -qF "could not be cleaned and was left as it was: Input/output error"; then
+    echo "skipped: the shim does not work under this sanitizer runtime:"
+    cat "$probe.screen"
+    exit 77
+  fi
+fi
 
 points=0
 silent=0
