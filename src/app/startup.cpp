@@ -6,6 +6,7 @@
 
 #include "app/shell.h"
 #include "bbsdata/field_reader.h"
+#include "display/generation_run.h"
 
 namespace pw {
 namespace {
@@ -15,8 +16,6 @@ constexpr char kLf = '\n';
 // PNLWRT.CFG holds three short lines; anything past this is not configuration.
 constexpr std::size_t kMaxConfigBytes = 3 * kMaxFieldBytes;
 
-constexpr std::string_view kCheckCfgLine =
-    "Please check your PNLWRT.CFG file. Check PNLWRT.DOC for details.";
 constexpr std::string_view kSeeCfgLine =
     "Please check your PNLWRT.CFG file. See PNLWRT.DOC for details.";
 
@@ -86,12 +85,12 @@ std::optional<int> runStartup(Console& console, ShellState& state, const std::st
   if (!isDirectory(config.bbsPath)) {
     return failureScreen(console, state, 1,
                          {"The path to your DAILYLMT.DAT and SFDOOR.MNU is invalid.",
-                          std::string(kCheckCfgLine)});
+                          std::string(kCheckConfigLine)});
   }
   if (!isFile(findFile(config.bbsPath, "DAILYLMT.DAT"))) {
     return failureScreen(console, state, 1,
                          {"Your DAILYLMT.DAT file wasn't found in the path you specified.",
-                          std::string(kCheckCfgLine)});
+                          std::string(kCheckConfigLine)});
   }
 
   printText(console, "Reading DAILYLMT.DAT file.");
@@ -100,7 +99,7 @@ std::optional<int> runStartup(Console& console, ShellState& state, const std::st
     return failureScreen(
         console, state, 1,
         {"Your DAILYLMT.DAT file could not be read: " + load.readFailure->reason,
-         std::string(kCheckCfgLine)});
+         std::string(kCheckConfigLine)});
   }
   state.levels = std::move(load.list);
   printLine(console, " - Okay!");

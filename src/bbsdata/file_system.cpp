@@ -107,6 +107,11 @@ std::string joinPath(std::string_view dir, std::string_view name) {
   return path;
 }
 
+std::string_view fileNameOf(std::string_view path) {
+  const std::size_t slash = path.rfind(kPathSeparator);
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
 std::string removeTrailingSeparator(std::string path) {
   if (!path.empty() && path.back() == kPathSeparator) path.pop_back();
   return path;

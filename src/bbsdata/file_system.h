@@ -30,6 +30,9 @@ bool isFile(const std::string& path);
 // `dir` + the host separator + `name`.
 std::string joinPath(std::string_view dir, std::string_view name);
 
+// The last component of `path`: the file name after its last separator.
+std::string_view fileNameOf(std::string_view path);
+
 // `path` without one trailing host separator (a separator before it stays).
 std::string removeTrailingSeparator(std::string path);
 

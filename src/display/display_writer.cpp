@@ -72,19 +72,13 @@ bool isSafeFileName(std::string_view name) {
   return !name.empty() && name != "." && name != ".." && isUsableLevelName(name);
 }
 
-// The name of the final path's last component (the entry findFile chose).
-std::string_view baseName(std::string_view path) {
-  const std::size_t slash = path.rfind(kPathSeparator);
-  return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
-
 std::optional<FsError> replaceFile(const std::string& displayPath, const std::string& name,
                                    std::string_view bytes,
                                    const std::vector<std::string>* displayNames) {
   const std::string path = displayNames != nullptr
                                ? findListedFile(displayPath, *displayNames, name)
                                : findFile(displayPath, name);
-  std::string tempName(baseName(path));
+  std::string tempName(fileNameOf(path));
   tempName += kTempSuffix;
   ReplacementFile file;
   std::optional<FsError> error = beginReplacement(path, tempName, file);

@@ -14,23 +14,15 @@
 namespace pw {
 namespace {
 
-constexpr std::string_view kCheckCfgLine =
-    "Please check your PNLWRT.CFG file. Check PNLWRT.DOC for details.";
-
 // A count as the totals lines show it: a space, the digits, a space.
 std::string consoleCount(std::size_t count) { return " " + std::to_string(count) + " "; }
-
-std::string baseName(const std::string& path) {
-  std::size_t slash = path.find_last_of(kPathSeparator);
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 int menuFileFailure(Console& console, int& confirmed, std::string_view message) {
   drawHeader(console, confirmed);
   printLine(console, "");
   printLine(console, "");
   printLine(console, message);
-  printLine(console, kCheckCfgLine);
+  printLine(console, kCheckConfigLine);
   return 1;
 }
 
@@ -45,7 +37,7 @@ std::optional<int> runGeneration(Console& console, int& confirmed, const AreaSpe
   if (!isFile(path)) {
     printLine(console, "");
     printLine(console, "Your " + sourceFile + " file wasn't found in the path you specified.");
-    printLine(console, kCheckCfgLine);
+    printLine(console, kCheckConfigLine);
     return 1;
   }
 
@@ -89,7 +81,7 @@ std::optional<int> runGeneration(Console& console, int& confirmed, const AreaSpe
                              "\" cannot be used in a file name; its menus were not written.");
     }
     for (const FsError& failure : written.failures)
-      printLine(console, "Could not write " + baseName(failure.path) + ": " + failure.reason);
+      printLine(console, "Could not write " + std::string(fileNameOf(failure.path)) + ": " + failure.reason);
   }
 
   printLine(console, "");

@@ -4,12 +4,17 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "bbsdata/level_list.h"
 #include "console/console.h"
 #include "display/area_table.h"
 
 namespace pw {
+
+// The second line of the failure screens about the BBS's files.
+inline constexpr std::string_view kCheckConfigLine =
+    "Please check your PNLWRT.CFG file. Check PNLWRT.DOC for details.";
 
 struct GenerationInput {
   const std::string& bbsPath;
