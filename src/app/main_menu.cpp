@@ -9,7 +9,6 @@ namespace pw {
 namespace {
 
 constexpr unsigned char kSingleLine = 0xC4;
-constexpr unsigned char kDoubleLine = 0xCD;
 constexpr int kExitPauseSeconds = 2;
 
 std::string repeated(unsigned char byte, std::size_t count) {
@@ -47,7 +46,7 @@ constexpr std::string_view kHelpPageTwo[] = {
     "\xC4\xC4\xC4\xC4",
     "",
     "CAUTION:",
-    "\xCD\xCD\xCD\xCD\xCD\xCD\xCD",
+    "\xCD\xCD\xCD\xCD\xCD\xCD\xCD",  // double line under the caution
     "Choosing any option that creates menus will result in new display files",
     "being created for ALL the security access levels contained in your",
     "DAILYLMT.DAT file! This program will NOT allow you to create new display",

@@ -105,8 +105,7 @@ std::optional<int> runStartup(Console& console, ShellState& state, const std::st
   printLine(console, " - Okay!");
   bool warned = false;
   if (load.cleanFailure) {
-    printLine(console, "DAILYLMT.DAT could not be cleaned and was left as it was: " +
-                           load.cleanFailure->reason);
+    printLine(console, cleaningWarning("DAILYLMT.DAT", *load.cleanFailure));
     warned = true;
   }
   if (state.levels.ignoredLines > 0) {

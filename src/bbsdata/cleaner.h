@@ -21,7 +21,8 @@ void cleanChunk(CrCleanState& state, std::string_view in, std::string& out);
 
 // Cleans `path` through the temporary file `tempName` beside it. Returns nothing on
 // success; on any failure the file is exactly as it was, the temporary file is gone,
-// and the error names the file and the system's reason.
+// and the error names the file and the system's reason, except for a directory sync
+// that failed after the cleaned copy took the file's place (`fileReplaced` true).
 std::optional<FsError> cleanDoubledCr(const std::string& path, std::string_view tempName);
 
 }  // namespace pw

@@ -67,6 +67,12 @@ std::string replacementTarget(const std::string& path) {
   return siblingPath(path, target);
 }
 
+FsError replacedButNotSynced(const std::string& path, int errorNumber) {
+  FsError error = systemError(path, errorNumber);
+  error.fileReplaced = true;
+  return error;
+}
+
 // Closes and removes the temporary file of an unfinished replacement.
 void abandon(ReplacementFile& file) {
   if (file.fd >= 0) {
@@ -288,12 +294,14 @@ std::optional<FsError> commitReplacement(ReplacementFile& file, bool durable) {
   if (durable) {
     const std::string dir = directoryOf(file.finalPath);
     const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd < 0) return systemError(file.finalPath, errno);
+    if (dirFd < 0) return replacedButNotSynced(file.finalPath, errno);
     // Some file systems cannot sync a directory (EINVAL); the rename stands either way.
     const int synced = ::fsync(dirFd);
     const int errorNumber = errno;
     ::close(dirFd);
-    if (synced != 0 && errorNumber != EINVAL) return systemError(file.finalPath, errorNumber);
+    if (synced != 0 && errorNumber != EINVAL) {
+      return replacedButNotSynced(file.finalPath, errorNumber);
+    }
   }
   return std::nullopt;
 }

@@ -19,6 +19,8 @@ inline constexpr char kPathSeparator = '/';
 struct FsError {
   std::string path;
   std::string reason;
+  // The new content did take the file's place; only making that durable failed.
+  bool fileReplaced = false;
 };
 
 // True when `path` names an existing directory (a link to one counts). False for "".
@@ -118,8 +120,8 @@ void startWriteback(ReplacementFile& file);
 // it over the final name in one step, and fsyncs the directory when `durable`. On any
 // failure before the rename the old file is untouched, the temporary file is removed
 // and the error names the file and the reason. A failed directory sync after the
-// rename is reported too, with `committed` true: the new content is in place but may
-// not survive a crash.
+// rename is reported too, with `committed` and the error's `fileReplaced` true: the
+// new content is in place but may not survive a crash.
 std::optional<FsError> commitReplacement(ReplacementFile& file, bool durable);
 
 // Removes `path` if it exists; used for left-over temporary files.

@@ -28,6 +28,14 @@ int menuFileFailure(Console& console, int& confirmed, std::string_view message) 
 
 }  // namespace
 
+std::string cleaningWarning(std::string_view file, const FsError& failure) {
+  if (failure.fileReplaced) {
+    return std::string(file) + " was cleaned, but not yet safely on disk: " +
+           failure.reason;
+  }
+  return std::string(file) + " could not be cleaned and was left as it was: " + failure.reason;
+}
+
 std::optional<int> runGeneration(Console& console, int& confirmed, const AreaSpec& spec,
                                  const GenerationInput& input) {
   drawHeader(console, confirmed);
@@ -50,8 +58,7 @@ std::optional<int> runGeneration(Console& console, int& confirmed, const AreaSpe
   }
   printLine(console, " - Okay!");
   if (read.cleanFailure) {
-    printLine(console, sourceFile + " could not be cleaned and was left as it was: " +
-                           read.cleanFailure->reason);
+    printLine(console, cleaningWarning(sourceFile, *read.cleanFailure));
   }
 
   printText(console, "Total Security Levels: ");

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "bbsdata/file_system.h"
 #include "bbsdata/level_list.h"
 #include "console/console.h"
 #include "display/area_table.h"
@@ -15,6 +16,10 @@ namespace pw {
 // The second line of the failure screens about the BBS's files.
 inline constexpr std::string_view kCheckConfigLine =
     "Please check your PNLWRT.CFG file. Check PNLWRT.DOC for details.";
+
+// The warning after a failed cleaning of `file`: left as it was, or cleaned but not
+// made durable when only the directory sync after the replacement failed.
+std::string cleaningWarning(std::string_view file, const FsError& failure);
 
 struct GenerationInput {
   const std::string& bbsPath;

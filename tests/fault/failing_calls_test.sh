@@ -27,7 +27,7 @@ fi
 points=0
 silent=0
 carried_on=0
-misworded=0
+synced_late=0
 # The cleaning's calls on the directory, after its rename: the third open and the second fsync.
 dir_sync_open="open #3 "
 dir_sync="fsync #2 "
@@ -101,15 +101,13 @@ check_cleaning() {
     return
   fi
   if on_screen "$dir" "DAILYLMT.DAT could not be cleaned and was left as it was: $reason"; then
-    if cmp -s "$after" "$before"; then
-      :
-    elif [[ $4 == "$dir_sync_open"* || $4 == "$dir_sync"* ]] && cmp -s "$after" "$ref/bbs/DAILYLMT.DAT"; then
-      # The directory sync comes after the rename: the cleaned copy is in place and whole,
-      # but the screen says the file was left as it was.
-      misworded=$((misworded + 1))
-    else
-      fault "$point: reported as left as it was, but DAILYLMT.DAT changed"
-    fi
+    cmp -s "$after" "$before" || fault "$point: reported as left as it was, but DAILYLMT.DAT changed"
+  elif on_screen "$dir" "DAILYLMT.DAT was cleaned, but not yet safely on disk: $reason"; then
+    # Only the directory sync after the rename can fail this way: the cleaned copy is in place.
+    [[ $4 == "$dir_sync_open"* || $4 == "$dir_sync"* ]] ||
+      fault "$point: reported as cleaned though the failure came before the rename"
+    cmp -s "$after" "$ref/bbs/DAILYLMT.DAT" || fault "$point: reported as cleaned, but it is not"
+    synced_late=$((synced_late + 1))
   elif on_screen "$dir" "Your DAILYLMT.DAT file could not be read: $reason"; then
     [[ $status == 1 ]] || fault "$point: the read failure screen ended with status $status"
     cmp -s "$after" "$before" || cmp -s "$after" "$ref/bbs/DAILYLMT.DAT" ||
@@ -149,6 +147,6 @@ run_scenario cleaning bbs "" check_cleaning
 run_scenario display display "5y " check_display
 
 echo "failure points tried: $points, ended silently: $silent, short writes carried on: $carried_on"
-echo "directory sync failures after the rename, reported as \"left as it was\" though cleaned: $misworded"
+echo "directory sync failures after the rename, reported as cleaned but not durable: $synced_late"
 echo "faults: $fault_count"
 ((fault_count == 0))
