@@ -11,7 +11,8 @@ namespace pw {
 namespace {
 
 constexpr char kCr = '\r';
-constexpr std::size_t kChunkBytes = 64 * 1024;
+// Large enough that system calls cost little next to the copying; still a fixed size.
+constexpr std::size_t kChunkBytes = 1024 * 1024;
 constexpr std::size_t kWritebackBytes = 8 * 1024 * 1024;
 
 }  // namespace
@@ -54,11 +55,19 @@ std::optional<FsError> cleanDoubledCr(const std::string& path, std::string_view 
     const std::optional<std::size_t> count = readSome(input, chunk.data(), chunk.size(), readError);
     if (!count) return readError;  // `output` removes the temporary file
     if (*count == 0) break;
-    cleaned.clear();
-    cleanChunk(state, std::string_view(chunk.data(), *count), cleaned);
-    if (auto error = writeAll(output, cleaned)) return error;
+    const std::string_view in(chunk.data(), *count);
+    std::string_view out = in;
+    if (in.find(kCr) == std::string_view::npos && in.find(kCtrlZ) == std::string_view::npos) {
+      // Most of a file has nothing to drop: write the chunk as it was read, uncopied.
+      state.previousWasCr = false;
+    } else {
+      cleaned.clear();
+      cleanChunk(state, in, cleaned);
+      out = cleaned;
+    }
+    if (auto error = writeAll(output, out)) return error;
     // Writing back while the copy goes on leaves the closing fsync little to wait for.
-    unsyncedBytes += cleaned.size();
+    unsyncedBytes += out.size();
     if (unsyncedBytes >= kWritebackBytes) {
       startWriteback(output);
       unsyncedBytes = 0;

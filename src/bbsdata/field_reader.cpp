@@ -9,7 +9,7 @@ namespace pw {
 
 namespace {
 
-constexpr std::size_t kReadAheadBytes = 64 * 1024;
+constexpr std::size_t kReadAheadBytes = 256 * 1024;
 
 constexpr char kSpace = ' ';
 constexpr char kQuote = '"';
