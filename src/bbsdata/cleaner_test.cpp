@@ -74,6 +74,30 @@ TEST(Cleaner, StreamsLargeFiles) {
   EXPECT_EQ(readBytes(dir.file("SFDOOR.MNU")), expected);
 }
 
+// Megabytes with nothing to drop between CR runs that straddle the read chunks'
+// boundaries: the file must come out as the in-memory step cleans it.
+TEST(Cleaner, LongStretchesWithoutCrsAndRunsAcrossChunks) {
+  const std::size_t mib = 1024 * 1024;
+  std::string in;
+  for (std::size_t boundary = 1; boundary <= 4; ++boundary) {
+    in.append(boundary * mib - in.size() - 2, 'x');
+    in += "\r\r\r\r\n";  // the run begins two bytes before a multiple of 1 MiB
+  }
+  // A chunk that ends in a CR, one with no CR at all, then one that begins with a CR:
+  // that CR follows no CR and stays.
+  in.append(5 * mib - 1 - in.size(), 'x');
+  in += "\r";
+  in.append(mib, 'y');
+  in += "\r\n\x1A tail";
+  std::string expected;
+  CrCleanState state;
+  cleanChunk(state, in, expected);
+  ScratchDir dir;
+  writeBytes(dir.file("DAILYLMT.DAT"), in);
+  EXPECT_FALSE(cleanDoubledCr(dir.file("DAILYLMT.DAT"), "DAILYLMT.NEW"));
+  EXPECT_TRUE(readBytes(dir.file("DAILYLMT.DAT")) == expected);
+}
+
 TEST(Cleaner, LeftOverTempIsOverwrittenAndRemoved) {
   ScratchDir dir;
   writeBytes(dir.file("DAILYLMT.DAT"), "10\r\r\n");
