@@ -275,11 +275,19 @@ std::optional<FsError> commitReplacement(ReplacementFile& file, bool durable) {
   if (file.fd < 0 || file.committed) return systemError(file.finalPath, EBADF);
   struct stat old {};
   if (::stat(file.finalPath.c_str(), &old) == 0) {
-    // Owner first: a change of owner may clear set-id bits that the mode then restores.
-    if (::geteuid() == 0 && ::fchown(file.fd, old.st_uid, old.st_gid) != 0) {
+    // Only calls that change something: a run replaces a thousand files.
+    struct stat fresh {};
+    if (::fstat(file.fd, &fresh) != 0) return failReplacement(file, errno);
+    const bool ownerDiffers = fresh.st_uid != old.st_uid || fresh.st_gid != old.st_gid;
+    const bool chowned = ::geteuid() == 0 && ownerDiffers;
+    if (chowned && ::fchown(file.fd, old.st_uid, old.st_gid) != 0) {
       return failReplacement(file, errno);
     }
-    if (::fchmod(file.fd, old.st_mode & 07777) != 0) return failReplacement(file, errno);
+    // After a change of owner, which may clear set-id bits, the mode is set again.
+    if ((chowned || (fresh.st_mode & 07777) != (old.st_mode & 07777)) &&
+        ::fchmod(file.fd, old.st_mode & 07777) != 0) {
+      return failReplacement(file, errno);
+    }
   }
   // A failed fsync is final: the kernel may have dropped the unwritten pages, so a
   // retry could report success for data that is gone.

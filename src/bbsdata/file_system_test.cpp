@@ -149,6 +149,21 @@ TEST(FileSystem, ReplacementKeepsModeAndCreatesNewFiles) {
   EXPECT_EQ(readBytes(dir.file("NEW.DAT")), "fresh");
 }
 
+TEST(FileSystem, ReplacementAsRootKeepsTheOwner) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another owner";
+  ScratchDir dir;
+  const std::string path = dir.file("B.DAT");
+  writeBytes(path, "old");
+  ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+  ASSERT_EQ(::chmod(path.c_str(), 02644), 0);
+  EXPECT_FALSE(replace(path, "B.NEW", "new"));
+  struct stat st {};
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 65534u);
+  EXPECT_EQ(st.st_gid, 65534u);
+  EXPECT_EQ(st.st_mode & 07777, 02644u) << "set-id bit given back after the change of owner";
+}
+
 TEST(FileSystem, ReplacementThroughLinkKeepsTheLink) {
   ScratchDir dir;
   std::filesystem::create_directory(dir.file("real"));
