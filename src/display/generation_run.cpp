@@ -15,7 +15,12 @@ namespace pw {
 namespace {
 
 // A count as the totals lines show it: a space, the digits, a space.
-std::string consoleCount(std::size_t count) { return " " + std::to_string(count) + " "; }
+std::string consoleCount(std::size_t count) {
+  std::string text = " ";
+  text += std::to_string(count);
+  text += ' ';
+  return text;
+}
 
 int menuFileFailure(Console& console, int& confirmed, std::string_view message) {
   drawHeader(console, confirmed);
