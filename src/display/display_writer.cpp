@@ -25,6 +25,8 @@ constexpr std::string_view kColourExtension = ".CLR";
 constexpr std::string_view kPlainExtension = ".BBS";
 // Beside the file it replaces, until the new content is complete.
 constexpr std::string_view kTempSuffix = ".pwtmp";
+// The longest file name (one path component) that the file systems of a BBS host take.
+constexpr std::size_t kMaxFileNameBytes = 255;
 
 constexpr unsigned char kFirstPrintable = 0x20;
 constexpr unsigned char kDelete = 0x7F;
@@ -72,20 +74,35 @@ bool isSafeFileName(std::string_view name) {
   return !name.empty() && name != "." && name != ".." && isUsableLevelName(name);
 }
 
+// The temporary name of `finalName`: the name and our suffix, the name shortened where
+// both would pass the file system's limit (one replacement runs at a time, so two long
+// names sharing a temporary name never meet).
+std::string temporaryNameOf(std::string_view finalName) {
+  return std::string(finalName.substr(0, kMaxFileNameBytes - kTempSuffix.size())) +
+         std::string(kTempSuffix);
+}
+
+// Adds a file the run has made to its listing of the display directory, so a later
+// name that differs only in case replaces it rather than standing beside it.
+void rememberName(std::vector<std::string>& names, std::string_view name) {
+  const auto place = std::lower_bound(names.begin(), names.end(), name);
+  if (place == names.end() || *place != name) names.insert(place, std::string(name));
+}
+
 std::optional<FsError> replaceFile(const std::string& displayPath, const std::string& name,
                                    std::string_view bytes,
-                                   const std::vector<std::string>* displayNames) {
+                                   std::vector<std::string>* displayNames) {
   const std::string path = displayNames != nullptr
                                ? findListedFile(displayPath, *displayNames, name)
                                : findFile(displayPath, name);
-  std::string tempName(fileNameOf(path));
-  tempName += kTempSuffix;
+  const std::string tempName = temporaryNameOf(fileNameOf(path));
   ReplacementFile file;
   std::optional<FsError> error = beginReplacement(path, tempName, file);
   if (!error) error = writeAll(file, bytes);
   // Display files can always be made again: no fsync.
   if (!error) error = commitReplacement(file, /*durable=*/false);
   if (error) error->path = path;  // the operator knows the display file, not our temp name
+  if (!error && displayNames != nullptr) rememberName(*displayNames, fileNameOf(path));
   return error;
 }
 
@@ -202,7 +219,7 @@ bool isUsableLevelName(std::string_view level) {
 DisplayWriteResult writeDisplayFiles(const AreaSpec& spec, const std::string& displayPath,
                                      std::string_view level, std::string_view menuTitle,
                                      const std::vector<DisplayRow>& rows,
-                                     const std::vector<std::string>* displayNames) {
+                                     std::vector<std::string>* displayNames) {
   DisplayWriteResult result;
   const std::string stem = std::string(spec.outputPrefix) + std::string(level);
   const std::string colourName = stem + std::string(kColourExtension);

@@ -33,10 +33,11 @@ struct DisplayWriteResult {
 // Writes `displayPath`/<prefix><level>.CLR, then .BBS. A failed file does not stop the
 // other one; every failure is in the result. `displayNames`, when given, is the display
 // directory as listDirectory read it before the run, so an old file whose name differs
-// only in case is found without reading the directory again for every file.
+// only in case is found without reading the directory again for every file; the names
+// of the files written are added to it.
 DisplayWriteResult writeDisplayFiles(const AreaSpec& spec, const std::string& displayPath,
                                      std::string_view level, std::string_view menuTitle,
                                      const std::vector<DisplayRow>& rows,
-                                     const std::vector<std::string>* displayNames = nullptr);
+                                     std::vector<std::string>* displayNames = nullptr);
 
 }  // namespace pw

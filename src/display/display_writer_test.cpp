@@ -233,6 +233,36 @@ TEST(DisplayWriter, ReplacesTheFileThatMatchesIgnoringCase) {
               renderDisplayFile(sysop(), "Night Owl BBS Sysop Menu", {}, false));
 }
 
+// A run lists the display directory once; the files it makes count as listed, so a later
+// level that differs only in case replaces them instead of standing beside them.
+TEST(DisplayWriter, LevelsDifferingInCaseShareTheirFilesInOneRun) {
+  ScratchDir dir;
+  writeBytes(dir.file("sopx.clr"), "old");
+  std::vector<std::string> names = listDirectory(dir.path);
+  for (const char* level : {"a", "A", "X"}) {
+    SCOPED_TRACE(level);
+    const auto result = writeDisplayFiles(sysop(), dir.path, level, "Night Owl BBS Sysop Menu",
+                                          {}, &names);
+    EXPECT_TRUE(result.failures.empty());
+  }
+  EXPECT_EQ(namesIn(dir.path),
+            (std::set<std::string>{"SOPa.BBS", "SOPa.CLR", "SOPX.BBS", "sopx.clr"}));
+  EXPECT_EQ(names, listDirectory(dir.path));
+}
+
+// The longest names a file system takes still get a temporary file of their own.
+TEST(DisplayWriter, LongestLevelTextsAreWritten) {
+  for (std::size_t length : {240u, 244u, 248u}) {
+    SCOPED_TRACE(length);
+    ScratchDir dir;
+    const std::string level(length, '1');
+    const auto result = writeDisplayFiles(sysop(), dir.path, level, "Night Owl BBS Sysop Menu", {});
+    EXPECT_TRUE(result.failures.empty());
+    EXPECT_EQ(namesIn(dir.path),
+              (std::set<std::string>{"SOP" + level + ".BBS", "SOP" + level + ".CLR"}));
+  }
+}
+
 TEST(DisplayWriter, LevelTextsAsFileNames) {
   const struct {
     std::string level;

@@ -80,7 +80,7 @@ std::optional<int> runGeneration(Console& console, int& confirmed, const AreaSpe
   const std::string progress = "Now making " + std::string(spec.progressLabel) +
                                " for security level: ";
   // Listed once: a missing display file is then looked up without a directory read.
-  const std::vector<std::string> displayNames = listDirectory(input.displayPath);
+  std::vector<std::string> displayNames = listDirectory(input.displayPath);
   for (const std::string& level : input.levels.levels) {
     std::vector<DisplayRow> rows = spec.isDoorArea
                                        ? buildDoorRows(read.entries, level)

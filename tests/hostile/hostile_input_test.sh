@@ -132,13 +132,20 @@ for range in "0 85" "86 171" "172 255"; do
     ((b == 0x0D || b == 0x2C || b == 0x1A)) && continue
     printf "5\\x$(printf %02x $b),1\\r\\n"
   done >"$dir/bbs/DAILYLMT.DAT"
-  # Control bytes, DEL and the separators cannot stand in a file name.
+  # Control bytes, DEL and the separators cannot stand in a file name. A letter whose
+  # other case came earlier in the run replaces that level's files under their name.
   expected=()
+  declare -A seen=()
   for ((b = first; b <= last; b++)); do
     ((b == 0x0D || b == 0x2C || b == 0x1A)) && continue
     ((b < 0x20 || b == 0x7F || b == 0x2F || b == 0x5C)) && { refused=$((refused + 1)); continue; }
+    folded=$b
+    ((b >= 0x41 && b <= 0x5A)) && folded=$((b + 0x20))
+    [[ -n ${seen[$folded]:-} ]] && continue
+    seen[$folded]=1
     for ext in BBS CLR; do expected+=("$(printf "SOP5\\x$(printf %02x $b).$ext")"); done
   done
+  unset seen
   run_program "$dir" "5y "
   [[ $status == 0 ]] || fault "bytes $range: status $status"
   got=$(cd "$dir/display" && find . -type f -printf '%P\n' | LC_ALL=C sort)
