@@ -93,8 +93,13 @@ std::optional<int> runStartup(Console& console, ShellState& state, const std::st
                           std::string(kCheckConfigLine)});
   }
 
+  // The level list stage: the cleaning, silent, then the reading with its progress row.
+  showConsole(console);
+  std::optional<FsError> cleanFailure = cleanLevelFile(config.bbsPath);
   printText(console, "Reading DAILYLMT.DAT file.");
-  LevelListLoad load = loadLevelList(config.bbsPath);
+  showConsole(console);
+  LevelListLoad load = readLevelFile(config.bbsPath);
+  load.cleanFailure = std::move(cleanFailure);
   if (load.readFailure) {
     return failureScreen(
         console, state, 1,

@@ -46,4 +46,10 @@ LevelList readLevelList(FieldReader& reader);
 // list of an empty file (one empty level).
 LevelListLoad loadLevelList(const std::string& bbsPath);
 
+// The two steps of loadLevelList, for a caller that shows progress between them:
+// the cleaning (its failure, if any), then the reading of the file as it then stands
+// (`cleanFailure` left empty).
+std::optional<FsError> cleanLevelFile(const std::string& bbsPath);
+LevelListLoad readLevelFile(const std::string& bbsPath);
+
 }  // namespace pw

@@ -82,6 +82,10 @@ void pause(Console& console, int seconds) {
                 std::max(seconds, 0) * kMillisecondsPerSecond);
 }
 
+void showConsole(Console& console) {
+  if (console.terminal != nullptr) terminalRefresh(*console.terminal, console.screen);
+}
+
 void flushConsole(Console& console) {
   if (console.terminal != nullptr) terminalFlush(*console.terminal, console.screen);
 }

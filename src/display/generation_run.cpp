@@ -55,6 +55,7 @@ std::optional<int> runGeneration(Console& console, int& confirmed, const AreaSpe
   }
 
   printText(console, "Reading " + sourceFile + " file.");
+  showConsole(console);  // the line stands unfinished while the file is cleaned and read
   MenuRead read = spec.isDoorArea ? readDoorMenu(input.bbsPath) : readCommandMenu(path);
   if (read.readFailure) {
     return menuFileFailure(console, confirmed,
