@@ -36,6 +36,7 @@ struct FinalByteKey {
 constexpr FinalByteKey kFinalByteKeys[] = {
     {'A', kScanUp},  {'B', kScanDown}, {'C', kScanRight},  {'D', kScanLeft},   {'H', kScanHome},
     {'F', kScanEnd}, {'P', kScanF1},   {'Q', kScanF1 + 1}, {'R', kScanF1 + 2}, {'S', kScanF1 + 3},
+    {'Z', kScanShiftTab}, {'E', kScanKeypadCentre}, {'G', kScanKeypadCentre},
 };
 
 // Keys told by the number of ESC [ number ~ (VT220; xterm and the Linux console share it;

@@ -23,6 +23,8 @@ inline constexpr unsigned char kScanDown = 0x50;
 inline constexpr unsigned char kScanPageDown = 0x51;
 inline constexpr unsigned char kScanInsert = 0x52;
 inline constexpr unsigned char kScanDelete = 0x53;
+inline constexpr unsigned char kScanShiftTab = 0x0F;
+inline constexpr unsigned char kScanKeypadCentre = 0x4C;  // keypad 5 without Num Lock
 inline constexpr unsigned char kScanCtrlAt = 0x03;  // Ctrl-@, which a terminal sends as NUL
 
 struct DecodedKey {

@@ -82,6 +82,11 @@ TEST(KeyDecodeTest, SpecialKeysInEveryForm) {
       {"\x1b[23~", kScanF11},
       {"\x1b[24~", kScanF12},
       {"\x1b[15;5~", 0x3F},
+      // Shift-Tab and the keypad's 5, so that they too count as "any key".
+      {"\x1b[Z", kScanShiftTab},
+      {"\x1b[E", kScanKeypadCentre},
+      {"\x1b[G", kScanKeypadCentre},
+      {"\x1bOE", kScanKeypadCentre},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::PrintToString(std::string(c.bytes)));
