@@ -9,7 +9,6 @@ namespace pw {
 
 namespace {
 
-constexpr std::size_t kReadAheadBytes = 256 * 1024;
 
 constexpr char kSpace = ' ';
 constexpr char kQuote = '"';

@@ -16,6 +16,9 @@ namespace pw {
 // its separator, so a huge field costs no memory and the read still ends.
 inline constexpr std::size_t kMaxFieldBytes = 64 * 1024;
 
+// How much of a file the reader reads ahead at a time.
+inline constexpr std::size_t kReadAheadBytes = 256 * 1024;
+
 // The end-of-data byte: nothing from the first one on is ever read.
 inline constexpr char kCtrlZ = '\x1A';
 

@@ -87,10 +87,10 @@ TEST(FieldReader, CasesFromFile) {
 }
 
 // Each tail is placed so that every one of its bytes falls once at the start of a
-// refill of the reader's 64 KiB buffer: the file reader must give what the in-memory
-// reader gives.
+// refill of the reader's read-ahead buffer: the file reader must give what the
+// in-memory reader gives.
 TEST(FieldReader, FileReadsMatchMemoryAcrossBufferBoundaries) {
-  constexpr std::size_t kReadAhead = 64 * 1024;
+  constexpr std::size_t kReadAhead = kReadAheadBytes;
   const std::vector<std::string> tails = {"a\r\nb", "\"q,\r\n\"  ,c", "x\r\r\ny", "  y ,z\x1A"};
   ScratchDir dir;
   for (const std::string& tail : tails) {
