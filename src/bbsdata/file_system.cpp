@@ -33,6 +33,17 @@ bool equalIgnoringAsciiCase(std::string_view a, std::string_view b) {
   return true;
 }
 
+// The path of the first of `names` (a listing in byte order) that matches `name`
+// ignoring ASCII case, if any.
+std::optional<std::string> matchIgnoringCase(const std::string& dir,
+                                             const std::vector<std::string>& names,
+                                             std::string_view name) {
+  for (const std::string& entryName : names) {
+    if (equalIgnoringAsciiCase(entryName, name)) return joinPath(dir, entryName);
+  }
+  return std::nullopt;
+}
+
 // The directory part of `path` ("." when it has none), for the temporary file and the
 // directory sync.
 std::string directoryOf(const std::string& path) {
@@ -127,20 +138,7 @@ std::string findFile(const std::string& dir, std::string_view name) {
   const std::string exact = joinPath(dir, name);
   struct stat st {};
   if (::lstat(exact.c_str(), &st) == 0) return exact;
-  DIR* stream = ::opendir(dir.c_str());
-  if (stream == nullptr) return exact;
-  std::string best;
-  bool found = false;
-  while (const dirent* entry = ::readdir(stream)) {
-    const std::string_view entryName(entry->d_name);
-    if (!equalIgnoringAsciiCase(entryName, name)) continue;
-    if (!found || entryName < best) {
-      best = std::string(entryName);
-      found = true;
-    }
-  }
-  ::closedir(stream);
-  return found ? joinPath(dir, best) : exact;
+  return matchIgnoringCase(dir, listDirectory(dir), name).value_or(exact);
 }
 
 std::vector<std::string> listDirectory(const std::string& dir) {
@@ -161,10 +159,7 @@ std::string findListedFile(const std::string& dir, const std::vector<std::string
   const std::string exact = joinPath(dir, name);
   struct stat st {};
   if (::lstat(exact.c_str(), &st) == 0) return exact;
-  for (const std::string& entryName : names) {
-    if (equalIgnoringAsciiCase(entryName, name)) return joinPath(dir, entryName);
-  }
-  return exact;
+  return matchIgnoringCase(dir, names, name).value_or(exact);
 }
 
 InputFile::InputFile(InputFile&& other) noexcept
