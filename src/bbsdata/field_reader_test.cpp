@@ -20,6 +20,20 @@ std::vector<std::string> run(FieldReader& reader, std::string_view ops) {
   return out;
 }
 
+// A reader streaming `bytes` from a file in `dir`, as the loaders bind one.
+struct StreamedReader {
+  InputFile file;
+  FieldReader reader;
+
+  StreamedReader(const ScratchDir& dir, const std::string& bytes) {
+    writeBytes(dir.file("f"), bytes);
+    EXPECT_FALSE(openForReading(dir.file("f"), file));
+    reader = makeFieldReader(file);
+  }
+  StreamedReader(const StreamedReader&) = delete;
+  StreamedReader& operator=(const StreamedReader&) = delete;
+};
+
 struct Case {
   const char* name;
   std::string bytes;
@@ -63,12 +77,16 @@ const std::vector<Case> kCases = {
     {"not at end before the last field", "a,b", "F", {"a"}, false},
 };
 
+void expectCase(FieldReader& reader, const Case& c) {
+  EXPECT_EQ(run(reader, c.ops), c.expected);
+  EXPECT_EQ(atEnd(reader), c.atEndAfter);
+}
+
 TEST(FieldReader, CasesFromMemory) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     FieldReader reader = makeFieldReader(c.bytes);
-    EXPECT_EQ(run(reader, c.ops), c.expected);
-    EXPECT_EQ(atEnd(reader), c.atEndAfter);
+    expectCase(reader, c);
   }
 }
 
@@ -76,13 +94,9 @@ TEST(FieldReader, CasesFromFile) {
   ScratchDir dir;
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    writeBytes(dir.file("f"), c.bytes);
-    InputFile file;
-    ASSERT_FALSE(openForReading(dir.file("f"), file));
-    FieldReader reader = makeFieldReader(file);
-    EXPECT_EQ(run(reader, c.ops), c.expected);
-    EXPECT_EQ(atEnd(reader), c.atEndAfter);
-    EXPECT_FALSE(reader.error.has_value());
+    StreamedReader streamed(dir, c.bytes);
+    expectCase(streamed.reader, c);
+    EXPECT_FALSE(streamed.reader.error.has_value());
   }
 }
 
@@ -100,12 +114,9 @@ TEST(FieldReader, FileReadsMatchMemoryAcrossBufferBoundaries) {
         SCOPED_TRACE("tail " + std::to_string(&tail - tails.data()) + ", shift " +
                      std::to_string(shift) + ", ops " + std::string(ops));
         FieldReader memory = makeFieldReader(bytes);
-        writeBytes(dir.file("f"), bytes);
-        InputFile file;
-        ASSERT_FALSE(openForReading(dir.file("f"), file));
-        FieldReader streamed = makeFieldReader(file);
-        EXPECT_EQ(run(streamed, ops), run(memory, ops));
-        EXPECT_EQ(atEnd(streamed), atEnd(memory));
+        StreamedReader streamed(dir, bytes);
+        EXPECT_EQ(run(streamed.reader, ops), run(memory, ops));
+        EXPECT_EQ(atEnd(streamed.reader), atEnd(memory));
       }
     }
   }
@@ -128,12 +139,9 @@ TEST(FieldReader, OverlongFieldsAreCutAndSkipped) {
   ScratchDir dir;
   for (const LongCase& c : cases) {
     SCOPED_TRACE(c.name);
-    writeBytes(dir.file("f"), c.bytes);
-    InputFile file;
-    ASSERT_FALSE(openForReading(dir.file("f"), file));
-    FieldReader reader = makeFieldReader(file);
-    EXPECT_EQ(run(reader, c.ops), c.expected);
-    EXPECT_TRUE(atEnd(reader));
+    StreamedReader streamed(dir, c.bytes);
+    EXPECT_EQ(run(streamed.reader, c.ops), c.expected);
+    EXPECT_TRUE(atEnd(streamed.reader));
   }
 }
 
