@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -75,6 +76,21 @@ struct Pty {
   std::string received;
 };
 
+// A console whose terminal is the program side of a fresh pseudo-terminal of the
+// given size; `openError` says whether the terminal could be opened.
+struct PtyConsole {
+  Pty pty;
+  Terminal terminal;
+  Console console;
+  std::optional<FsError> openError;
+
+  explicit PtyConsole(int columns = 80, int lines = 25) {
+    pty.resize(columns, lines);
+    openError = openTerminal(terminal, pty.slave, pty.slave);
+    console.terminal = &terminal;
+  }
+};
+
 TEST(TerminalTest, RawModeWhileOpenAndSettingsPutBackAfter) {
   Pty pty;
   ASSERT_GE(pty.slave, 0);
@@ -135,14 +151,11 @@ TEST(TerminalTest, SignalsPutTheSettingsBackAndEndTheProgram) {
 }
 
 TEST(TerminalTest, KeysFromTheTerminal) {
-  Pty pty;
-  Terminal terminal;
-  ASSERT_EQ(openTerminal(terminal, pty.slave, pty.slave), std::nullopt);
-  terminal.utf8 = true;
-  Console console;
-  console.terminal = &terminal;
-  EXPECT_EQ(pollKey(console), "") << "nothing typed yet";
-  pty.type("5\r\x1b[A\x1bOP\x1b[[E\x1b[24~\xe2\x94\x80");
+  PtyConsole s;
+  ASSERT_EQ(s.openError, std::nullopt);
+  s.terminal.utf8 = true;
+  EXPECT_EQ(pollKey(s.console), "") << "nothing typed yet";
+  s.pty.type("5\r\x1b[A\x1bOP\x1b[[E\x1b[24~\xe2\x94\x80");
   const std::string expected[] = {"5",
                                   "\r",
                                   std::string("\0H", 2),
@@ -152,91 +165,78 @@ TEST(TerminalTest, KeysFromTheTerminal) {
                                   "\xc4"};
   for (const std::string& key : expected) {
     SCOPED_TRACE(testing::PrintToString(key));
-    EXPECT_EQ(waitKey(console), key);
+    EXPECT_EQ(waitKey(s.console), key);
   }
-  pty.type("\x1b");
-  EXPECT_EQ(waitKey(console), "\x1b") << "a lone Escape, after the escape wait";
-  pty.type("q");
-  EXPECT_EQ(waitKey(console), "q");
+  s.pty.type("\x1b");
+  EXPECT_EQ(waitKey(s.console), "\x1b") << "a lone Escape, after the escape wait";
+  s.pty.type("q");
+  EXPECT_EQ(waitKey(s.console), "q");
 }
 
 TEST(TerminalTest, HangupEndsTheInput) {
-  Pty pty;
-  Terminal terminal;
-  ASSERT_EQ(openTerminal(terminal, pty.slave, pty.slave), std::nullopt);
-  Console console;
-  console.terminal = &terminal;
-  pty.type("k");
-  EXPECT_EQ(waitKey(console), "k");
-  pty.closeMaster();
-  EXPECT_EQ(waitKey(console), std::nullopt);
-  EXPECT_EQ(waitKey(console), std::nullopt) << "and stays ended";
-  EXPECT_EQ(pollKey(console), "");
+  PtyConsole s;
+  ASSERT_EQ(s.openError, std::nullopt);
+  s.pty.type("k");
+  EXPECT_EQ(waitKey(s.console), "k");
+  s.pty.closeMaster();
+  EXPECT_EQ(waitKey(s.console), std::nullopt);
+  EXPECT_EQ(waitKey(s.console), std::nullopt) << "and stays ended";
+  EXPECT_EQ(pollKey(s.console), "");
 }
 
 TEST(TerminalTest, FramesSendTheWholeScreenThenOnlyChanges) {
-  Pty pty;
-  Terminal terminal;
-  ASSERT_EQ(openTerminal(terminal, pty.slave, pty.slave), std::nullopt);
-  terminal.utf8 = true;
-  Console console;
-  console.terminal = &terminal;
+  PtyConsole s;
+  ASSERT_EQ(s.openError, std::nullopt);
+  s.terminal.utf8 = true;
   int confirmed = 1;
-  drawHeader(console, confirmed);
-  printText(console, "Your Choice (1 - 7): ");
-  beep(console);
-  flushConsole(console);
-  std::string out = pty.readUntil("\x1b[3;22H\x1b[?25h");
+  drawHeader(s.console, confirmed);
+  printText(s.console, "Your Choice (1 - 7): ");
+  beep(s.console);
+  flushConsole(s.console);
+  std::string out = s.pty.readUntil("\x1b[3;22H\x1b[?25h");
   EXPECT_NE(out.find("\x1b[2J\x1b[1;1H\x1b[30;47mSF Panelwright v1.0"), std::string::npos);
   EXPECT_NE(out.find("\x1b[3;1H\x1b[37;40mYour Choice (1 - 7): "), std::string::npos);
   EXPECT_NE(out.find('\a'), std::string::npos) << "the bell";
   EXPECT_EQ(out.find("\x1b[?1049"), std::string::npos) << "no alternate screen";
 
-  pty.received.clear();
-  printLine(console, "\x1b");
-  flushConsole(console);
-  out = pty.readUntil("\x1b[4;1H\x1b[?25h");
+  s.pty.received.clear();
+  printLine(s.console, "\x1b");
+  flushConsole(s.console);
+  out = s.pty.readUntil("\x1b[4;1H\x1b[?25h");
   EXPECT_EQ(out, "\x1b[?25l\x1b[3;22H\x1b[37;40m\u2190\x1b[4;1H\x1b[?25h");
 }
 
 TEST(TerminalTest, SmallTerminalGetsANoticeUntilLargeEnough) {
-  Pty pty;
-  pty.resize(60, 20);
-  Terminal terminal;
-  ASSERT_EQ(openTerminal(terminal, pty.slave, pty.slave), std::nullopt);
-  Console console;
-  console.terminal = &terminal;
-  printLine(console, "Please Choose:");
-  flushConsole(console);
-  std::string out = pty.readUntil("60 x 20.");
+  PtyConsole s(60, 20);
+  ASSERT_EQ(s.openError, std::nullopt);
+  printLine(s.console, "Please Choose:");
+  flushConsole(s.console);
+  std::string out = s.pty.readUntil("60 x 20.");
   EXPECT_NE(out.find("\x1b[2JPanelwright needs 80 x 25; this terminal is 60 x 20."),
             std::string::npos);
   EXPECT_EQ(out.find("Please Choose:"), std::string::npos);
-  pty.resize(80, 25);
-  flushConsole(console);
-  out = pty.readUntil("Please Choose:");
+  s.pty.resize(80, 25);
+  flushConsole(s.console);
+  out = s.pty.readUntil("Please Choose:");
   EXPECT_NE(out.find("\x1b[2J\x1b[1;1H\x1b[37;40mPlease Choose:"), std::string::npos);
 }
 
 TEST(TerminalTest, PauseDiscardsTypedAheadAndEndsOnAKey) {
-  Pty pty;
-  Terminal terminal;
-  ASSERT_EQ(openTerminal(terminal, pty.slave, pty.slave), std::nullopt);
-  Console console;
-  console.terminal = &terminal;
-  console.pendingKeys.push_back("a");
-  pty.type("bc");
+  PtyConsole s;
+  ASSERT_EQ(s.openError, std::nullopt);
+  s.console.pendingKeys.push_back("a");
+  s.pty.type("bc");
   std::this_thread::sleep_for(50ms);  // let the typed keys reach the program's side
-  std::thread typist([&pty] {
+  std::thread typist([&s] {
     std::this_thread::sleep_for(300ms);
-    pty.type("d");
+    s.pty.type("d");
   });
   const auto start = std::chrono::steady_clock::now();
-  pause(console, 60);
+  pause(s.console, 60);
   typist.join();
   EXPECT_LT(std::chrono::steady_clock::now() - start, 30s) << "the key ended the pause";
-  EXPECT_EQ(pollKey(console), "d") << "the key that ended it stays pending";
-  EXPECT_EQ(pollKey(console), "");
+  EXPECT_EQ(pollKey(s.console), "d") << "the key that ended it stays pending";
+  EXPECT_EQ(pollKey(s.console), "");
 }
 
 // Both ends of a pipe, closed when done.
