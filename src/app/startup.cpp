@@ -28,6 +28,19 @@ int failureScreen(Console& console, ShellState& state, int emptyLines,
   return kExitFailure;
 }
 
+// The level list stage: DAILYLMT.DAT cleaned without a word, then read while the row
+// "Reading DAILYLMT.DAT file." stands (the caller completes it). The screen is shown
+// before each step, as either may take a while on a large file.
+LevelListLoad loadLevelList(Console& console, const std::string& bbsPath) {
+  showConsole(console);
+  std::optional<FsError> cleanFailure = cleanLevelFile(bbsPath);
+  printText(console, "Reading DAILYLMT.DAT file.");
+  showConsole(console);
+  LevelListLoad load = readLevelFile(bbsPath);
+  load.cleanFailure = std::move(cleanFailure);
+  return load;
+}
+
 }  // namespace
 
 SiteConfig parseSiteConfig(std::string_view bytes) {
@@ -93,13 +106,7 @@ std::optional<int> runStartup(Console& console, ShellState& state, const std::st
                           std::string(kCheckConfigLine)});
   }
 
-  // The level list stage: the cleaning, silent, then the reading with its progress row.
-  showConsole(console);
-  std::optional<FsError> cleanFailure = cleanLevelFile(config.bbsPath);
-  printText(console, "Reading DAILYLMT.DAT file.");
-  showConsole(console);
-  LevelListLoad load = readLevelFile(config.bbsPath);
-  load.cleanFailure = std::move(cleanFailure);
+  LevelListLoad load = loadLevelList(console, config.bbsPath);
   if (load.readFailure) {
     return failureScreen(
         console, state, 1,

@@ -122,13 +122,6 @@ std::optional<FsError> cleanLevelFile(const std::string& bbsPath) {
   return cleanDoubledCr(findFile(bbsPath, kLevelFileName), kLevelTempName);
 }
 
-LevelListLoad loadLevelList(const std::string& bbsPath) {
-  std::optional<FsError> cleanFailure = cleanLevelFile(bbsPath);
-  LevelListLoad load = readLevelFile(bbsPath);
-  load.cleanFailure = std::move(cleanFailure);
-  return load;
-}
-
 LevelListLoad readLevelFile(const std::string& bbsPath) {
   LevelListLoad load;
   const std::string path = findFile(bbsPath, kLevelFileName);

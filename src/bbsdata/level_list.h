@@ -40,16 +40,15 @@ std::string levelTextOf(std::string_view line);
 // at least one; the lines after the kMaxLevels-th are only counted, in `ignoredLines`.
 LevelList readLevelList(FieldReader& reader);
 
-// Finds DAILYLMT.DAT in `bbsPath` (exact name, else ignoring case), cleans it through
-// DAILYLMT.NEW and reads it. Prints nothing. A failed cleaning is passed on and the file
-// is read as it is; a file that cannot be opened or read gives `readFailure` and the
-// list of an empty file (one empty level).
-LevelListLoad loadLevelList(const std::string& bbsPath);
+// The two steps of start-up's level list stage, which shows progress between them.
+// Both find DAILYLMT.DAT in `bbsPath` (exact name, else ignoring case) and print nothing.
 
-// The two steps of loadLevelList, for a caller that shows progress between them:
-// the cleaning (its failure, if any), then the reading of the file as it then stands
-// (`cleanFailure` left empty).
+// Cleans the file through DAILYLMT.NEW; returns the failure, if any (the file is then as
+// it was, or cleaned but not yet safely on disk when `fileReplaced`).
 std::optional<FsError> cleanLevelFile(const std::string& bbsPath);
+
+// Reads the file as it stands. A file that cannot be opened or read gives `readFailure`
+// and the list of an empty file (one empty level). `cleanFailure` is left to the caller.
 LevelListLoad readLevelFile(const std::string& bbsPath);
 
 }  // namespace pw

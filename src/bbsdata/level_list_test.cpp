@@ -134,8 +134,8 @@ TEST(LevelList, LinesPastTheHundredthAreCounted) {
 TEST(LevelList, LoadCleansAndReads) {
   ScratchDir dir;
   writeBytes(dir.file("dailylmt.dat"), "10,a\r\r\n20,b\r\n\x1A");
-  const LevelListLoad load = loadLevelList(dir.path);
-  EXPECT_FALSE(load.cleanFailure);
+  EXPECT_FALSE(cleanLevelFile(dir.path));
+  const LevelListLoad load = readLevelFile(dir.path);
   EXPECT_FALSE(load.readFailure);
   EXPECT_EQ(load.list.levels, (std::vector<std::string>{"10", "20"}));
   EXPECT_EQ(readBytes(dir.file("dailylmt.dat")), "10,a\r\n20,b\r\n");
@@ -150,9 +150,11 @@ TEST(LevelList, LoadFailures) {
     writeBytes(dir.file("DAILYLMT.DAT"), "10\r\r\n20\r\n");
     std::filesystem::create_directory(dir.file("DAILYLMT.NEW"));
     writeBytes(dir.file("DAILYLMT.NEW/keep"), "");
-    const LevelListLoad load = loadLevelList(dir.path);
-    ASSERT_TRUE(load.cleanFailure.has_value());
-    EXPECT_EQ(load.cleanFailure->path, dir.file("DAILYLMT.DAT"));
+    const std::optional<FsError> cleanFailure = cleanLevelFile(dir.path);
+    ASSERT_TRUE(cleanFailure.has_value());
+    EXPECT_EQ(cleanFailure->path, dir.file("DAILYLMT.DAT"));
+    EXPECT_FALSE(cleanFailure->fileReplaced);
+    const LevelListLoad load = readLevelFile(dir.path);
     EXPECT_FALSE(load.readFailure);
     EXPECT_EQ(load.list.levels, (std::vector<std::string>{"10", "", "20"}));
     EXPECT_EQ(readBytes(dir.file("DAILYLMT.DAT")), "10\r\r\n20\r\n");
@@ -161,7 +163,7 @@ TEST(LevelList, LoadFailures) {
     SCOPED_TRACE("cannot be opened");
     ScratchDir dir;
     std::filesystem::create_directory(dir.file("DAILYLMT.DAT"));
-    const LevelListLoad load = loadLevelList(dir.path);
+    const LevelListLoad load = readLevelFile(dir.path);
     ASSERT_TRUE(load.readFailure.has_value());
     EXPECT_EQ(load.readFailure->path, dir.file("DAILYLMT.DAT"));
     EXPECT_EQ(load.list.levels, std::vector<std::string>{""});
