@@ -61,7 +61,7 @@ MenuRead parseCommandMenu(FieldReader& reader) {
 }
 
 MenuRead readCommandMenu(const std::string& path) {
-  return readMenuFile(path, [](FieldReader& reader) { return parseCommandMenu(reader); });
+  return readMenuFile(path, parseCommandMenu);
 }
 
 MenuRead parseDoorMenu(FieldReader& reader) {
@@ -88,7 +88,7 @@ MenuRead parseDoorMenu(FieldReader& reader) {
 MenuRead readDoorMenu(const std::string& bbsPath) {
   const std::string path = findFile(bbsPath, kDoorFileName);
   std::optional<FsError> cleanFailure = cleanDoubledCr(path, kDoorTempName);
-  MenuRead read = readMenuFile(path, [](FieldReader& reader) { return parseDoorMenu(reader); });
+  MenuRead read = readMenuFile(path, parseDoorMenu);
   read.cleanFailure = std::move(cleanFailure);
   return read;
 }
