@@ -2,8 +2,8 @@
 #include <string>
 #include <string_view>
 
+#include "app/generation_run.h"
 #include "app/shell.h"
-#include "display/generation_run.h"
 
 namespace pw {
 namespace {
@@ -85,7 +85,9 @@ void drawMenu(Console& console, ShellState& state) {
   printText(console, "Your Choice (1 - 7): ");
 }
 
-bool isMenuChoice(const Key& key) { return key.size() == 1 && key[0] >= '1' && key[0] <= '7'; }
+bool isMenuChoice(const Key& key) {
+  return key.size() == 1 && key[0] >= '1' && key[0] <= '7';
+}
 
 }  // namespace
 
@@ -127,8 +129,14 @@ int runMainMenu(Console& console, ShellState& state) {
       if (state.confirmed == 1) {
         GenerationInput input{state.config.bbsPath, state.config.displayPath, state.levels,
                               state.menuTitle};
-        if (std::optional<int> end = runGeneration(console, state.confirmed, *spec, input))
-          return *end;
+        switch (runGeneration(console, state.confirmed, *spec, input)) {
+          case RunOutcome::kBackToMenu:
+            break;
+          case RunOutcome::kFailed:
+            return kExitFailure;
+          case RunOutcome::kInputEnded:
+            return kExitOk;
+        }
       }
     } else if (choice == '6') {
       if (!showHelp(console, state)) return kExitOk;
@@ -143,8 +151,15 @@ int runMainMenu(Console& console, ShellState& state) {
 
 int runShell(Console& console, const std::string& workDir) {
   ShellState state;
-  if (std::optional<int> end = runStartup(console, state, workDir)) return *end;
-  return runMainMenu(console, state);
+  switch (runStartup(console, state, workDir)) {
+    case StartupOutcome::kMenu:
+      return runMainMenu(console, state);
+    case StartupOutcome::kFailed:
+      return kExitFailure;
+    case StartupOutcome::kInputEnded:
+      return kExitOk;
+  }
+  return kExitFailure;
 }
 
 }  // namespace pw

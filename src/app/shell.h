@@ -3,14 +3,13 @@
 #pragma once
 
 #include <cstddef>
-#include <optional>
 #include <string>
 #include <string_view>
 
-#include "bbsdata/file_system.h"
 #include "bbsdata/level_list.h"
 #include "console/console.h"
 #include "display/area_table.h"
+#include "platform/result.h"
 
 namespace pw {
 
@@ -41,12 +40,16 @@ SiteConfig parseSiteConfig(std::string_view bytes);
 
 // Reads `workDir`/PNLWRT.CFG (found ignoring case when no exact match). Fails when the
 // file is missing, is a directory or cannot be opened or read.
-std::optional<FsError> readSiteConfig(const std::string& workDir, SiteConfig& config);
+Result<SiteConfig> readSiteConfig(const std::string& workDir);
+
+enum class StartupOutcome {
+  kMenu,        // every check passed: the menu follows
+  kFailed,      // a failure screen was shown
+  kInputEnded,  // the input ended at the warnings' prompt
+};
 
 // Start-up: the first screen, the configuration and its checks, the level list.
-// Returns nullopt when the menu may follow, else the exit status after the failure
-// screen it has shown (or kExitOk when the input ended at a prompt).
-std::optional<int> runStartup(Console& console, ShellState& state, const std::string& workDir);
+StartupOutcome runStartup(Console& console, ShellState& state, const std::string& workDir);
 
 // The main menu until Exit; returns the program's exit status.
 int runMainMenu(Console& console, ShellState& state);

@@ -3,14 +3,13 @@
 #include "app/shell.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "platform/test_support.h"
 
 namespace pw {
 namespace {
@@ -21,22 +20,14 @@ const Key kF1 = std::string("\0\x3B", 2);
 
 // A scratch working directory with PNLWRT.CFG, a BBS directory and a display directory.
 struct ScratchSite {
+  ScratchDir scratch;
   fs::path root;
   fs::path bbs;
   fs::path display;
 
-  ScratchSite() {
-    std::string pattern = (fs::temp_directory_path() / "pw-shell-XXXXXX").string();
-    root = mkdtemp(pattern.data());
-    bbs = root / "bbs";
-    display = root / "display";
+  ScratchSite() : root(scratch.path), bbs(root / "bbs"), display(root / "display") {
     fs::create_directories(bbs);
     fs::create_directories(display);
-  }
-  ~ScratchSite() {
-    std::error_code ignored;
-    fs::permissions(bbs, fs::perms::owner_all, fs::perm_options::add, ignored);
-    fs::remove_all(root, ignored);
   }
   void write(const fs::path& path, const std::string& bytes) const {
     std::ofstream(path, std::ios::binary) << bytes;
@@ -93,20 +84,23 @@ TEST(StartupTest, FailureScreens) {
     std::vector<std::string> rows;  // rows 3 onwards
   };
   const Case cases[] = {
-      {"no PNLWRT.CFG", [](const ScratchSite&) {},
+      {"no PNLWRT.CFG",
+       [](const ScratchSite&) {},
        {"", "", "Your PNLWRT.CFG file is not setup correctly, or was not found.",
         "Make sure PNLWRT.CFG exists in the same directory as this program,",
         "and that it is setup correctly. Read PNLWRT.DOC for details.", ""}},
       {"PNLWRT.CFG is a directory",
        [](const ScratchSite& s) { fs::create_directory(s.root / "PNLWRT.CFG"); },
        {"", "", "Your PNLWRT.CFG file is not setup correctly, or was not found."}},
-      {"empty PNLWRT.CFG", [](const ScratchSite& s) { s.write(s.root / "PNLWRT.CFG", ""); },
+      {"empty PNLWRT.CFG",
+       [](const ScratchSite& s) { s.write(s.root / "PNLWRT.CFG", ""); },
        {"", "The path to your DAILYLMT.DAT and SFDOOR.MNU is invalid.",
         "Please check your PNLWRT.CFG file. Check PNLWRT.DOC for details.", ""}},
       {"bbs path is a single separator",
        [](const ScratchSite& s) { s.write(s.root / "PNLWRT.CFG", "/\r\n/tmp\r\nX\r\n"); },
        {"", "The path to your DAILYLMT.DAT and SFDOOR.MNU is invalid."}},
-      {"no DAILYLMT.DAT", [](const ScratchSite& s) { s.writeConfig(); },
+      {"no DAILYLMT.DAT",
+       [](const ScratchSite& s) { s.writeConfig(); },
        {"", "Your DAILYLMT.DAT file wasn't found in the path you specified.",
         "Please check your PNLWRT.CFG file. Check PNLWRT.DOC for details.", ""}},
       {"DAILYLMT.DAT is a directory",
@@ -154,10 +148,10 @@ TEST(StartupTest, DisplayFailureComesAfterTheLevelFileIsCleaned) {
 }
 
 TEST(StartupTest, UnreadableLevelFileIsAFailureScreen) {
-  if (geteuid() == 0) GTEST_SKIP() << "root reads files whatever their permission bits";
+  if (runningAsRoot()) GTEST_SKIP() << "root reads files whatever their permission bits";
   ScratchSite site;
   site.writeGoodBbs();
-  chmod((site.bbs / "DAILYLMT.DAT").c_str(), 0);
+  fs::permissions(site.bbs / "DAILYLMT.DAT", fs::perms::none);
   Console console;
   EXPECT_EQ(runWithKeys(console, site, {"7"}), kExitFailure);
   EXPECT_EQ(trimmed(rowText(console.screen, 4)),
@@ -175,7 +169,7 @@ TEST(StartupTest, FirstScreenAndWarningWaitForAKey) {
   Console console;
   ShellState state;
   console.pendingKeys = {};  // the warning's key never comes: start-up ends cleanly
-  EXPECT_EQ(runStartup(console, state, site.root.string()), kExitOk);
+  EXPECT_EQ(runStartup(console, state, site.root.string()), StartupOutcome::kInputEnded);
   EXPECT_EQ(screenRows(console, 9),
             (std::vector<std::string>{
                 std::string(kTitleLine), std::string(kNoticeLine), "",
@@ -197,7 +191,9 @@ TEST(StartupTest, ConfigurationLines) {
       {"a\nb\nc", {"a", "b", "c"}},
       {" a ,\"q\"\rb\r\n\r\n", {" a ,\"q\"", "b", ""}},
       {"a\r\r\nb\r\nc\r\n", {"a", "", "b"}},
-      {"a\r\n\x1A" "b\r\nc\r\n", {"a", "", ""}},
+      {"a\r\n\x1A"
+       "b\r\nc\r\n",
+       {"a", "", ""}},
   };
   for (const Case& c : cases) {
     SiteConfig got = parseSiteConfig(c.bytes);
@@ -215,7 +211,7 @@ TEST(StartupTest, NameIsCutAndSeparatorsRemoved) {
   fs::remove(site.root / "PNLWRT.CFG");
   Console console;
   ShellState state;
-  EXPECT_EQ(runStartup(console, state, site.root.string()), std::nullopt);
+  EXPECT_EQ(runStartup(console, state, site.root.string()), StartupOutcome::kMenu);
   EXPECT_EQ(state.config.bbsName, std::string(50, 'N'));
   EXPECT_EQ(state.config.bbsPath, site.bbs.string());
   EXPECT_EQ(state.config.displayPath, site.display.string());
@@ -230,8 +226,8 @@ TEST(MainMenuTest, MenuIgnoresOtherKeysAndExits) {
   Console menu;
   runWithKeys(menu, site, {"0", "8", "x", kF1, "\r"});
   expectHeader(menu);
-  EXPECT_EQ(screenRows(menu, 11), (std::vector<std::string>{
-                                      std::string(kTitleLine), std::string(kNoticeLine), "",
+  EXPECT_EQ(screenRows(menu, 11),
+            (std::vector<std::string>{std::string(kTitleLine), std::string(kNoticeLine), "",
                                       "Please Choose:", std::string(13, '\xC4'), "",
                                       "<1> Doors Menus <2> Main Menus <3> Message Menus <4> "
                                       "Files Menus",
@@ -247,12 +243,10 @@ TEST(MainMenuTest, PromptEchoesTheAnswer) {
     std::string echoed;
     int confirmed;
   };
-  const Case cases[] = {{"n", "to proceed (y/N)n", 0},
-                        {"N", "to proceed (y/N)N", 0},
-                        {"\r", "to proceed (y/N)", 0},
-                        {kF1, std::string("to proceed (y/N)\0;", 18), 0},
-                        {"y", "to proceed (y/N)y", 1},
-                        {"Y", "to proceed (y/N)Y", 1}};
+  const Case cases[] = {
+      {"n", "to proceed (y/N)n", 0}, {"N", "to proceed (y/N)N", 0},
+      {"\r", "to proceed (y/N)", 0}, {kF1, std::string("to proceed (y/N)\0;", 18), 0},
+      {"y", "to proceed (y/N)y", 1}, {"Y", "to proceed (y/N)Y", 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.echoed);
     Console console;
@@ -286,7 +280,7 @@ TEST(MainMenuTest, OnlyAConfirmedChoiceRuns) {
   Console console;
   console.pendingKeys = {"2", "n"};
   ShellState state;
-  ASSERT_EQ(runStartup(console, state, site.root.string()), std::nullopt);
+  ASSERT_EQ(runStartup(console, state, site.root.string()), StartupOutcome::kMenu);
   runMainMenu(console, state);
   EXPECT_EQ(state.menuTitle, "Test BBS Main Menu");
   EXPECT_EQ(state.areaName, "Main");
@@ -299,7 +293,7 @@ TEST(MainMenuTest, PromptRowsUnderTheMenu) {
   Console console;
   console.pendingKeys = {"4"};
   ShellState state;
-  ASSERT_EQ(runStartup(console, state, site.root.string()), std::nullopt);
+  ASSERT_EQ(runStartup(console, state, site.root.string()), StartupOutcome::kMenu);
   runMainMenu(console, state);  // ends at the prompt: no key left
   EXPECT_EQ(screenRows(console, 15)[9], "Your Choice (1 - 7): 4");
   EXPECT_EQ(screenRows(console, 15)[10], "");
@@ -339,21 +333,20 @@ TEST(GenerationRunTest, SysopRunScreenRowByRow) {
   Console console;
   ShellState state;
   console.pendingKeys = {"5", "y"};
-  ASSERT_EQ(runStartup(console, state, site.root.string()), std::nullopt);
+  ASSERT_EQ(runStartup(console, state, site.root.string()), StartupOutcome::kMenu);
   EXPECT_EQ(runMainMenu(console, state), kExitOk);  // ends at the closing key
   expectHeader(console);
   EXPECT_EQ(screenRows(console, 14),
             (std::vector<std::string>{std::string(kTitleLine), std::string(kNoticeLine), "",
                                       "Reading SFSYSOP.MNU file. - Okay!",
-                                      "Total Security Levels:  3",
-                                      "Total Sysop Menu Commands:  13",
+                                      "Total Security Levels:  3", "Total Sysop Menu Commands:  13",
                                       "Now making Sysop Menu for security level: 10",
                                       "Now making Sysop Menu for security level: 20",
                                       "Now making Sysop Menu for security level: 100", "",
                                       "Press any key to continue.....", "", "", ""}));
   EXPECT_EQ(rowText(console.screen, 5).substr(0, 26), "Total Security Levels:  3 ");
-  for (const char* name : {"SOP10.CLR", "SOP10.BBS", "SOP20.CLR", "SOP20.BBS", "SOP100.CLR",
-                           "SOP100.BBS"})
+  for (const char* name :
+       {"SOP10.CLR", "SOP10.BBS", "SOP20.CLR", "SOP20.BBS", "SOP100.CLR", "SOP100.BBS"})
     EXPECT_TRUE(fs::exists(site.display / name)) << name;
 }
 
@@ -387,9 +380,9 @@ TEST(GenerationRunTest, MissingOrUnreadableMenuFile) {
                   std::string(kTitleLine), std::string(kNoticeLine), "", "", c.message,
                   "Please check your PNLWRT.CFG file. Check PNLWRT.DOC for details.", ""}));
   }
-  if (geteuid() != 0) {
+  if (!runningAsRoot()) {
     site.write(site.bbs / "SFMAIN.MNU", "a,b,c,1,e\r\n");
-    chmod((site.bbs / "SFMAIN.MNU").c_str(), 0);
+    fs::permissions(site.bbs / "SFMAIN.MNU", fs::perms::none);
     Console console;
     EXPECT_EQ(runWithKeys(console, site, {"2", "y", "7"}), kExitFailure);
     EXPECT_EQ(trimmed(rowText(console.screen, 5)),

@@ -4,9 +4,10 @@
 #include <string_view>
 #include <vector>
 
+#include "app/messages.h"
 #include "app/shell.h"
 #include "bbsdata/field_reader.h"
-#include "display/generation_run.h"
+#include "platform/file_system.h"
 
 namespace pw {
 namespace {
@@ -16,29 +17,13 @@ constexpr char kLf = '\n';
 // PNLWRT.CFG holds three short lines; anything past this is not configuration.
 constexpr std::size_t kMaxConfigBytes = 3 * kMaxFieldBytes;
 
-constexpr std::string_view kSeeCfgLine =
-    "Please check your PNLWRT.CFG file. See PNLWRT.DOC for details.";
-
 // Shows a failure screen: the header, `emptyLines` empty rows, the message lines.
-int failureScreen(Console& console, ShellState& state, int emptyLines,
-                  const std::vector<std::string>& lines) {
+StartupOutcome failureScreen(Console& console, ShellState& state, int emptyLines,
+                             const std::vector<std::string>& lines) {
   drawHeader(console, state.confirmed);
   for (int i = 0; i < emptyLines; ++i) printLine(console, "");
   for (const std::string& line : lines) printLine(console, line);
-  return kExitFailure;
-}
-
-// The level list stage: DAILYLMT.DAT cleaned without a word, then read while the row
-// "Reading DAILYLMT.DAT file." stands (the caller completes it). The screen is shown
-// before each step, as either may take a while on a large file.
-LevelListLoad loadLevelList(Console& console, const std::string& bbsPath) {
-  showConsole(console);
-  std::optional<FsError> cleanFailure = cleanLevelFile(bbsPath);
-  printText(console, "Reading DAILYLMT.DAT file.");
-  showConsole(console);
-  LevelListLoad load = readLevelFile(bbsPath);
-  load.cleanFailure = std::move(cleanFailure);
-  return load;
+  return StartupOutcome::kFailed;
 }
 
 }  // namespace
@@ -61,38 +46,38 @@ SiteConfig parseSiteConfig(std::string_view bytes) {
   return SiteConfig{lines[0], lines[1], lines[2]};
 }
 
-std::optional<FsError> readSiteConfig(const std::string& workDir, SiteConfig& config) {
+Result<SiteConfig> readSiteConfig(const std::string& workDir) {
   std::string path = findFile(workDir, kConfigFileName);
-  if (isDirectory(path)) return FsError{path, "Is a directory"};
-  InputFile file;
-  if (auto error = openForReading(path, file)) return error;
+  if (isDirectory(path)) return Error{path, "Is a directory"};
+  Result<InputFile> file = openForReading(path);
+  if (!file) return file.error();
   std::string bytes;
   std::vector<char> chunk(kMaxFieldBytes);
   while (bytes.size() < kMaxConfigBytes) {
-    FsError error;
-    auto got = readSome(file, chunk.data(), chunk.size(), error);
-    if (!got) return error;
+    Result<std::size_t> got = readSome(*file, chunk.data(), chunk.size());
+    if (!got) return got.error();
     if (*got == 0) break;
     bytes.append(chunk.data(), *got);
   }
-  config = parseSiteConfig(bytes);
-  return std::nullopt;
+  return parseSiteConfig(bytes);
 }
 
-std::optional<int> runStartup(Console& console, ShellState& state, const std::string& workDir) {
+StartupOutcome runStartup(Console& console, ShellState& state, const std::string& workDir) {
   clearScreen(console);
   printLine(console, kTitleLine);
   printLine(console, kNoticeLine);
   printLine(console, "");
   printText(console, "Reading PNLWRT.CFG file.");
-  SiteConfig& config = state.config;
-  if (readSiteConfig(workDir, config)) {
+  Result<SiteConfig> read = readSiteConfig(workDir);
+  if (!read) {
     return failureScreen(console, state, 2,
                          {"Your PNLWRT.CFG file is not setup correctly, or was not found.",
                           "Make sure PNLWRT.CFG exists in the same directory as this program,",
                           "and that it is setup correctly. Read PNLWRT.DOC for details."});
   }
   printLine(console, " - Okay!");
+  SiteConfig& config = state.config;
+  config = std::move(*read);
 
   config.bbsPath = removeTrailingSeparator(config.bbsPath);
   if (!isDirectory(config.bbsPath)) {
@@ -100,24 +85,30 @@ std::optional<int> runStartup(Console& console, ShellState& state, const std::st
                          {"The path to your DAILYLMT.DAT and SFDOOR.MNU is invalid.",
                           std::string(kCheckConfigLine)});
   }
-  if (!isFile(findFile(config.bbsPath, "DAILYLMT.DAT"))) {
+  const std::string levelFile = findFile(config.bbsPath, kLevelFileName);
+  if (!isFile(levelFile)) {
     return failureScreen(console, state, 1,
                          {"Your DAILYLMT.DAT file wasn't found in the path you specified.",
                           std::string(kCheckConfigLine)});
   }
 
-  LevelListLoad load = loadLevelList(console, config.bbsPath);
-  if (load.readFailure) {
-    return failureScreen(
-        console, state, 1,
-        {"Your DAILYLMT.DAT file could not be read: " + load.readFailure->reason,
-         std::string(kCheckConfigLine)});
+  // Cleaned without a word, then read while "Reading DAILYLMT.DAT file." stands; the
+  // screen is shown before each step, as either may take a while on a large file.
+  showConsole(console);
+  const std::string cleaned = cleaningWarning(kLevelFileName, cleanLevelFile(levelFile));
+  printText(console, "Reading DAILYLMT.DAT file.");
+  showConsole(console);
+  Result<LevelList> levels = readLevelFile(levelFile);
+  if (!levels) {
+    return failureScreen(console, state, 1,
+                         {"Your DAILYLMT.DAT file could not be read: " + levels.error().reason,
+                          std::string(kCheckConfigLine)});
   }
-  state.levels = std::move(load.list);
+  state.levels = std::move(*levels);
   printLine(console, " - Okay!");
   bool warned = false;
-  if (load.cleanFailure) {
-    printLine(console, cleaningWarning("DAILYLMT.DAT", *load.cleanFailure));
+  if (!cleaned.empty()) {
+    printLine(console, cleaned);
     warned = true;
   }
   if (state.levels.ignoredLines > 0) {
@@ -134,9 +125,9 @@ std::optional<int> runStartup(Console& console, ShellState& state, const std::st
         {"The path to your SF display files is invalid.", std::string(kSeeCfgLine)});
   }
   if (config.bbsName.empty()) {
-    return failureScreen(console, state, 1,
-                         {"Your BBS Name wasn't found in the PNLWRT.CFG file.",
-                          std::string(kSeeCfgLine)});
+    return failureScreen(
+        console, state, 1,
+        {"Your BBS Name wasn't found in the PNLWRT.CFG file.", std::string(kSeeCfgLine)});
   }
   if (config.bbsName.size() > kMaxBbsName) config.bbsName.resize(kMaxBbsName);
 
@@ -144,9 +135,9 @@ std::optional<int> runStartup(Console& console, ShellState& state, const std::st
     // The menu clears the screen: give the sysop time to read the warning.
     printLine(console, "");
     printLine(console, "Press any key to continue.....");
-    if (!waitKey(console)) return kExitOk;
+    if (!waitKey(console)) return StartupOutcome::kInputEnded;
   }
-  return std::nullopt;
+  return StartupOutcome::kMenu;
 }
 
 }  // namespace pw

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "bbsdata/field_reader.h"
+#include "platform/file_system.h"
 
 namespace pw {
 
@@ -40,20 +41,19 @@ void cleanChunk(CrCleanState& state, std::string_view in, std::string& out) {
   if (!in.empty()) state.previousWasCr = in.back() == kCr;
 }
 
-std::optional<FsError> cleanDoubledCr(const std::string& path, std::string_view tempName) {
-  InputFile input;
-  if (auto error = openForReading(path, input)) return error;
-  ReplacementFile output;
-  if (auto error = beginReplacement(path, tempName, output)) return error;
+Result<std::optional<Warning>> cleanDoubledCr(const std::string& path, std::string_view tempName) {
+  Result<InputFile> input = openForReading(path);
+  if (!input) return input.error();
+  Result<ReplacementFile> output = beginReplacement(path, tempName);
+  if (!output) return output.error();
   std::vector<char> chunk(kChunkBytes);
   std::string cleaned;
   cleaned.reserve(kChunkBytes);
   CrCleanState state;
   std::size_t unsyncedBytes = 0;
   while (!state.ended) {
-    FsError readError;
-    const std::optional<std::size_t> count = readSome(input, chunk.data(), chunk.size(), readError);
-    if (!count) return readError;  // `output` removes the temporary file
+    const Result<std::size_t> count = readSome(*input, chunk.data(), chunk.size());
+    if (!count) return count.error();  // `output` removes the temporary file
     if (*count == 0) break;
     const std::string_view in(chunk.data(), *count);
     std::string_view out = in;
@@ -65,15 +65,15 @@ std::optional<FsError> cleanDoubledCr(const std::string& path, std::string_view 
       cleanChunk(state, in, cleaned);
       out = cleaned;
     }
-    if (auto error = writeAll(output, out)) return error;
+    if (Result<void> written = writeAll(*output, out); !written) return written.error();
     // Writing back while the copy goes on leaves the closing fsync little to wait for.
     unsyncedBytes += out.size();
     if (unsyncedBytes >= kWritebackBytes) {
-      startWriteback(output);
+      startWriteback(*output);
       unsyncedBytes = 0;
     }
   }
-  return commitReplacement(output, true);
+  return commitReplacement(*output, true);
 }
 
 }  // namespace pw

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "bbsdata/file_system.h"
+#include "platform/result.h"
 
 namespace pw {
 
@@ -19,10 +19,10 @@ struct CrCleanState {
 // Appends to `out` the cleaned form of `in`, the next bytes of the file.
 void cleanChunk(CrCleanState& state, std::string_view in, std::string& out);
 
-// Cleans `path` through the temporary file `tempName` beside it. Returns nothing on
-// success; on any failure the file is exactly as it was, the temporary file is gone,
-// and the error names the file and the system's reason, except for a directory sync
-// that failed after the cleaned copy took the file's place (`fileReplaced` true).
-std::optional<FsError> cleanDoubledCr(const std::string& path, std::string_view tempName);
+// Cleans `path` through the temporary file `tempName` beside it. Fails when the file
+// could not be cleaned: it is then exactly as it was, the temporary file is gone, and
+// the error names the file and the system's reason. Gives a Warning when the cleaned
+// copy took the file's place but the directory sync after it failed.
+Result<std::optional<Warning>> cleanDoubledCr(const std::string& path, std::string_view tempName);
 
 }  // namespace pw

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "bbsdata/scratch_dir_for_tests.h"
+#include "platform/test_support.h"
 
 namespace pw {
 namespace {
@@ -52,7 +52,7 @@ TEST(Cleaner, CleansFilesInPlace) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     writeBytes(dir.file("DAILYLMT.DAT"), c.in);
-    EXPECT_FALSE(cleanDoubledCr(dir.file("DAILYLMT.DAT"), "DAILYLMT.NEW"));
+    EXPECT_TRUE(cleanDoubledCr(dir.file("DAILYLMT.DAT"), "DAILYLMT.NEW"));
     EXPECT_EQ(readBytes(dir.file("DAILYLMT.DAT")), c.out);
     EXPECT_FALSE(exists(dir.file("DAILYLMT.NEW")));
   }
@@ -70,7 +70,7 @@ TEST(Cleaner, StreamsLargeFiles) {
   }
   ScratchDir dir;
   writeBytes(dir.file("SFDOOR.MNU"), in);
-  EXPECT_FALSE(cleanDoubledCr(dir.file("SFDOOR.MNU"), "SFDOOR.NEW"));
+  EXPECT_TRUE(cleanDoubledCr(dir.file("SFDOOR.MNU"), "SFDOOR.NEW"));
   EXPECT_EQ(readBytes(dir.file("SFDOOR.MNU")), expected);
 }
 
@@ -94,7 +94,7 @@ TEST(Cleaner, LongStretchesWithoutCrsAndRunsAcrossChunks) {
   cleanChunk(state, in, expected);
   ScratchDir dir;
   writeBytes(dir.file("DAILYLMT.DAT"), in);
-  EXPECT_FALSE(cleanDoubledCr(dir.file("DAILYLMT.DAT"), "DAILYLMT.NEW"));
+  EXPECT_TRUE(cleanDoubledCr(dir.file("DAILYLMT.DAT"), "DAILYLMT.NEW"));
   EXPECT_TRUE(readBytes(dir.file("DAILYLMT.DAT")) == expected);
 }
 
@@ -102,7 +102,7 @@ TEST(Cleaner, LeftOverTempIsOverwrittenAndRemoved) {
   ScratchDir dir;
   writeBytes(dir.file("DAILYLMT.DAT"), "10\r\r\n");
   writeBytes(dir.file("DAILYLMT.NEW"), "stale temporary content");
-  EXPECT_FALSE(cleanDoubledCr(dir.file("DAILYLMT.DAT"), "DAILYLMT.NEW"));
+  EXPECT_TRUE(cleanDoubledCr(dir.file("DAILYLMT.DAT"), "DAILYLMT.NEW"));
   EXPECT_EQ(readBytes(dir.file("DAILYLMT.DAT")), "10\r\n");
   EXPECT_FALSE(exists(dir.file("DAILYLMT.NEW")));
 }
@@ -113,23 +113,23 @@ TEST(Cleaner, FailuresLeaveTheFileByteForByte) {
     SCOPED_TRACE("temporary file cannot be written in full");
     ScratchDir dir;
     writeBytes(dir.file("DAILYLMT.DAT"), original);
-    std::optional<FsError> error;
+    Result<std::optional<Warning>> cleaned = std::optional<Warning>();
     {
       FileSizeLimit limit(4096);
-      error = cleanDoubledCr(dir.file("DAILYLMT.DAT"), "DAILYLMT.NEW");
+      cleaned = cleanDoubledCr(dir.file("DAILYLMT.DAT"), "DAILYLMT.NEW");
     }
-    ASSERT_TRUE(error.has_value());
-    EXPECT_EQ(error->path, dir.file("DAILYLMT.DAT"));
-    EXPECT_FALSE(error->reason.empty());
+    ASSERT_FALSE(cleaned);
+    EXPECT_EQ(cleaned.error().path, dir.file("DAILYLMT.DAT"));
+    EXPECT_FALSE(cleaned.error().reason.empty());
     EXPECT_EQ(readBytes(dir.file("DAILYLMT.DAT")), original);
     EXPECT_FALSE(exists(dir.file("DAILYLMT.NEW")));
   }
   {
     SCOPED_TRACE("file cannot be opened");
     ScratchDir dir;
-    auto error = cleanDoubledCr(dir.file("DAILYLMT.DAT"), "DAILYLMT.NEW");
-    ASSERT_TRUE(error.has_value());
-    EXPECT_EQ(error->path, dir.file("DAILYLMT.DAT"));
+    auto cleaned = cleanDoubledCr(dir.file("DAILYLMT.DAT"), "DAILYLMT.NEW");
+    ASSERT_FALSE(cleaned);
+    EXPECT_EQ(cleaned.error().path, dir.file("DAILYLMT.DAT"));
     EXPECT_FALSE(exists(dir.file("DAILYLMT.NEW")));
     EXPECT_FALSE(exists(dir.file("DAILYLMT.DAT")));
   }

@@ -9,7 +9,6 @@ namespace pw {
 
 namespace {
 
-
 constexpr char kSpace = ' ';
 constexpr char kQuote = '"';
 constexpr char kComma = ',';
@@ -21,9 +20,9 @@ constexpr char kLf = '\n';
 std::size_t ctrlZOrEnd(const FieldReader& reader) {
   if (reader.end == 0) return 0;  // an empty buffer may have no storage for memchr
   const void* ctrlZ = std::memchr(reader.buffer.data(), kCtrlZ, reader.end);
-  return ctrlZ == nullptr ? reader.end
-                          : static_cast<std::size_t>(static_cast<const char*>(ctrlZ) -
-                                                     reader.buffer.data());
+  return ctrlZ == nullptr
+             ? reader.end
+             : static_cast<std::size_t>(static_cast<const char*>(ctrlZ) - reader.buffer.data());
 }
 
 // Makes at least one unconsumed byte available; false when the data is exhausted.
@@ -32,12 +31,10 @@ bool fill(FieldReader& reader) {
   if (reader.eof || reader.file == nullptr) return false;
   reader.pos = 0;
   reader.end = 0;
-  FsError error;
-  const std::optional<std::size_t> count =
-      readSome(*reader.file, reader.buffer.data(), reader.buffer.size(), error);
+  Result<std::size_t> count = readSome(*reader.file, reader.buffer.data(), reader.buffer.size());
   if (!count || *count == 0) {
     reader.eof = true;
-    if (!count) reader.error = std::move(error);
+    if (!count) reader.status = count.error();
     return false;
   }
   reader.end = *count;
@@ -150,6 +147,46 @@ std::string readLine(FieldReader& reader) {
   takeUntil(reader, stopAt(kCr), text);
   if (nextIs(reader, kCr)) consumeCrLf(reader);
   return text;
+}
+
+}  // namespace pw
+
+namespace pw {
+
+std::size_t skipLines(FieldReader& reader) {
+  std::size_t count = 0;
+  bool inLine = false;   // a line has begun and its CR has not come yet
+  bool afterCr = false;  // a CR ended the buffer: an LF first in the next one is its LF
+  while (fill(reader)) {
+    const char* const base = reader.buffer.data();
+    const char* p = base + reader.pos;
+    const char* const limit = base + reader.dataEnd;
+    if (afterCr && p < limit) {
+      if (*p == kLf) ++p;
+      afterCr = false;
+    }
+    while (p < limit) {
+      if (!inLine) {
+        ++count;
+        inLine = true;
+      }
+      const void* cr = std::memchr(p, kCr, static_cast<std::size_t>(limit - p));
+      if (cr == nullptr) {
+        p = limit;
+        break;
+      }
+      p = static_cast<const char*>(cr) + 1;
+      inLine = false;
+      if (p == limit) {
+        afterCr = true;
+      } else if (*p == kLf) {
+        ++p;
+      }
+    }
+    reader.pos = static_cast<std::size_t>(p - base);
+    if (reader.dataEnd != reader.end) break;  // the Ctrl-Z ends the data
+  }
+  return count;
 }
 
 }  // namespace pw

@@ -8,7 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "bbsdata/file_system.h"
+#include "platform/file_system.h"
+#include "platform/result.h"
 
 namespace pw {
 
@@ -26,10 +27,10 @@ struct FieldReader {
   InputFile* file = nullptr;  // null: `buffer` holds all the data
   std::vector<char> buffer;   // bytes read ahead and not yet consumed start at `pos`
   std::size_t pos = 0;
-  std::size_t end = 0;           // bytes in `buffer` that are valid
-  std::size_t dataEnd = 0;       // the first Ctrl-Z in `buffer`, else `end`
-  bool eof = false;              // the file has no more bytes (or a read failed)
-  std::optional<FsError> error;  // the failed read that ended the data early, if any
+  std::size_t end = 0;      // bytes in `buffer` that are valid
+  std::size_t dataEnd = 0;  // the first Ctrl-Z in `buffer`, else `end`
+  bool eof = false;         // the file has no more bytes (or a read failed)
+  Result<void> status;      // the failed read that ended the data early, if any
 };
 
 // A reader over `bytes` (copied); used by tests and for data already in memory.
@@ -45,8 +46,13 @@ std::string readField(FieldReader& reader);
 std::string readLine(FieldReader& reader);
 
 // True at the end of data: no next byte (end of file or a failed read) or a Ctrl-Z next.
-// A failed read ends the data like the end of the file and is kept in `reader.error`,
+// A failed read ends the data like the end of the file and is kept in `reader.status`,
 // so a loader can tell a damaged read from a short file.
 bool atEnd(FieldReader& reader);
+
+// Skips every line up to the end of data and returns how many readLine calls that
+// would have taken while atEnd was false (one for a last line without a CR), without
+// building their text: a scan for the CRs at memory speed.
+std::size_t skipLines(FieldReader& reader);
 
 }  // namespace pw

@@ -2,13 +2,12 @@
 // results when the bytes stream from a file through the read-ahead buffer.
 #include "bbsdata/field_reader.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "bbsdata/scratch_dir_for_tests.h"
+#include "platform/test_support.h"
 
 namespace pw {
 namespace {
@@ -27,7 +26,9 @@ struct StreamedReader {
 
   StreamedReader(const ScratchDir& dir, const std::string& bytes) {
     writeBytes(dir.file("f"), bytes);
-    EXPECT_FALSE(openForReading(dir.file("f"), file));
+    Result<InputFile> opened = openForReading(dir.file("f"));
+    EXPECT_TRUE(opened);
+    if (opened) file = std::move(*opened);
     reader = makeFieldReader(file);
   }
   StreamedReader(const StreamedReader&) = delete;
@@ -96,7 +97,7 @@ TEST(FieldReader, CasesFromFile) {
     SCOPED_TRACE(c.name);
     StreamedReader streamed(dir, c.bytes);
     expectCase(streamed.reader, c);
-    EXPECT_FALSE(streamed.reader.error.has_value());
+    EXPECT_TRUE(streamed.reader.status);
   }
 }
 
@@ -147,15 +148,13 @@ TEST(FieldReader, OverlongFieldsAreCutAndSkipped) {
 
 TEST(FieldReader, FailedReadEndsTheDataAndIsKept) {
   ScratchDir dir;
-  InputFile file;
-  file.fd = ::open(dir.path.c_str(), O_RDONLY | O_DIRECTORY);  // read() fails: EISDIR
-  file.path = dir.path;
-  ASSERT_GE(file.fd, 0);
+  InputFile file = inputFileWithFailingReads(dir.path);
+  ASSERT_NE(file.handle, kNoHandle);
   FieldReader reader = makeFieldReader(file);
   EXPECT_EQ(readField(reader), "");
   EXPECT_TRUE(atEnd(reader));
-  ASSERT_TRUE(reader.error.has_value());
-  EXPECT_EQ(reader.error->path, dir.path);
+  ASSERT_FALSE(reader.status);
+  EXPECT_EQ(reader.status.error().path, dir.path);
 }
 
 }  // namespace

@@ -5,12 +5,12 @@
 #include <cstdint>
 
 #include "bbsdata/cleaner.h"
+#include "platform/file_system.h"
 
 namespace pw {
 
 namespace {
 
-constexpr std::string_view kLevelFileName = "DAILYLMT.DAT";
 constexpr std::string_view kLevelTempName = "DAILYLMT.NEW";
 
 constexpr int kSignificantDigits = 18;
@@ -108,35 +108,23 @@ LevelList readLevelList(FieldReader& reader) {
   LevelList list;
   // The first line is always read, so an empty file still gives one (empty) level.
   do {
-    const std::string line = readLine(reader);
-    if (list.levels.size() < kMaxLevels) {
-      list.levels.push_back(levelTextOf(line));
-    } else {
-      ++list.ignoredLines;
-    }
-  } while (!atEnd(reader));
+    list.levels.push_back(levelTextOf(readLine(reader)));
+  } while (list.levels.size() < kMaxLevels && !atEnd(reader));
+  list.ignoredLines = skipLines(reader);
   return list;
 }
 
-std::optional<FsError> cleanLevelFile(const std::string& bbsPath) {
-  return cleanDoubledCr(findFile(bbsPath, kLevelFileName), kLevelTempName);
+Result<std::optional<Warning>> cleanLevelFile(const std::string& path) {
+  return cleanDoubledCr(path, kLevelTempName);
 }
 
-LevelListLoad readLevelFile(const std::string& bbsPath) {
-  LevelListLoad load;
-  const std::string path = findFile(bbsPath, kLevelFileName);
-  InputFile file;
-  load.readFailure = openForReading(path, file);
-  if (!load.readFailure) {
-    FieldReader reader = makeFieldReader(file);
-    load.list = readLevelList(reader);
-    load.readFailure = reader.error;
-  }
-  if (load.readFailure) {
-    load.list = LevelList{};
-    load.list.levels.emplace_back();
-  }
-  return load;
+Result<LevelList> readLevelFile(const std::string& path) {
+  Result<InputFile> file = openForReading(path);
+  if (!file) return file.error();
+  FieldReader reader = makeFieldReader(*file);
+  LevelList list = readLevelList(reader);
+  if (!reader.status) return reader.status.error();
+  return list;
 }
 
 }  // namespace pw

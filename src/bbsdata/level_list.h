@@ -8,22 +8,16 @@
 #include <vector>
 
 #include "bbsdata/field_reader.h"
-#include "bbsdata/file_system.h"
+#include "platform/result.h"
 
 namespace pw {
 
 inline constexpr std::size_t kMaxLevels = 100;
+inline constexpr std::string_view kLevelFileName = "DAILYLMT.DAT";
 
 struct LevelList {
   std::vector<std::string> levels;  // level texts in file order, 1 to kMaxLevels of them
   std::size_t ignoredLines = 0;     // lines after the kMaxLevels-th, not read into the list
-};
-
-// What start-up's level list stage gives back.
-struct LevelListLoad {
-  LevelList list;
-  std::optional<FsError> cleanFailure;  // DAILYLMT.DAT could not be cleaned; read as it was
-  std::optional<FsError> readFailure;   // DAILYLMT.DAT could not be opened: the list is unusable
 };
 
 // The numeric value of a level text or of a required level; 0 when it holds no number.
@@ -41,14 +35,14 @@ std::string levelTextOf(std::string_view line);
 LevelList readLevelList(FieldReader& reader);
 
 // The two steps of start-up's level list stage, which shows progress between them.
-// Both find DAILYLMT.DAT in `bbsPath` (exact name, else ignoring case) and print nothing.
+// `path` is DAILYLMT.DAT as found in the BBS directory; neither prints anything.
 
-// Cleans the file through DAILYLMT.NEW; returns the failure, if any (the file is then as
-// it was, or cleaned but not yet safely on disk when `fileReplaced`).
-std::optional<FsError> cleanLevelFile(const std::string& bbsPath);
+// Cleans the file through DAILYLMT.NEW. Fails when it could not be cleaned (it is then
+// as it was); a Warning when it was cleaned but is not yet safely on disk.
+Result<std::optional<Warning>> cleanLevelFile(const std::string& path);
 
-// Reads the file as it stands. A file that cannot be opened or read gives `readFailure`
-// and the list of an empty file (one empty level). `cleanFailure` is left to the caller.
-LevelListLoad readLevelFile(const std::string& bbsPath);
+// Reads the level list from the file as it stands. Fails when the file cannot be
+// opened or a read fails.
+Result<LevelList> readLevelFile(const std::string& path);
 
 }  // namespace pw

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "bbsdata/scratch_dir_for_tests.h"
+#include "platform/test_support.h"
 
 namespace pw {
 namespace {
@@ -134,10 +134,12 @@ TEST(LevelList, LinesPastTheHundredthAreCounted) {
 TEST(LevelList, LoadCleansAndReads) {
   ScratchDir dir;
   writeBytes(dir.file("dailylmt.dat"), "10,a\r\r\n20,b\r\n\x1A");
-  EXPECT_FALSE(cleanLevelFile(dir.path));
-  const LevelListLoad load = readLevelFile(dir.path);
-  EXPECT_FALSE(load.readFailure);
-  EXPECT_EQ(load.list.levels, (std::vector<std::string>{"10", "20"}));
+  const auto cleaned = cleanLevelFile(dir.file("dailylmt.dat"));
+  ASSERT_TRUE(cleaned);
+  EXPECT_FALSE(cleaned->has_value()) << "no warning";
+  const Result<LevelList> list = readLevelFile(dir.file("dailylmt.dat"));
+  ASSERT_TRUE(list);
+  EXPECT_EQ(list->levels, (std::vector<std::string>{"10", "20"}));
   EXPECT_EQ(readBytes(dir.file("dailylmt.dat")), "10,a\r\n20,b\r\n");
   EXPECT_FALSE(exists(dir.file("DAILYLMT.NEW")));
   EXPECT_FALSE(exists(dir.file("dailylmt.new")));
@@ -150,23 +152,21 @@ TEST(LevelList, LoadFailures) {
     writeBytes(dir.file("DAILYLMT.DAT"), "10\r\r\n20\r\n");
     std::filesystem::create_directory(dir.file("DAILYLMT.NEW"));
     writeBytes(dir.file("DAILYLMT.NEW/keep"), "");
-    const std::optional<FsError> cleanFailure = cleanLevelFile(dir.path);
-    ASSERT_TRUE(cleanFailure.has_value());
-    EXPECT_EQ(cleanFailure->path, dir.file("DAILYLMT.DAT"));
-    EXPECT_FALSE(cleanFailure->fileReplaced);
-    const LevelListLoad load = readLevelFile(dir.path);
-    EXPECT_FALSE(load.readFailure);
-    EXPECT_EQ(load.list.levels, (std::vector<std::string>{"10", "", "20"}));
+    const auto cleaned = cleanLevelFile(dir.file("DAILYLMT.DAT"));
+    ASSERT_FALSE(cleaned);
+    EXPECT_EQ(cleaned.error().path, dir.file("DAILYLMT.DAT"));
+    const Result<LevelList> list = readLevelFile(dir.file("DAILYLMT.DAT"));
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->levels, (std::vector<std::string>{"10", "", "20"}));
     EXPECT_EQ(readBytes(dir.file("DAILYLMT.DAT")), "10\r\r\n20\r\n");
   }
   {
     SCOPED_TRACE("cannot be opened");
     ScratchDir dir;
     std::filesystem::create_directory(dir.file("DAILYLMT.DAT"));
-    const LevelListLoad load = readLevelFile(dir.path);
-    ASSERT_TRUE(load.readFailure.has_value());
-    EXPECT_EQ(load.readFailure->path, dir.file("DAILYLMT.DAT"));
-    EXPECT_EQ(load.list.levels, std::vector<std::string>{""});
+    const Result<LevelList> list = readLevelFile(dir.file("DAILYLMT.DAT"));
+    ASSERT_FALSE(list);
+    EXPECT_EQ(list.error().path, dir.file("DAILYLMT.DAT"));
   }
 }
 

@@ -2,12 +2,9 @@
 #pragma once
 
 #include <cstddef>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "bbsdata/file_system.h"
 
 namespace pw {
 
@@ -34,9 +31,7 @@ struct MenuEntry {
 // What a menu definition reader gives its caller.
 struct MenuRead {
   std::vector<MenuEntry> entries;
-  std::size_t ignoredRecords = 0;       // records past the list's capacity, not kept
-  std::optional<FsError> readFailure;   // the file exists but could not be opened or read
-  std::optional<FsError> cleanFailure;  // Doors: SFDOOR.MNU could not be cleaned (read as it was)
+  std::size_t ignoredRecords = 0;  // records past the list's capacity, not kept
 };
 
 }  // namespace pw

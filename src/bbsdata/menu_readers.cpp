@@ -3,12 +3,12 @@
 #include "bbsdata/menu_readers.h"
 
 #include "bbsdata/cleaner.h"
+#include "platform/file_system.h"
 
 namespace pw {
 
 namespace {
 
-constexpr std::string_view kDoorFileName = "SFDOOR.MNU";
 constexpr std::string_view kDoorTempName = "SFDOOR.NEW";
 constexpr std::size_t kCommandFields = 5;
 constexpr std::size_t kMaxCommandRecords = kMaxEntries - 1;  // the filler takes the last place
@@ -23,22 +23,14 @@ std::string doorLevelOf(const std::string& field) {
   return equals == std::string::npos ? field : field.substr(equals + 1);
 }
 
-// Opens `path` and parses it with `parse`; a file that cannot be opened or read gives
-// `readFailure` and no entries.
+// Opens `path` and parses it with `parse`; fails when it cannot be opened or read.
 template <typename Parse>
-MenuRead readMenuFile(const std::string& path, Parse parse) {
-  InputFile file;
-  if (auto error = openForReading(path, file)) {
-    MenuRead read;
-    read.readFailure = std::move(error);
-    return read;
-  }
-  FieldReader reader = makeFieldReader(file);
+Result<MenuRead> readMenuFile(const std::string& path, Parse parse) {
+  Result<InputFile> file = openForReading(path);
+  if (!file) return file.error();
+  FieldReader reader = makeFieldReader(*file);
   MenuRead read = parse(reader);
-  if (reader.error) {
-    read = MenuRead{};
-    read.readFailure = reader.error;
-  }
+  if (!reader.status) return reader.status.error();
   return read;
 }
 
@@ -60,7 +52,7 @@ MenuRead parseCommandMenu(FieldReader& reader) {
   return read;
 }
 
-MenuRead readCommandMenu(const std::string& path) {
+Result<MenuRead> readCommandMenu(const std::string& path) {
   return readMenuFile(path, parseCommandMenu);
 }
 
@@ -85,12 +77,12 @@ MenuRead parseDoorMenu(FieldReader& reader) {
   return read;
 }
 
-MenuRead readDoorMenu(const std::string& bbsPath) {
-  const std::string path = findFile(bbsPath, kDoorFileName);
-  std::optional<FsError> cleanFailure = cleanDoubledCr(path, kDoorTempName);
-  MenuRead read = readMenuFile(path, parseDoorMenu);
-  read.cleanFailure = std::move(cleanFailure);
-  return read;
+Result<std::optional<Warning>> cleanDoorMenu(const std::string& path) {
+  return cleanDoubledCr(path, kDoorTempName);
+}
+
+Result<MenuRead> readDoorMenu(const std::string& path) {
+  return readMenuFile(path, parseDoorMenu);
 }
 
 }  // namespace pw

@@ -1,10 +1,12 @@
 // Readers of the menu definition files: the four command menus and SFDOOR.MNU.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "bbsdata/field_reader.h"
 #include "bbsdata/menu_entry.h"
+#include "platform/result.h"
 
 namespace pw {
 
@@ -13,19 +15,22 @@ namespace pw {
 // kMaxEntries - 1 places are read and counted in `ignoredRecords`, not kept.
 MenuRead parseCommandMenu(FieldReader& reader);
 
-// Opens `path` (a command menu file that exists) and parses it; a file that cannot be
-// opened or read gives `readFailure` and no entries.
-MenuRead readCommandMenu(const std::string& path);
+// Opens `path` (a command menu file that exists) and parses it. Fails when the file
+// cannot be opened or a read fails.
+Result<MenuRead> readCommandMenu(const std::string& path);
 
 // The door list of `reader` (records of two fields): at most kMaxDoors doors with their
 // keys, "Goodbye and Log Off", "Quit to Main Menu" and the filler when the count is odd.
 // The records after the kMaxDoors-th are counted in `ignoredRecords`.
 MenuRead parseDoorMenu(FieldReader& reader);
 
-// Cleans `bbsPath`/SFDOOR.MNU (through SFDOOR.NEW), then opens and parses it. A failed
-// cleaning gives `cleanFailure` and the file is read as it was; a file that cannot be
-// opened or read gives `readFailure` and no entries. The file is found by its exact
-// name, else ignoring case.
-MenuRead readDoorMenu(const std::string& bbsPath);
+// Cleans `path` (SFDOOR.MNU as found in the BBS directory) through SFDOOR.NEW. Fails
+// when it could not be cleaned (it is then as it was); a Warning when it was cleaned
+// but is not yet safely on disk.
+Result<std::optional<Warning>> cleanDoorMenu(const std::string& path);
+
+// Opens `path` (SFDOOR.MNU) and parses it. Fails when the file cannot be opened or a
+// read fails.
+Result<MenuRead> readDoorMenu(const std::string& path);
 
 }  // namespace pw

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "bbsdata/level_list.h"
-#include "bbsdata/scratch_dir_for_tests.h"
+#include "platform/test_support.h"
 
 namespace pw {
 
@@ -86,17 +86,16 @@ TEST(CommandMenu, CountsAndCapacity) {
 TEST(CommandMenu, ReadFromFile) {
   ScratchDir dir;
   writeBytes(dir.file("SFMAIN.MNU"), "1,Read,x,10,y\r\r\n");
-  const MenuRead read = readCommandMenu(dir.file("SFMAIN.MNU"));
-  EXPECT_FALSE(read.readFailure);
+  const Result<MenuRead> read = readCommandMenu(dir.file("SFMAIN.MNU"));
+  ASSERT_TRUE(read);
   // Command menus are not cleaned: the doubled CR ends a field of its own.
-  EXPECT_EQ(read.entries, (std::vector<MenuEntry>{{"Read", "10", ""}, {"", "", ""}, kFiller}));
+  EXPECT_EQ(read->entries, (std::vector<MenuEntry>{{"Read", "10", ""}, {"", "", ""}, kFiller}));
   EXPECT_EQ(readBytes(dir.file("SFMAIN.MNU")), "1,Read,x,10,y\r\r\n");
 
   std::filesystem::create_directory(dir.file("SFMSG.MNU"));
-  const MenuRead failed = readCommandMenu(dir.file("SFMSG.MNU"));
-  ASSERT_TRUE(failed.readFailure.has_value());
-  EXPECT_EQ(failed.readFailure->path, dir.file("SFMSG.MNU"));
-  EXPECT_TRUE(failed.entries.empty());
+  const Result<MenuRead> failed = readCommandMenu(dir.file("SFMSG.MNU"));
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(failed.error().path, dir.file("SFMSG.MNU"));
 }
 
 std::string doorLines(int count) {
@@ -178,15 +177,17 @@ TEST(DoorMenu, KeysAndCounts) {
   EXPECT_EQ(read.entries[25], kQuit);
 }
 
-TEST(DoorMenu, ReadFromBbsDirectory) {
+TEST(DoorMenu, CleanedThenRead) {
   {
-    SCOPED_TRACE("cleaned first, found ignoring case");
+    SCOPED_TRACE("cleaned first");
     ScratchDir dir;
     writeBytes(dir.file("sfdoor.mnu"), "Chess,L=10\r\r\nGo,L=20\r\r\n\x1A");
-    const MenuRead read = readDoorMenu(dir.path);
-    EXPECT_FALSE(read.cleanFailure);
-    EXPECT_FALSE(read.readFailure);
-    EXPECT_EQ(read.entries,
+    const auto cleaned = cleanDoorMenu(dir.file("sfdoor.mnu"));
+    ASSERT_TRUE(cleaned);
+    EXPECT_FALSE(cleaned->has_value());
+    const Result<MenuRead> read = readDoorMenu(dir.file("sfdoor.mnu"));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->entries,
               (std::vector<MenuEntry>{{"Chess", "10", "A"}, {"Go", "20", "B"}, kGoodbye, kQuit}));
     EXPECT_EQ(readBytes(dir.file("sfdoor.mnu")), "Chess,L=10\r\nGo,L=20\r\n");
     EXPECT_FALSE(exists(dir.file("SFDOOR.NEW")));
@@ -197,11 +198,12 @@ TEST(DoorMenu, ReadFromBbsDirectory) {
     writeBytes(dir.file("SFDOOR.MNU"), "Chess,L=10\r\r\n");
     std::filesystem::create_directory(dir.file("SFDOOR.NEW"));
     writeBytes(dir.file("SFDOOR.NEW/keep"), "");
-    const MenuRead read = readDoorMenu(dir.path);
-    ASSERT_TRUE(read.cleanFailure.has_value());
-    EXPECT_EQ(read.cleanFailure->path, dir.file("SFDOOR.MNU"));
-    EXPECT_FALSE(read.readFailure);
-    EXPECT_EQ(read.entries,
+    const auto cleaned = cleanDoorMenu(dir.file("SFDOOR.MNU"));
+    ASSERT_FALSE(cleaned);
+    EXPECT_EQ(cleaned.error().path, dir.file("SFDOOR.MNU"));
+    const Result<MenuRead> read = readDoorMenu(dir.file("SFDOOR.MNU"));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->entries,
               (std::vector<MenuEntry>{{"Chess", "10", "A"}, {"", "", "B"}, kGoodbye, kQuit}));
     EXPECT_EQ(readBytes(dir.file("SFDOOR.MNU")), "Chess,L=10\r\r\n");
   }
@@ -209,10 +211,9 @@ TEST(DoorMenu, ReadFromBbsDirectory) {
     SCOPED_TRACE("cannot be opened");
     ScratchDir dir;
     std::filesystem::create_directory(dir.file("SFDOOR.MNU"));
-    const MenuRead read = readDoorMenu(dir.path);
-    ASSERT_TRUE(read.readFailure.has_value());
-    EXPECT_EQ(read.readFailure->path, dir.file("SFDOOR.MNU"));
-    EXPECT_TRUE(read.entries.empty());
+    const Result<MenuRead> read = readDoorMenu(dir.file("SFDOOR.MNU"));
+    ASSERT_FALSE(read);
+    EXPECT_EQ(read.error().path, dir.file("SFDOOR.MNU"));
   }
 }
 

@@ -14,10 +14,22 @@ constexpr char kTopLeft = '\xDA';
 constexpr char kTopRight = '\xBF';
 constexpr char kBottomLeft = '\xC0';
 constexpr char kBottomRight = '\xD9';
+// The first line: 0x0C makes the BBS clear the caller's screen before the menu; 0x02
+// and 0x03 are control bytes the BBS takes for itself and does not show (a caller's
+// terminal shows them as nothing).
 constexpr std::string_view kLeadLine = "\x0C\x02\x03";
 constexpr std::string_view kLineEnd = "\r\n";
 
-constexpr std::size_t kInteriorWidth = 64;
+// Widths of the parts of a line, in columns. The panel is one blank column and then
+// shade; the frame sits in it with four shade columns on its left; right of the frame a
+// two-column shadow, then two shade columns.
+constexpr std::size_t kInteriorWidth = 64;     // between the frame's bars: two 32-column cells
+constexpr std::size_t kPanelWidth = 74;        // the shade lines above and below the frame
+constexpr std::size_t kSideShadeWidth = 4;     // shade left of the frame, and right of its top
+constexpr std::size_t kShadowWidth = 2;        // the drop shadow right of the frame
+constexpr std::size_t kShadowShadeWidth = 2;   // shade right of the shadow
+constexpr std::size_t kUnderShadeWidth = 6;    // shade on the line under the frame, left
+constexpr std::size_t kUnderShadowWidth = 66;  // the shadow under the frame
 // A frame of fewer rows is pushed down so that it ends where a frame of this many does.
 constexpr std::size_t kMinFrameRows = 10;
 
@@ -48,20 +60,108 @@ struct LineBuilder {
   void leftShade() {
     text(" ");
     paint(kShadeColour);
-    repeat(kShade, 4);
+    repeat(kShade, kSideShadeWidth);
   }
   // The shadow and the shade right of the right bar, from the title line down.
   void shadowAndShade() {
     paint(kShadowColour);
-    repeat(' ', 2);
+    repeat(' ', kShadowWidth);
     paint(kShadeColour);
-    repeat(kShade, 2);
+    repeat(kShade, kShadowShadeWidth);
     paint(kShadowColour);
+  }
+  // A line of the frame's inside: left bar, `content` painted by the caller, right bar.
+  template <typename Content>
+  void frameLine(const ColourScheme& c, Content content, bool rightBarPainted = true) {
+    leftShade();
+    paint(c.frameLight);
+    put(kVerticalBar);
+    content();
+    if (rightBarPainted) paint(c.frameDark);
+    put(kVerticalBar);
+    shadowAndShade();
+    endLine();
   }
 };
 
-// The rows that are written: all of them in Doors; in a command area they end before the
-// first row that repeats the one before it.
+// The lead line, the padding that keeps a short frame's bottom in place, the shade line
+// and the frame's top edge.
+void renderTop(LineBuilder& b, const ColourScheme& c, std::size_t rowCount) {
+  b.text(kLeadLine);
+  b.endLine();
+  for (std::size_t i = rowCount; i < kMinFrameRows; ++i) b.endLine();
+
+  b.text(" ");
+  b.paint(kShadeColour);
+  b.repeat(kShade, kPanelWidth);
+  b.paint(kShadowColour);
+  b.endLine();
+
+  b.leftShade();
+  b.paint(c.frameLight);
+  b.put(kTopLeft);
+  b.repeat(kHorizontalLine, kInteriorWidth);
+  b.paint(c.frameDark);
+  b.put(kTopRight);
+  b.paint(kShadeColour);
+  b.repeat(kShade, kSideShadeWidth);
+  b.paint(kShadowColour);
+  b.endLine();
+}
+
+// The menu title centred in the frame (an odd spare column goes to the left), then an
+// empty line of the frame.
+void renderTitle(LineBuilder& b, const ColourScheme& c, std::string_view menuTitle) {
+  const std::size_t spare = kInteriorWidth - std::min(menuTitle.size(), kInteriorWidth);
+  b.frameLine(c, [&] {
+    b.paint(c.titleFill);
+    b.repeat(' ', (spare + 1) / 2);
+    b.paint(c.titleText);
+    b.text(menuTitle);
+    b.paint(c.titleFill);
+    b.repeat(' ', spare / 2);
+  });
+  b.frameLine(c, [&] { b.repeat(' ', kInteriorWidth); });
+}
+
+// The frame's bottom edge and the two shade lines under it; Doors ends its last shade
+// line in the shadow colour and adds a line that only resets the colour.
+void renderBottom(LineBuilder& b, const AreaSpec& spec) {
+  const ColourScheme& c = spec.colours;
+  b.leftShade();
+  b.paint(c.frameLight);
+  b.put(kBottomLeft);
+  b.paint(c.frameDark);
+  b.repeat(kHorizontalLine, kInteriorWidth);
+  b.put(kBottomRight);
+  b.shadowAndShade();
+  b.endLine();
+
+  b.text(" ");
+  b.paint(kShadeColour);
+  b.repeat(kShade, kUnderShadeWidth);
+  b.paint(kShadowColour);
+  b.repeat(' ', kUnderShadowWidth);
+  b.paint(kShadeColour);
+  b.repeat(kShade, kShadowShadeWidth);
+  b.paint(kShadowColour);
+  b.endLine();
+
+  b.text(" ");
+  b.paint(kShadeColour);
+  b.repeat(kShade, kPanelWidth);
+  if (spec.isDoorArea) {
+    b.paint(kShadowColour);
+    b.endLine();
+  }
+  b.paint(kResetColour);
+  b.endLine();
+}
+
+// The rows that are written: all of them in Doors. In a command area they end before
+// the first row that repeats the one before it, and every row after it is dropped too.
+// Boards' command menus have been cut this way all along, and a board's screens must
+// stay as they were when they are made again; door menus never were.
 std::size_t writtenRowCount(const AreaSpec& spec, const std::vector<DisplayRow>& rows) {
   if (spec.isDoorArea) return rows.size();
   for (std::size_t k = 1; k < rows.size(); ++k) {
@@ -82,28 +182,21 @@ std::string temporaryNameOf(std::string_view finalName) {
          std::string(kTempSuffix);
 }
 
-// Adds a file the run has made to its listing of the display directory, so a later
-// name that differs only in case replaces it rather than standing beside it.
-void rememberName(std::vector<std::string>& names, std::string_view name) {
-  const auto place = std::lower_bound(names.begin(), names.end(), name);
-  if (place == names.end() || *place != name) names.insert(place, std::string(name));
-}
-
-std::optional<FsError> replaceFile(const std::string& displayPath, const std::string& name,
-                                   std::string_view bytes,
-                                   std::vector<std::string>* displayNames) {
-  const std::string path = displayNames != nullptr
-                               ? findListedFile(displayPath, *displayNames, name)
-                               : findFile(displayPath, name);
-  const std::string tempName = temporaryNameOf(fileNameOf(path));
-  ReplacementFile file;
-  std::optional<FsError> error = beginReplacement(path, tempName, file);
-  if (!error) error = writeAll(file, bytes);
-  // Display files can always be made again: no fsync.
-  if (!error) error = commitReplacement(file, /*durable=*/false);
-  if (error) error->path = path;  // the operator knows the display file, not our temp name
-  if (!error && displayNames != nullptr) rememberName(*displayNames, fileNameOf(path));
-  return error;
+Result<void> replaceFile(DirectoryListing& listing, const std::string& name,
+                         std::string_view bytes) {
+  const std::string path = findListedFile(listing, name);
+  // The operator knows the display file, not our temporary name.
+  auto failed = [&path](const Error& error) { return Error{path, error.reason}; };
+  Result<ReplacementFile> file = beginReplacement(path, temporaryNameOf(fileNameOf(path)));
+  if (!file) return failed(file.error());
+  if (Result<void> written = writeAll(*file, bytes); !written) return failed(written.error());
+  // Display files can always be made again: no sync.
+  if (auto committed = commitReplacement(*file, /*durable=*/false); !committed) {
+    return failed(committed.error());
+  }
+  // A later name that differs only in case now replaces this file.
+  addListedName(listing, fileNameOf(path));
+  return {};
 }
 
 }  // namespace
@@ -113,98 +206,20 @@ std::string renderDisplayFile(const AreaSpec& spec, std::string_view menuTitle,
   const ColourScheme& c = spec.colours;
   LineBuilder b{{}, colour};
   b.out.reserve(1024 + rows.size() * 128);
-
-  b.text(kLeadLine);
-  b.endLine();
-  for (std::size_t i = rows.size(); i < kMinFrameRows; ++i) b.endLine();
-
-  b.text(" ");
-  b.paint(kShadeColour);
-  b.repeat(kShade, 74);
-  b.paint(kShadowColour);
-  b.endLine();
-
-  b.leftShade();
-  b.paint(c.frameLight);
-  b.put(kTopLeft);
-  b.repeat(kHorizontalLine, kInteriorWidth);
-  b.paint(c.frameDark);
-  b.put(kTopRight);
-  b.paint(kShadeColour);
-  b.repeat(kShade, 4);
-  b.paint(kShadowColour);
-  b.endLine();
-
-  // The extra space of an odd remainder goes to the left.
-  const std::size_t spare = kInteriorWidth - std::min(menuTitle.size(), kInteriorWidth);
-  b.leftShade();
-  b.paint(c.frameLight);
-  b.put(kVerticalBar);
-  b.paint(c.titleFill);
-  b.repeat(' ', (spare + 1) / 2);
-  b.paint(c.titleText);
-  b.text(menuTitle);
-  b.paint(c.titleFill);
-  b.repeat(' ', spare / 2);
-  b.paint(c.frameDark);
-  b.put(kVerticalBar);
-  b.shadowAndShade();
-  b.endLine();
-
-  b.leftShade();
-  b.paint(c.frameLight);
-  b.put(kVerticalBar);
-  b.repeat(' ', kInteriorWidth);
-  b.paint(c.frameDark);
-  b.put(kVerticalBar);
-  b.shadowAndShade();
-  b.endLine();
-
+  renderTop(b, c, rows.size());
+  renderTitle(b, c, menuTitle);
   const std::size_t written = writtenRowCount(spec, rows);
   for (std::size_t k = 0; k < written; ++k) {
-    b.leftShade();
-    b.paint(c.frameLight);
-    b.put(kVerticalBar);
-    b.paint(c.rowText);
-    b.text(rows[k]);
     // The Doors row colour already is the dark frame colour.
-    if (!spec.isDoorArea) b.paint(c.frameDark);
-    b.put(kVerticalBar);
-    b.shadowAndShade();
-    b.endLine();
+    b.frameLine(
+        c,
+        [&] {
+          b.paint(c.rowText);
+          b.text(rows[k]);
+        },
+        !spec.isDoorArea);
   }
-
-  b.leftShade();
-  b.paint(c.frameLight);
-  b.put(kBottomLeft);
-  b.paint(c.frameDark);
-  b.repeat(kHorizontalLine, kInteriorWidth);
-  b.put(kBottomRight);
-  b.shadowAndShade();
-  b.endLine();
-
-  b.text(" ");
-  b.paint(kShadeColour);
-  b.repeat(kShade, 6);
-  b.paint(kShadowColour);
-  b.repeat(' ', 66);
-  b.paint(kShadeColour);
-  b.repeat(kShade, 2);
-  b.paint(kShadowColour);
-  b.endLine();
-
-  b.text(" ");
-  b.paint(kShadeColour);
-  b.repeat(kShade, 74);
-  if (spec.isDoorArea) {
-    b.paint(kShadowColour);
-    b.endLine();
-    b.paint(kResetColour);
-    b.endLine();
-  } else {
-    b.paint(kResetColour);
-    b.endLine();
-  }
+  renderBottom(b, spec);
   return std::move(b.out);
 }
 
@@ -216,28 +231,29 @@ bool isUsableLevelName(std::string_view level) {
   return true;
 }
 
-DisplayWriteResult writeDisplayFiles(const AreaSpec& spec, const std::string& displayPath,
-                                     std::string_view level, std::string_view menuTitle,
-                                     const std::vector<DisplayRow>& rows,
-                                     std::vector<std::string>* displayNames) {
-  DisplayWriteResult result;
+Result<DisplayFileNames> displayFileNames(const AreaSpec& spec, std::string_view level) {
   const std::string stem = std::string(spec.outputPrefix) + std::string(level);
-  const std::string colourName = stem + std::string(kColourExtension);
-  const std::string plainName = stem + std::string(kPlainExtension);
-  if (!isUsableLevelName(level) || !isSafeFileName(colourName) || !isSafeFileName(plainName)) {
-    result.levelUnusable = true;
-    return result;
+  DisplayFileNames names{stem + std::string(kColourExtension), stem + std::string(kPlainExtension)};
+  if (!isUsableLevelName(level) || !isSafeFileName(names.colour) || !isSafeFileName(names.plain)) {
+    return Error{stem, "the level cannot be used in a file name"};
   }
+  return names;
+}
+
+Result<std::vector<Warning>> writeDisplayFiles(const AreaSpec& spec, DirectoryListing& listing,
+                                               std::string_view level, std::string_view menuTitle,
+                                               const std::vector<DisplayRow>& rows) {
+  Result<DisplayFileNames> names = displayFileNames(spec, level);
+  if (!names) return names.error();
+  std::vector<Warning> failures;
   // One file's failure does not keep the other from being written.
   for (bool colour : {true, false}) {
-    const std::string& name = colour ? colourName : plainName;
-    if (auto error =
-            replaceFile(displayPath, name, renderDisplayFile(spec, menuTitle, rows, colour),
-                        displayNames)) {
-      result.failures.push_back(std::move(*error));
-    }
+    const std::string& name = colour ? names->colour : names->plain;
+    Result<void> written =
+        replaceFile(listing, name, renderDisplayFile(spec, menuTitle, rows, colour));
+    if (!written) failures.push_back(Warning{written.error().path, written.error().reason});
   }
-  return result;
+  return failures;
 }
 
 }  // namespace pw

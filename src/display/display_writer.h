@@ -7,9 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "bbsdata/file_system.h"
 #include "display/area_table.h"
 #include "display/rows.h"
+#include "platform/file_system.h"
+#include "platform/result.h"
 
 namespace pw {
 
@@ -25,19 +26,24 @@ std::string renderDisplayFile(const AreaSpec& spec, std::string_view menuTitle,
 // byte, and the name stays inside the display directory.
 bool isUsableLevelName(std::string_view level);
 
-struct DisplayWriteResult {
-  bool levelUnusable = false;     // no file written: the level text cannot be a file name
-  std::vector<FsError> failures;  // each display file that could not be written
+// The names of one level's two display files: <prefix><level>.CLR and .BBS.
+struct DisplayFileNames {
+  std::string colour;
+  std::string plain;
 };
 
-// Writes `displayPath`/<prefix><level>.CLR, then .BBS. A failed file does not stop the
-// other one; every failure is in the result. `displayNames`, when given, is the display
-// directory as listDirectory read it before the run, so an old file whose name differs
-// only in case is found without reading the directory again for every file; the names
-// of the files written are added to it.
-DisplayWriteResult writeDisplayFiles(const AreaSpec& spec, const std::string& displayPath,
-                                     std::string_view level, std::string_view menuTitle,
-                                     const std::vector<DisplayRow>& rows,
-                                     std::vector<std::string>* displayNames = nullptr);
+// The display file names of `level` in the area. Fails, naming the file stem, when the
+// level text cannot be part of a file name (isUsableLevelName) or the names would
+// leave the display directory.
+Result<DisplayFileNames> displayFileNames(const AreaSpec& spec, std::string_view level);
+
+// Writes the level's .CLR, then its .BBS, into the directory of `listing` (read once
+// by the run with listDirectory), each replacing an old file whose name matches
+// ignoring case; the names written are added to `listing`. Fails, writing nothing,
+// when displayFileNames does. A file that cannot be written does not stop the other:
+// each is a Warning naming the display file and the system's reason.
+Result<std::vector<Warning>> writeDisplayFiles(const AreaSpec& spec, DirectoryListing& listing,
+                                               std::string_view level, std::string_view menuTitle,
+                                               const std::vector<DisplayRow>& rows);
 
 }  // namespace pw

@@ -2,18 +2,13 @@
 #include "display/display_writer.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <stdlib.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
+
+#include "platform/test_support.h"
 
 namespace pw {
 namespace {
@@ -24,28 +19,23 @@ constexpr std::string_view kBar = "\xB3";
 constexpr std::string_view kShade2 = "\xB1\xB1";
 constexpr std::string_view kLeftEdge = " \xB1\xB1\xB1\xB1\xB3";  // plain columns 1 to 6
 
-struct ScratchDir {
-  std::string path;
-  ScratchDir() {
-    std::string pattern = (fs::temp_directory_path() / "pw-display-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) != nullptr) path = pattern;
-  }
-  ~ScratchDir() {
-    std::error_code ignored;
-    fs::permissions(path, fs::perms::owner_all, fs::perm_options::add, ignored);
-    fs::remove_all(path, ignored);
-  }
-  std::string file(std::string_view name) const { return path + "/" + std::string(name); }
+// What writing one level's files into a directory came to.
+struct Written {
+  bool levelUnusable = false;
+  std::vector<Warning> failures;
 };
 
-std::string readBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeBytes(const std::string& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+// Writes the level's files into `dir` as a run does: through a listing of `dir`, read
+// here unless the caller keeps one across levels.
+Written writeInto(const AreaSpec& spec, const std::string& dir, std::string_view level,
+                  std::string_view title, const std::vector<DisplayRow>& rows,
+                  DirectoryListing* kept = nullptr) {
+  DirectoryListing fresh = listDirectory(dir);
+  fresh.dir = dir;
+  Result<std::vector<Warning>> result =
+      writeDisplayFiles(spec, kept != nullptr ? *kept : fresh, level, title, rows);
+  if (!result) return Written{true, {}};
+  return Written{false, *result};
 }
 
 std::set<std::string> namesIn(const std::string& dir) {
@@ -116,7 +106,7 @@ TEST(DisplayWriter, WritesTheGoldenFiles) {
   for (const auto& c : cases) {
     ScratchDir dir;
     const std::string title = "Night Owl BBS" + std::string(c.spec->titleSuffix);
-    const DisplayWriteResult result = writeDisplayFiles(*c.spec, dir.path, c.level, title, c.rows);
+    const Written result = writeInto(*c.spec, dir.path, c.level, title, c.rows);
     EXPECT_FALSE(result.levelUnusable);
     EXPECT_TRUE(result.failures.empty());
     for (const char* ext : {".CLR", ".BBS"}) {
@@ -206,9 +196,10 @@ TEST(DisplayWriter, ReplacesALongerFileByExactlyTheNewBytes) {
   ScratchDir dir;
   writeBytes(dir.file("SOP10.CLR"), std::string(20000, 'x'));
   writeBytes(dir.file("SOP10.BBS"), std::string(20000, 'y'));
-  ::chmod(dir.file("SOP10.BBS").c_str(), 0640);
+  fs::permissions(dir.file("SOP10.BBS"),
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   const auto rows = distinctRows(2);
-  const auto result = writeDisplayFiles(sysop(), dir.path, "10", "Night Owl BBS Sysop Menu", rows);
+  const auto result = writeInto(sysop(), dir.path, "10", "Night Owl BBS Sysop Menu", rows);
   EXPECT_TRUE(result.failures.empty());
   const std::string plain = readBytes(dir.file("SOP10.BBS"));
   EXPECT_TRUE(plain == renderDisplayFile(sysop(), "Night Owl BBS Sysop Menu", rows, false));
@@ -216,9 +207,9 @@ TEST(DisplayWriter, ReplacesALongerFileByExactlyTheNewBytes) {
               renderDisplayFile(sysop(), "Night Owl BBS Sysop Menu", rows, true));
   EXPECT_EQ(plain.substr(plain.size() - 2), "\r\n");
   EXPECT_EQ(plain.find('\x1A'), std::string::npos);
-  struct stat st {};
-  ASSERT_EQ(::stat(dir.file("SOP10.BBS").c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 07777, 0640u) << "permission bits not kept";
+  EXPECT_EQ(fs::status(dir.file("SOP10.BBS")).permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read)
+      << "permission bits not kept";
   EXPECT_EQ(namesIn(dir.path), (std::set<std::string>{"SOP10.BBS", "SOP10.CLR"}));
 }
 
@@ -226,7 +217,7 @@ TEST(DisplayWriter, ReplacesTheFileThatMatchesIgnoringCase) {
   ScratchDir dir;
   writeBytes(dir.file("sop10.clr"), "old colour");
   writeBytes(dir.file("Sop10.Bbs"), "old plain");
-  const auto result = writeDisplayFiles(sysop(), dir.path, "10", "Night Owl BBS Sysop Menu", {});
+  const auto result = writeInto(sysop(), dir.path, "10", "Night Owl BBS Sysop Menu", {});
   EXPECT_TRUE(result.failures.empty());
   EXPECT_EQ(namesIn(dir.path), (std::set<std::string>{"Sop10.Bbs", "sop10.clr"}));
   EXPECT_TRUE(readBytes(dir.file("Sop10.Bbs")) ==
@@ -238,16 +229,16 @@ TEST(DisplayWriter, ReplacesTheFileThatMatchesIgnoringCase) {
 TEST(DisplayWriter, LevelsDifferingInCaseShareTheirFilesInOneRun) {
   ScratchDir dir;
   writeBytes(dir.file("sopx.clr"), "old");
-  std::vector<std::string> names = listDirectory(dir.path);
+  DirectoryListing listing = listDirectory(dir.path);
   for (const char* level : {"a", "A", "X"}) {
     SCOPED_TRACE(level);
-    const auto result = writeDisplayFiles(sysop(), dir.path, level, "Night Owl BBS Sysop Menu",
-                                          {}, &names);
+    const auto result =
+        writeInto(sysop(), dir.path, level, "Night Owl BBS Sysop Menu", {}, &listing);
     EXPECT_TRUE(result.failures.empty());
   }
   EXPECT_EQ(namesIn(dir.path),
             (std::set<std::string>{"SOPa.BBS", "SOPa.CLR", "SOPX.BBS", "sopx.clr"}));
-  EXPECT_EQ(names, listDirectory(dir.path));
+  EXPECT_EQ(listing.names, listDirectory(dir.path).names);
 }
 
 // The longest names a file system takes still get a temporary file of their own.
@@ -256,7 +247,7 @@ TEST(DisplayWriter, LongestLevelTextsAreWritten) {
     SCOPED_TRACE(length);
     ScratchDir dir;
     const std::string level(length, '1');
-    const auto result = writeDisplayFiles(sysop(), dir.path, level, "Night Owl BBS Sysop Menu", {});
+    const auto result = writeInto(sysop(), dir.path, level, "Night Owl BBS Sysop Menu", {});
     EXPECT_TRUE(result.failures.empty());
     EXPECT_EQ(namesIn(dir.path),
               (std::set<std::string>{"SOP" + level + ".BBS", "SOP" + level + ".CLR"}));
@@ -291,8 +282,7 @@ TEST(DisplayWriter, LevelTextsAsFileNames) {
     ScratchDir scratch;
     const std::string display = scratch.file("display");
     fs::create_directory(display);
-    const auto result =
-        writeDisplayFiles(sysop(), display, c.level, "Night Owl BBS Sysop Menu", {});
+    const auto result = writeInto(sysop(), display, c.level, "Night Owl BBS Sysop Menu", {});
     EXPECT_TRUE(result.failures.empty());
     EXPECT_EQ(isUsableLevelName(c.level), !c.stem.empty());
     EXPECT_EQ(result.levelUnusable, c.stem.empty());
@@ -308,19 +298,19 @@ TEST(DisplayWriter, LevelTextsAsFileNames) {
 TEST(DisplayWriter, ReportsADisplayDirectoryThatHasGone) {
   ScratchDir dir;
   const std::string gone = dir.file("gone");
-  const auto result = writeDisplayFiles(sysop(), gone, "10", "Night Owl BBS Sysop Menu", {});
+  const auto result = writeInto(sysop(), gone, "10", "Night Owl BBS Sysop Menu", {});
   EXPECT_FALSE(result.levelUnusable);
   ASSERT_EQ(result.failures.size(), 2u);
   EXPECT_EQ(result.failures[0].path, gone + "/SOP10.CLR");
   EXPECT_EQ(result.failures[1].path, gone + "/SOP10.BBS");
-  for (const FsError& e : result.failures) EXPECT_FALSE(e.reason.empty()) << e.path;
+  for (const Warning& e : result.failures) EXPECT_FALSE(e.reason.empty()) << e.path;
   EXPECT_TRUE(namesIn(dir.path).empty());
 }
 
 TEST(DisplayWriter, AFailedColourFileDoesNotStopThePlainFile) {
   ScratchDir dir;
   fs::create_directory(dir.file("SOP10.CLR"));
-  const auto result = writeDisplayFiles(sysop(), dir.path, "10", "Night Owl BBS Sysop Menu", {});
+  const auto result = writeInto(sysop(), dir.path, "10", "Night Owl BBS Sysop Menu", {});
   ASSERT_EQ(result.failures.size(), 1u);
   EXPECT_EQ(result.failures[0].path, dir.file("SOP10.CLR"));
   EXPECT_TRUE(fs::is_directory(dir.file("SOP10.CLR")));
@@ -330,7 +320,7 @@ TEST(DisplayWriter, AFailedColourFileDoesNotStopThePlainFile) {
 }
 
 // Old files stay whole and no temporary file is left when the writes fail.
-void expectOldFilesKept(const ScratchDir& dir, const DisplayWriteResult& result) {
+void expectOldFilesKept(const ScratchDir& dir, const Written& result) {
   EXPECT_EQ(result.failures.size(), 2u);
   EXPECT_EQ(readBytes(dir.file("SOP10.CLR")), "old colour");
   EXPECT_EQ(readBytes(dir.file("SOP10.BBS")), "old plain");
@@ -342,26 +332,22 @@ TEST(DisplayWriter, AWriteCutShortLeavesTheOldFileWhole) {
   writeBytes(dir.file("SOP10.CLR"), "old colour");
   writeBytes(dir.file("SOP10.BBS"), "old plain");
   // A file size limit makes the write fail part way, even for root.
-  rlimit saved{};
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-  rlimit small = saved;
-  small.rlim_cur = 200;
-  const auto oldHandler = ::signal(SIGXFSZ, SIG_IGN);
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  const auto result = writeDisplayFiles(sysop(), dir.path, "10", "Night Owl BBS Sysop Menu", {});
-  ::setrlimit(RLIMIT_FSIZE, &saved);
-  ::signal(SIGXFSZ, oldHandler);
+  Written result;
+  {
+    FileSizeLimit limit(200);
+    result = writeInto(sysop(), dir.path, "10", "Night Owl BBS Sysop Menu", {});
+  }
   expectOldFilesKept(dir, result);
 }
 
 TEST(DisplayWriter, AReadOnlyDirectoryLeavesTheOldFileWhole) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes into a read-only directory";
+  if (runningAsRoot()) GTEST_SKIP() << "root writes into a read-only directory";
   ScratchDir dir;
   writeBytes(dir.file("SOP10.CLR"), "old colour");
   writeBytes(dir.file("SOP10.BBS"), "old plain");
-  ::chmod(dir.path.c_str(), 0555);
-  const auto result = writeDisplayFiles(sysop(), dir.path, "10", "Night Owl BBS Sysop Menu", {});
-  ::chmod(dir.path.c_str(), 0755);
+  fs::permissions(dir.path, fs::perms::owner_write, fs::perm_options::remove);
+  const auto result = writeInto(sysop(), dir.path, "10", "Night Owl BBS Sysop Menu", {});
+  fs::permissions(dir.path, fs::perms::owner_write, fs::perm_options::add);
   expectOldFilesKept(dir, result);
 }
 

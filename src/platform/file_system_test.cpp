@@ -1,6 +1,6 @@
 // Tests of the file-system layer on a scratch directory: lookups, case-insensitive
 // finding, and file replacement that never loses the old file.
-#include "bbsdata/file_system.h"
+#include "platform/file_system.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "bbsdata/scratch_dir_for_tests.h"
+#include "platform/test_support.h"
 
 namespace pw {
 namespace {
@@ -81,56 +81,63 @@ TEST(FileSystem, FindFileIgnoresAsciiCase) {
     ScratchDir dir;
     for (const std::string& entry : c.entries) writeBytes(dir.file(entry), "");
     EXPECT_EQ(findFile(dir.path, "DAILYLMT.DAT"), dir.file(c.found));
-    EXPECT_EQ(findListedFile(dir.path, listDirectory(dir.path), "DAILYLMT.DAT"), dir.file(c.found))
+    EXPECT_EQ(findListedFile(listDirectory(dir.path), "DAILYLMT.DAT"), dir.file(c.found))
         << "listed once";
   }
   EXPECT_EQ(findFile("/no/such/dir", "X.DAT"), "/no/such/dir/X.DAT");
-  EXPECT_EQ(findListedFile("/no/such/dir", listDirectory("/no/such/dir"), "X.DAT"),
-            "/no/such/dir/X.DAT");
+  EXPECT_EQ(findListedFile(listDirectory("/no/such/dir"), "X.DAT"), "/no/such/dir/X.DAT");
 }
 
 TEST(FileSystem, ListedLookupSeesFilesMadeAfterTheListing) {
   ScratchDir dir;
   writeBytes(dir.file("sop10.clr"), "");
-  const std::vector<std::string> names = listDirectory(dir.path);
-  EXPECT_EQ(names, std::vector<std::string>{"sop10.clr"});
+  DirectoryListing listing = listDirectory(dir.path);
+  EXPECT_EQ(listing.names, std::vector<std::string>{"sop10.clr"});
   writeBytes(dir.file("SOP20.CLR"), "");
-  EXPECT_EQ(findListedFile(dir.path, names, "SOP20.CLR"), dir.file("SOP20.CLR"));
-  EXPECT_EQ(findListedFile(dir.path, names, "SOP10.CLR"), dir.file("sop10.clr"));
+  EXPECT_EQ(findListedFile(listing, "SOP20.CLR"), dir.file("SOP20.CLR"));
+  EXPECT_EQ(findListedFile(listing, "SOP10.CLR"), dir.file("sop10.clr"));
+  addListedName(listing, "SOP20.CLR");
+  addListedName(listing, "SOP20.CLR");
+  EXPECT_EQ(listing.names, (std::vector<std::string>{"SOP20.CLR", "sop10.clr"}))
+      << "kept in byte order, once";
+  EXPECT_EQ(findListedFile(listing, "sop20.clr"), dir.file("SOP20.CLR"));
 }
 
 TEST(FileSystem, OpenForReadingFailures) {
   ScratchDir dir;
-  InputFile file;
-  auto missing = openForReading(dir.file("missing"), file);
-  ASSERT_TRUE(missing.has_value());
-  EXPECT_EQ(missing->path, dir.file("missing"));
-  EXPECT_FALSE(missing->reason.empty());
-  auto directory = openForReading(dir.path, file);
-  ASSERT_TRUE(directory.has_value());
-  EXPECT_EQ(directory->path, dir.path);
-  EXPECT_EQ(file.fd, -1);
+  auto missing = openForReading(dir.file("missing"));
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error().path, dir.file("missing"));
+  EXPECT_FALSE(missing.error().reason.empty());
+  auto directory = openForReading(dir.path);
+  ASSERT_FALSE(directory);
+  EXPECT_EQ(directory.error().path, dir.path);
 }
 
 TEST(FileSystem, ReadSomeReadsToEnd) {
   ScratchDir dir;
   writeBytes(dir.file("f"), "hello");
-  InputFile file;
-  ASSERT_FALSE(openForReading(dir.file("f"), file));
+  Result<InputFile> file = openForReading(dir.file("f"));
+  ASSERT_TRUE(file);
   char buffer[8];
-  FsError error;
-  EXPECT_EQ(readSome(file, buffer, sizeof buffer, error), std::optional<std::size_t>(5));
+  Result<std::size_t> got = readSome(*file, buffer, sizeof buffer);
+  ASSERT_TRUE(got);
+  EXPECT_EQ(*got, 5u);
   EXPECT_EQ(std::string(buffer, 5), "hello");
-  EXPECT_EQ(readSome(file, buffer, sizeof buffer, error), std::optional<std::size_t>(0));
+  got = readSome(*file, buffer, sizeof buffer);
+  ASSERT_TRUE(got);
+  EXPECT_EQ(*got, 0u);
 }
 
-// Replaces `path` with `content` through `tempName`; returns the first failure.
-std::optional<FsError> replace(const std::string& path, std::string_view tempName,
-                               std::string_view content) {
-  ReplacementFile file;
-  if (auto error = beginReplacement(path, tempName, file)) return error;
-  if (auto error = writeAll(file, content)) return error;
-  return commitReplacement(file, true);
+// Replaces `path` with `content` through `tempName`; fails with the first failure.
+Result<void> replace(const std::string& path, std::string_view tempName, std::string_view content) {
+  Result<ReplacementFile> file = beginReplacement(path, tempName);
+  if (!file) return file.error();
+  if (Result<void> written = writeAll(*file, content); !written) return written;
+  auto committed = commitReplacement(*file, true);
+  if (!committed) return committed.error();
+  if (committed->has_value()) return Error{(*committed)->path, (*committed)->reason};
+  return {};
 }
 
 TEST(FileSystem, ReplacementKeepsModeAndCreatesNewFiles) {
@@ -138,25 +145,25 @@ TEST(FileSystem, ReplacementKeepsModeAndCreatesNewFiles) {
   const std::string path = dir.file("A.DAT");
   writeBytes(path, "old");
   ::chmod(path.c_str(), 0640);
-  EXPECT_FALSE(replace(path, "A.NEW", "new content"));
+  EXPECT_TRUE(replace(path, "A.NEW", "new content"));
   EXPECT_EQ(readBytes(path), "new content");
   struct stat st {};
   ASSERT_EQ(::stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
   EXPECT_FALSE(exists(dir.file("A.NEW")));
 
-  EXPECT_FALSE(replace(dir.file("NEW.DAT"), "NEW.TMP", "fresh"));
+  EXPECT_TRUE(replace(dir.file("NEW.DAT"), "NEW.TMP", "fresh"));
   EXPECT_EQ(readBytes(dir.file("NEW.DAT")), "fresh");
 }
 
 TEST(FileSystem, ReplacementAsRootKeepsTheOwner) {
-  if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another owner";
+  if (!runningAsRoot()) GTEST_SKIP() << "only root can give a file to another owner";
   ScratchDir dir;
   const std::string path = dir.file("B.DAT");
   writeBytes(path, "old");
   ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
   ASSERT_EQ(::chmod(path.c_str(), 02644), 0);
-  EXPECT_FALSE(replace(path, "B.NEW", "new"));
+  EXPECT_TRUE(replace(path, "B.NEW", "new"));
   struct stat st {};
   ASSERT_EQ(::stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_uid, 65534u);
@@ -170,8 +177,8 @@ TEST(FileSystem, ReplacementThroughLinkKeepsTheLink) {
   writeBytes(dir.file("real/A.DAT"), "old");
   std::filesystem::create_symlink("real/A.DAT", dir.file("A.DAT"));
   std::filesystem::create_symlink("real/B.DAT", dir.file("B.DAT"));  // target not there yet
-  EXPECT_FALSE(replace(dir.file("A.DAT"), "A.NEW", "new"));
-  EXPECT_FALSE(replace(dir.file("B.DAT"), "B.NEW", "made"));
+  EXPECT_TRUE(replace(dir.file("A.DAT"), "A.NEW", "new"));
+  EXPECT_TRUE(replace(dir.file("B.DAT"), "B.NEW", "made"));
   for (const char* name : {"A.DAT", "B.DAT"}) {
     SCOPED_TRACE(name);
     EXPECT_TRUE(std::filesystem::is_symlink(dir.file(name)));
@@ -187,7 +194,7 @@ TEST(FileSystem, LeftOverTempIsReplacedAndPlantedLinkNotFollowed) {
   writeBytes(dir.file("victim"), "must stay");
   writeBytes(dir.file("A.DAT"), "old");
   std::filesystem::create_symlink(dir.file("victim"), dir.file("A.NEW"));
-  EXPECT_FALSE(replace(dir.file("A.DAT"), "A.NEW", "new"));
+  EXPECT_TRUE(replace(dir.file("A.DAT"), "A.NEW", "new"));
   EXPECT_EQ(readBytes(dir.file("A.DAT")), "new");
   EXPECT_EQ(readBytes(dir.file("victim")), "must stay");
   EXPECT_FALSE(exists(dir.file("A.NEW")));
@@ -219,10 +226,10 @@ TEST(FileSystem, FailuresLeaveTheOldFileAndNoTemp) {
     ScratchDir dir;
     writeBytes(dir.file("A.DAT"), "old");
     c.prepare(dir);
-    auto error = replace(dir.file(c.finalName), "A.NEW", "new");
-    ASSERT_TRUE(error.has_value());
-    EXPECT_EQ(error->path, dir.file(c.finalName));
-    EXPECT_FALSE(error->reason.empty());
+    Result<void> replaced = replace(dir.file(c.finalName), "A.NEW", "new");
+    ASSERT_FALSE(replaced);
+    EXPECT_EQ(replaced.error().path, dir.file(c.finalName));
+    EXPECT_FALSE(replaced.error().reason.empty());
     EXPECT_EQ(readBytes(dir.file("A.DAT")), "old");
     if (c.tempIsOurs) {
       EXPECT_FALSE(exists(dir.file("A.NEW")));
@@ -233,17 +240,17 @@ TEST(FileSystem, FailuresLeaveTheOldFileAndNoTemp) {
 TEST(FileSystem, WriteFailureRemovesTemp) {
   ScratchDir dir;
   writeBytes(dir.file("A.DAT"), "old");
-  ReplacementFile file;
-  ASSERT_FALSE(beginReplacement(dir.file("A.DAT"), "A.NEW", file));
-  std::optional<FsError> error;
+  Result<ReplacementFile> file = beginReplacement(dir.file("A.DAT"), "A.NEW");
+  ASSERT_TRUE(file);
+  Result<void> written;
   {
     FileSizeLimit limit(4);
-    error = writeAll(file, "more than four bytes");
+    written = writeAll(*file, "more than four bytes");
   }
-  ASSERT_TRUE(error.has_value());
-  EXPECT_EQ(error->path, dir.file("A.DAT"));
+  ASSERT_FALSE(written);
+  EXPECT_EQ(written.error().path, dir.file("A.DAT"));
   EXPECT_FALSE(exists(dir.file("A.NEW")));
-  EXPECT_TRUE(commitReplacement(file, true).has_value());
+  EXPECT_FALSE(commitReplacement(*file, true)) << "a failed replacement cannot be committed";
   EXPECT_EQ(readBytes(dir.file("A.DAT")), "old");
 }
 
@@ -251,9 +258,9 @@ TEST(FileSystem, UncommittedReplacementIsRemoved) {
   ScratchDir dir;
   writeBytes(dir.file("A.DAT"), "old");
   {
-    ReplacementFile file;
-    ASSERT_FALSE(beginReplacement(dir.file("A.DAT"), "A.NEW", file));
-    ASSERT_FALSE(writeAll(file, "half"));
+    Result<ReplacementFile> file = beginReplacement(dir.file("A.DAT"), "A.NEW");
+    ASSERT_TRUE(file);
+    ASSERT_TRUE(writeAll(*file, "half"));
     EXPECT_TRUE(exists(dir.file("A.NEW")));
   }
   EXPECT_FALSE(exists(dir.file("A.NEW")));

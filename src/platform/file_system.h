@@ -8,20 +8,17 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/native_handle.h"
+#include "platform/result.h"
+
 namespace pw {
 
 // The host's separator between a directory and a file name.
+#ifdef _WIN32
+inline constexpr char kPathSeparator = '\\';
+#else
 inline constexpr char kPathSeparator = '/';
-
-// A failure that must reach the operator: the file concerned and the system's reason
-// (strerror text). Failures of a replacement name the file being replaced, not its
-// temporary file, since that is the name the sysop knows.
-struct FsError {
-  std::string path;
-  std::string reason;
-  // The new content did take the file's place; only making that durable failed.
-  bool fileReplaced = false;
-};
+#endif
 
 // True when `path` names an existing directory (a link to one counts). False for "".
 bool isDirectory(const std::string& path);
@@ -45,19 +42,26 @@ std::string removeTrailingSeparator(std::string path);
 // the choice does not depend on the order the directory lists them in.
 std::string findFile(const std::string& dir, std::string_view name);
 
-// The names of the entries of `dir` (without "." and ".."), in byte order; empty when
-// it cannot be listed. For callers that look up many names in one directory.
-std::vector<std::string> listDirectory(const std::string& dir);
+// The entries of one directory as read once, for callers that look up many names in it.
+struct DirectoryListing {
+  std::string dir;
+  std::vector<std::string> names;  // without "." and "..", in byte order
+};
 
-// findFile for a directory already listed by listDirectory: the exact name when that
-// entry exists now, else the first of `names` that matches ignoring ASCII case, else
-// the exact name. Saves reading the directory again for every name looked up.
-std::string findListedFile(const std::string& dir, const std::vector<std::string>& names,
-                           std::string_view name);
+// Lists `dir`; the listing is empty when it cannot be read.
+DirectoryListing listDirectory(const std::string& dir);
+
+// findFile for a listed directory: the exact name when that entry exists now, else the
+// first listed name that matches ignoring ASCII case, else the exact name.
+std::string findListedFile(const DirectoryListing& listing, std::string_view name);
+
+// Adds `name` (a file just made in the directory) to the listing, so that a later name
+// differing only in case finds it.
+void addListedName(DirectoryListing& listing, std::string_view name);
 
 // A file open for reading; closed by the destructor.
 struct InputFile {
-  int fd = -1;
+  NativeHandle handle = kNoHandle;
   std::string path;
 
   InputFile() = default;
@@ -68,14 +72,13 @@ struct InputFile {
   ~InputFile();
 };
 
-// Opens `path` for reading into `file`. Fails (file missing, a directory, access
-// refused) with the path and the system's reason.
-std::optional<FsError> openForReading(const std::string& path, InputFile& file);
+// Opens `path` for reading. Fails (file missing, a directory, access refused) with the
+// path and the system's reason.
+Result<InputFile> openForReading(const std::string& path);
 
-// Reads up to `size` bytes into `buffer`, retrying on EINTR. Returns the count read
-// (0 at the end of the file), or nullopt after setting `error` when the read fails.
-std::optional<std::size_t> readSome(InputFile& file, char* buffer, std::size_t size,
-                                    FsError& error);
+// Reads up to `size` bytes into `buffer`, retrying on interruption. Returns the count
+// read (0 at the end of the file); fails with the file's path and the system's reason.
+Result<std::size_t> readSome(InputFile& file, char* buffer, std::size_t size);
 
 // A file being replaced: its new content goes to a temporary file beside it, which
 // takes the final name in one rename when complete. The destructor removes the
@@ -83,7 +86,7 @@ std::optional<std::size_t> readSome(InputFile& file, char* buffer, std::size_t s
 // file whole and no temporary file behind. `tempPath` is emptied once the temporary
 // file is gone (removed after a failure, or renamed).
 struct ReplacementFile {
-  int fd = -1;
+  NativeHandle handle = kNoHandle;
   std::string finalPath;  // the file that is replaced (a link's target when it is a link)
   std::string tempPath;
   bool committed = false;
@@ -101,28 +104,27 @@ struct ReplacementFile {
 // the file replaced; a left-over file of that name is removed first and the new one is
 // created exclusively, so nothing planted under that name is followed. Fails, naming
 // the file to be replaced, when the temporary file cannot be created.
-std::optional<FsError> beginReplacement(const std::string& finalPath, std::string_view tempName,
-                                        ReplacementFile& file);
+Result<ReplacementFile> beginReplacement(const std::string& finalPath, std::string_view tempName);
 
-// Writes all of `bytes` to the temporary file (short writes and EINTR handled).
+// Writes all of `bytes` to the temporary file (short writes and interruptions handled).
 // Fails with the replaced file's path and the system's reason (ENOSPC, EIO, ...); the
 // temporary file is then already removed and the replacement cannot be committed.
-std::optional<FsError> writeAll(ReplacementFile& file, std::string_view bytes);
+Result<void> writeAll(ReplacementFile& file, std::string_view bytes);
 
 // Asks the system to start writing the temporary file's bytes so far to disk, without
-// waiting, so that a durable commit's fsync finds little left to do. Only a hint: it
+// waiting, so that a durable commit's sync finds little left to do. Only a hint: it
 // does nothing where the system has no such call, and it reports nothing (a failed
-// write still surfaces at the commit's fsync).
+// write still surfaces at the commit's sync).
 void startWriteback(ReplacementFile& file);
 
 // Finishes the replacement: gives the temporary file the old file's permission bits
-// (and owner, when run as root), fsyncs it when `durable`, closes it (checked), renames
-// it over the final name in one step, and fsyncs the directory when `durable`. On any
+// (and owner, when run as root), syncs it when `durable`, closes it (checked), renames
+// it over the final name in one step, and syncs the directory when `durable`. On any
 // failure before the rename the old file is untouched, the temporary file is removed
-// and the error names the file and the reason. A failed directory sync after the
-// rename is reported too, with `committed` and the error's `fileReplaced` true: the
-// new content is in place but may not survive a crash.
-std::optional<FsError> commitReplacement(ReplacementFile& file, bool durable);
+// and the error names the file and the reason. When only the directory sync after the
+// rename fails, the new content is in place but may not survive a crash: the result is
+// then a Warning naming the file, and `committed` is true.
+Result<std::optional<Warning>> commitReplacement(ReplacementFile& file, bool durable);
 
 // Removes `path` if it exists; used for left-over temporary files.
 void removeFileIfPresent(const std::string& path);

@@ -1,6 +1,4 @@
 // POSIX implementation of the file-system layer: plain system calls, errors as values.
-#include "bbsdata/file_system.h"
-
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
@@ -13,12 +11,18 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/file_system.h"
+
 namespace pw {
 
 namespace {
 
-FsError systemError(const std::string& path, int errorNumber) {
-  return FsError{path, std::strerror(errorNumber)};
+Error systemError(const std::string& path, int errorNumber) {
+  return Error{path, std::strerror(errorNumber)};
+}
+
+int fdOf(NativeHandle handle) {
+  return static_cast<int>(handle);
 }
 
 char asciiLower(char c) {
@@ -33,15 +37,19 @@ bool equalIgnoringAsciiCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-// The path of the first of `names` (a listing in byte order) that matches `name`
-// ignoring ASCII case, if any.
-std::optional<std::string> matchIgnoringCase(const std::string& dir,
-                                             const std::vector<std::string>& names,
+// The path of the first listed name (names in byte order) that matches `name` ignoring
+// ASCII case, if any.
+std::optional<std::string> matchIgnoringCase(const DirectoryListing& listing,
                                              std::string_view name) {
-  for (const std::string& entryName : names) {
-    if (equalIgnoringAsciiCase(entryName, name)) return joinPath(dir, entryName);
+  for (const std::string& entryName : listing.names) {
+    if (equalIgnoringAsciiCase(entryName, name)) return joinPath(listing.dir, entryName);
   }
   return std::nullopt;
+}
+
+bool entryExists(const std::string& path) {
+  struct stat st {};
+  return ::lstat(path.c_str(), &st) == 0;
 }
 
 // The directory part of `path` ("." when it has none), for the temporary file and the
@@ -78,17 +86,15 @@ std::string replacementTarget(const std::string& path) {
   return siblingPath(path, target);
 }
 
-FsError replacedButNotSynced(const std::string& path, int errorNumber) {
-  FsError error = systemError(path, errorNumber);
-  error.fileReplaced = true;
-  return error;
+std::optional<Warning> replacedButNotSynced(const std::string& path, int errorNumber) {
+  return Warning{path, std::strerror(errorNumber)};
 }
 
 // Closes and removes the temporary file of an unfinished replacement.
 void abandon(ReplacementFile& file) {
-  if (file.fd >= 0) {
-    ::close(file.fd);
-    file.fd = -1;
+  if (file.handle != kNoHandle) {
+    ::close(fdOf(file.handle));
+    file.handle = kNoHandle;
   }
   if (!file.committed && !file.tempPath.empty()) {
     ::unlink(file.tempPath.c_str());
@@ -97,8 +103,8 @@ void abandon(ReplacementFile& file) {
 }
 
 // Gives up the replacement after a failed step; the error names the replaced file.
-FsError failReplacement(ReplacementFile& file, int errorNumber) {
-  FsError error = systemError(file.finalPath, errorNumber);
+Error failReplacement(ReplacementFile& file, int errorNumber) {
+  Error error = systemError(file.finalPath, errorNumber);
   abandon(file);
   return error;
 }
@@ -136,49 +142,52 @@ std::string removeTrailingSeparator(std::string path) {
 
 std::string findFile(const std::string& dir, std::string_view name) {
   const std::string exact = joinPath(dir, name);
-  struct stat st {};
-  if (::lstat(exact.c_str(), &st) == 0) return exact;
-  return matchIgnoringCase(dir, listDirectory(dir), name).value_or(exact);
+  if (entryExists(exact)) return exact;
+  return matchIgnoringCase(listDirectory(dir), name).value_or(exact);
 }
 
-std::vector<std::string> listDirectory(const std::string& dir) {
-  std::vector<std::string> names;
+DirectoryListing listDirectory(const std::string& dir) {
+  DirectoryListing listing{dir, {}};
   DIR* stream = ::opendir(dir.c_str());
-  if (stream == nullptr) return names;
+  if (stream == nullptr) return listing;
   while (const dirent* entry = ::readdir(stream)) {
     const std::string_view entryName(entry->d_name);
-    if (entryName != "." && entryName != "..") names.emplace_back(entryName);
+    if (entryName != "." && entryName != "..") listing.names.emplace_back(entryName);
   }
   ::closedir(stream);
-  std::sort(names.begin(), names.end());
-  return names;
+  std::sort(listing.names.begin(), listing.names.end());
+  return listing;
 }
 
-std::string findListedFile(const std::string& dir, const std::vector<std::string>& names,
-                           std::string_view name) {
-  const std::string exact = joinPath(dir, name);
-  struct stat st {};
-  if (::lstat(exact.c_str(), &st) == 0) return exact;
-  return matchIgnoringCase(dir, names, name).value_or(exact);
+std::string findListedFile(const DirectoryListing& listing, std::string_view name) {
+  const std::string exact = joinPath(listing.dir, name);
+  if (entryExists(exact)) return exact;
+  return matchIgnoringCase(listing, name).value_or(exact);
+}
+
+void addListedName(DirectoryListing& listing, std::string_view name) {
+  std::vector<std::string>& names = listing.names;
+  const auto place = std::lower_bound(names.begin(), names.end(), name);
+  if (place == names.end() || *place != name) names.insert(place, std::string(name));
 }
 
 InputFile::InputFile(InputFile&& other) noexcept
-    : fd(std::exchange(other.fd, -1)), path(std::move(other.path)) {}
+    : handle(std::exchange(other.handle, kNoHandle)), path(std::move(other.path)) {}
 
 InputFile& InputFile::operator=(InputFile&& other) noexcept {
   if (this != &other) {
-    if (fd >= 0) ::close(fd);
-    fd = std::exchange(other.fd, -1);
+    if (handle != kNoHandle) ::close(fdOf(handle));
+    handle = std::exchange(other.handle, kNoHandle);
     path = std::move(other.path);
   }
   return *this;
 }
 
 InputFile::~InputFile() {
-  if (fd >= 0) ::close(fd);
+  if (handle != kNoHandle) ::close(fdOf(handle));
 }
 
-std::optional<FsError> openForReading(const std::string& path, InputFile& file) {
+Result<InputFile> openForReading(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return systemError(path, errno);
   // A directory opens on POSIX; refuse it here rather than at the first read.
@@ -188,25 +197,23 @@ std::optional<FsError> openForReading(const std::string& path, InputFile& file) 
     ::close(fd);
     return systemError(path, errorNumber);
   }
-  if (file.fd >= 0) ::close(file.fd);
-  file.fd = fd;
+  InputFile file;
+  file.handle = fd;
   file.path = path;
-  return std::nullopt;
+  return file;
 }
 
-std::optional<std::size_t> readSome(InputFile& file, char* buffer, std::size_t size,
-                                    FsError& error) {
+Result<std::size_t> readSome(InputFile& file, char* buffer, std::size_t size) {
   for (;;) {
-    const ssize_t count = ::read(file.fd, buffer, size);
+    const ssize_t count = ::read(fdOf(file.handle), buffer, size);
     if (count >= 0) return static_cast<std::size_t>(count);
     if (errno == EINTR) continue;
-    error = systemError(file.path, errno);
-    return std::nullopt;
+    return systemError(file.path, errno);
   }
 }
 
 ReplacementFile::ReplacementFile(ReplacementFile&& other) noexcept
-    : fd(std::exchange(other.fd, -1)),
+    : handle(std::exchange(other.handle, kNoHandle)),
       finalPath(std::move(other.finalPath)),
       tempPath(std::exchange(other.tempPath, std::string())),
       committed(other.committed) {}
@@ -214,7 +221,7 @@ ReplacementFile::ReplacementFile(ReplacementFile&& other) noexcept
 ReplacementFile& ReplacementFile::operator=(ReplacementFile&& other) noexcept {
   if (this != &other) {
     abandon(*this);
-    fd = std::exchange(other.fd, -1);
+    handle = std::exchange(other.handle, kNoHandle);
     finalPath = std::move(other.finalPath);
     tempPath = std::exchange(other.tempPath, std::string());
     committed = other.committed;
@@ -226,10 +233,8 @@ ReplacementFile::~ReplacementFile() {
   abandon(*this);
 }
 
-std::optional<FsError> beginReplacement(const std::string& finalPath, std::string_view tempName,
-                                        ReplacementFile& file) {
-  abandon(file);
-  file.committed = false;
+Result<ReplacementFile> beginReplacement(const std::string& finalPath, std::string_view tempName) {
+  ReplacementFile file;
   file.finalPath = replacementTarget(finalPath);
   const std::string tempPath = siblingPath(file.finalPath, tempName);
   // O_EXCL after the removal: whatever is planted under the temporary name (a link
@@ -237,17 +242,17 @@ std::optional<FsError> beginReplacement(const std::string& finalPath, std::strin
   removeFileIfPresent(tempPath);
   const int fd = ::open(tempPath.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
   if (fd < 0) return systemError(file.finalPath, errno);
-  file.fd = fd;
+  file.handle = fd;
   file.tempPath = tempPath;
-  return std::nullopt;
+  return file;
 }
 
-std::optional<FsError> writeAll(ReplacementFile& file, std::string_view bytes) {
-  if (file.fd < 0) return systemError(file.finalPath, EBADF);
+Result<void> writeAll(ReplacementFile& file, std::string_view bytes) {
+  if (file.handle == kNoHandle) return systemError(file.finalPath, EBADF);
   const char* next = bytes.data();
   std::size_t left = bytes.size();
   while (left > 0) {
-    const ssize_t count = ::write(file.fd, next, left);
+    const ssize_t count = ::write(fdOf(file.handle), next, left);
     if (count < 0) {
       if (errno == EINTR) continue;
       return failReplacement(file, errno);
@@ -255,40 +260,41 @@ std::optional<FsError> writeAll(ReplacementFile& file, std::string_view bytes) {
     next += count;
     left -= static_cast<std::size_t>(count);
   }
-  return std::nullopt;
+  return {};
 }
 
 void startWriteback(ReplacementFile& file) {
 #ifdef __linux__
-  if (file.fd >= 0) ::sync_file_range(file.fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+  if (file.handle != kNoHandle) ::sync_file_range(fdOf(file.handle), 0, 0, SYNC_FILE_RANGE_WRITE);
 #else
   (void)file;
 #endif
 }
 
-std::optional<FsError> commitReplacement(ReplacementFile& file, bool durable) {
-  if (file.fd < 0 || file.committed) return systemError(file.finalPath, EBADF);
+Result<std::optional<Warning>> commitReplacement(ReplacementFile& file, bool durable) {
+  if (file.handle == kNoHandle || file.committed) return systemError(file.finalPath, EBADF);
+  const int tempFd = fdOf(file.handle);
   struct stat old {};
   if (::stat(file.finalPath.c_str(), &old) == 0) {
     // Only calls that change something: a run replaces a thousand files.
     struct stat fresh {};
-    if (::fstat(file.fd, &fresh) != 0) return failReplacement(file, errno);
+    if (::fstat(tempFd, &fresh) != 0) return failReplacement(file, errno);
     const bool ownerDiffers = fresh.st_uid != old.st_uid || fresh.st_gid != old.st_gid;
     const bool chowned = ::geteuid() == 0 && ownerDiffers;
-    if (chowned && ::fchown(file.fd, old.st_uid, old.st_gid) != 0) {
+    if (chowned && ::fchown(tempFd, old.st_uid, old.st_gid) != 0) {
       return failReplacement(file, errno);
     }
     // After a change of owner, which may clear set-id bits, the mode is set again.
     if ((chowned || (fresh.st_mode & 07777) != (old.st_mode & 07777)) &&
-        ::fchmod(file.fd, old.st_mode & 07777) != 0) {
+        ::fchmod(tempFd, old.st_mode & 07777) != 0) {
       return failReplacement(file, errno);
     }
   }
   // A failed fsync is final: the kernel may have dropped the unwritten pages, so a
   // retry could report success for data that is gone.
-  if (durable && ::fsync(file.fd) != 0) return failReplacement(file, errno);
-  const int fd = std::exchange(file.fd, -1);
-  if (::close(fd) != 0) return failReplacement(file, errno);
+  if (durable && ::fsync(tempFd) != 0) return failReplacement(file, errno);
+  file.handle = kNoHandle;
+  if (::close(tempFd) != 0) return failReplacement(file, errno);
   if (::rename(file.tempPath.c_str(), file.finalPath.c_str()) != 0) {
     return failReplacement(file, errno);
   }
@@ -306,7 +312,7 @@ std::optional<FsError> commitReplacement(ReplacementFile& file, bool durable) {
       return replacedButNotSynced(file.finalPath, errorNumber);
     }
   }
-  return std::nullopt;
+  return std::optional<Warning>();
 }
 
 void removeFileIfPresent(const std::string& path) {

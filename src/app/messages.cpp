@@ -1,0 +1,17 @@
+// Texts that more than one screen of the shell shows.
+#include "app/messages.h"
+
+namespace pw {
+
+std::string cleaningWarning(std::string_view file, const Result<std::optional<Warning>>& cleaned) {
+  if (!cleaned) {
+    return std::string(file) +
+           " could not be cleaned and was left as it was: " + cleaned.error().reason;
+  }
+  if (cleaned->has_value()) {
+    return std::string(file) + " was cleaned, but not yet safely on disk: " + (*cleaned)->reason;
+  }
+  return {};
+}
+
+}  // namespace pw

@@ -1,0 +1,24 @@
+// Texts that more than one screen of the shell shows.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/result.h"
+
+namespace pw {
+
+// The second line of the failure screens about the BBS's files.
+inline constexpr std::string_view kCheckConfigLine =
+    "Please check your PNLWRT.CFG file. Check PNLWRT.DOC for details.";
+
+// The second line of the failure screens about the display path and the BBS name.
+inline constexpr std::string_view kSeeCfgLine =
+    "Please check your PNLWRT.CFG file. See PNLWRT.DOC for details.";
+
+// The warning after a cleaning of the BBS file `file` that failed (`failure`: it was
+// left as it was) or that replaced the file without making it durable (`notDurable`).
+std::string cleaningWarning(std::string_view file, const Result<std::optional<Warning>>& cleaned);
+
+}  // namespace pw

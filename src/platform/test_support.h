@@ -1,0 +1,103 @@
+// Test helpers shared by every module's unit tests: a scratch directory, small file
+// helpers, a file size limit, pseudo-terminals and pipes. The system calls behind them
+// stay in the platform layer, so tests elsewhere need no system headers.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+
+#include "platform/file_system.h"
+#include "platform/native_handle.h"
+
+namespace pw {
+
+// A fresh directory under the system's temporary directory, removed with everything
+// in it (read-only parts included) when the test ends. `path` is empty when it could
+// not be made.
+struct ScratchDir {
+  std::string path;
+
+  ScratchDir();
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+  ~ScratchDir();
+
+  std::string file(std::string_view name) const { return joinPath(path, name); }
+};
+
+inline void writeBytes(const std::string& path, std::string_view bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+inline std::string readBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline bool exists(const std::string& path) {
+  std::error_code ignored;
+  return std::filesystem::symlink_status(path, ignored).type() !=
+         std::filesystem::file_type::not_found;
+}
+
+// True when the tests run with the rights of the superuser, who ignores permission bits.
+bool runningAsRoot();
+
+// While alive, writes that would grow a file past `bytes` fail (EFBIG, also for root,
+// unlike a read-only directory): the way the tests make a disk "full".
+struct FileSizeLimit {
+  std::uint64_t oldSoftLimit = 0;
+  void (*oldHandler)(int) = nullptr;
+
+  explicit FileSizeLimit(std::uint64_t bytes);
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+  ~FileSizeLimit();
+};
+
+// An InputFile on the directory `dir`, whose reads fail (EISDIR): a read that fails in
+// the middle of a file, for the readers' tests.
+InputFile inputFileWithFailingReads(const std::string& dir);
+
+// A pseudo-terminal: the program side (`slave`) and the side a terminal emulator would
+// hold (`master`), 80 x 25 unless resized.
+struct Pty {
+  NativeHandle master = kNoHandle;
+  NativeHandle slave = kNoHandle;
+  std::string received;  // what the program side has written, as read so far
+
+  Pty();
+  Pty(const Pty&) = delete;
+  Pty& operator=(const Pty&) = delete;
+  ~Pty();
+
+  void closeMaster();
+  void resize(int columns, int lines) const;
+  // Types `bytes` as keys; false when they could not all be written.
+  bool type(std::string_view bytes) const;
+  // Everything the program has written, read until `wanted` has come (or 10 seconds).
+  std::string readUntil(std::string_view wanted);
+};
+
+// Both ends of a pipe, closed when done.
+struct Pipe {
+  NativeHandle readEnd = kNoHandle;
+  NativeHandle writeEnd = kNoHandle;
+
+  Pipe();
+  Pipe(const Pipe&) = delete;
+  Pipe& operator=(const Pipe&) = delete;
+  ~Pipe();
+
+  bool write(std::string_view bytes) const;
+  void closeWrite();
+  // Closes the write end, then reads to the end.
+  std::string readAll();
+};
+
+}  // namespace pw
