@@ -3,8 +3,7 @@
 // display file writer.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -16,6 +15,7 @@
 #include "display/area_table.h"
 #include "display/display_writer.h"
 #include "display/rows.h"
+#include "platform/test_support.h"
 
 namespace pw {
 namespace {
@@ -50,12 +50,59 @@ void BM_ReadField(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadField)->Unit(benchmark::kMillisecond);
 
+// Short DAILYLMT.DAT-like lines, as past the 100th level of a huge file.
+std::string shortLines() {
+  std::string bytes;
+  bytes.reserve(kFieldBufferBytes + 16);
+  for (int i = 0; bytes.size() < kFieldBufferBytes; ++i) bytes += std::to_string(i % 1000) + "\r\n";
+  return bytes;
+}
+
+// The count of the lines past the 100th, against a plain count of the CRs (the least
+// any count of lines must do) over the same bytes.
+void BM_SkipLines(benchmark::State& state) {
+  const std::string bytes = shortLines();
+  for (auto _ : state) {
+    FieldReader reader = makeFieldReader(bytes);
+    benchmark::DoNotOptimize(skipLines(reader));
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(bytes.size()));
+}
+BENCHMARK(BM_SkipLines)->Unit(benchmark::kMillisecond);
+
+void BM_CountCrs(benchmark::State& state) {
+  const std::string bytes = shortLines();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(std::count(bytes.begin(), bytes.end(), '\r'));
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(bytes.size()));
+}
+BENCHMARK(BM_CountCrs)->Unit(benchmark::kMillisecond);
+
+void BM_ReadLinesOneByOne(benchmark::State& state) {
+  const std::string bytes = shortLines();
+  for (auto _ : state) {
+    FieldReader reader = makeFieldReader(bytes);
+    std::size_t lines = 0;
+    while (!atEnd(reader)) {
+      benchmark::DoNotOptimize(readLine(reader));
+      ++lines;
+    }
+    benchmark::DoNotOptimize(lines);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(bytes.size()));
+}
+BENCHMARK(BM_ReadLinesOneByOne)->Unit(benchmark::kMillisecond);
+
 // Level texts as BBS files hold them: plain levels, with blanks, signs, points and exponents.
 const std::vector<std::string>& levelTexts() {
   static const std::vector<std::string> kTexts = [] {
     std::vector<std::string> texts;
-    const char* kForms[] = {"10", "255", " 20", "0100", "-1", "+7", "2.5", "1E2", "12abc", "65535",
-                            "1.5", "99.75", "3e1", "  42 ", "abc", ""};
+    const char* kForms[] = {"10",    "255",   " 20", "0100",  "-1",  "+7",    "2.5", "1E2",
+                            "12abc", "65535", "1.5", "99.75", "3e1", "  42 ", "abc", ""};
     for (int round = 0; round < 64; ++round) {
       for (const char* form : kForms) texts.emplace_back(form);
     }
@@ -109,19 +156,19 @@ void BM_BuildCommandRows(benchmark::State& state) {
 BENCHMARK(BM_BuildCommandRows)->Unit(benchmark::kMicrosecond);
 
 void BM_WriteDisplayFiles(benchmark::State& state) {
-  char pattern[] = "/tmp/pw-bench-XXXXXX";
-  if (::mkdtemp(pattern) == nullptr) {
+  const ScratchDir dir;
+  if (dir.path.empty()) {
     state.SkipWithError("no scratch directory");
     return;
   }
-  const std::string dir = pattern;
   const AreaSpec& spec = areaSpec(MenuArea::Sysop);
   const std::vector<DisplayRow> rows = buildCommandRows(commandEntries(), "255", spec);
+  DirectoryListing listing = listDirectory(dir.path);
   for (auto _ : state) {
-    DisplayWriteResult result = writeDisplayFiles(spec, dir, "255", "Harbour Lights BBS Sysop Menu", rows);
-    if (!result.failures.empty()) state.SkipWithError(result.failures.front().reason.c_str());
+    Result<std::vector<Warning>> written =
+        writeDisplayFiles(spec, listing, "255", "Harbour Lights BBS Sysop Menu", rows);
+    if (!written || !written->empty()) state.SkipWithError("a display file was not written");
   }
-  std::filesystem::remove_all(dir);
 }
 BENCHMARK(BM_WriteDisplayFiles)->Unit(benchmark::kMicrosecond);
 

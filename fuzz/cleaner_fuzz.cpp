@@ -1,6 +1,7 @@
 // Fuzzes the cleaner's streaming step. The data is cleaned whole and in chunks cut
 // where the input says; both must agree, and the cleaned bytes hold no CR after a CR
-// and no Ctrl-Z, and are the input up to its first Ctrl-Z with only CRs taken out.
+// and no Ctrl-Z, and are the input up to its first Ctrl-Z with only CRs taken out; the
+// lines tallied on the way are the lines readLine reads from the cleaned bytes.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -39,5 +40,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (c != '\r') cleanedWithoutCr += c;
   PW_FUZZ_CHECK(keptWithoutCr == cleanedWithoutCr, "a byte other than CR was dropped or added");
   PW_FUZZ_CHECK(kept.empty() == cleaned.empty(), "the first byte was not kept");
+
+  pw::FieldReader reader = pw::makeFieldReader(cleaned);
+  std::size_t lines = 0;
+  for (; lines <= cleaned.size() && !pw::atEnd(reader); ++lines) pw::readLine(reader);
+  PW_FUZZ_CHECK(pw::talliedLines(whole.lines) == lines, "the tally differs from readLine");
+  PW_FUZZ_CHECK(pw::talliedLines(chunked.lines) == lines, "the chunked tally differs");
   return 0;
 }

@@ -1,7 +1,8 @@
 // Fuzzes the field reader with mixed readField, readLine and atEnd calls. Checks that
 // no text is longer than the field limit, that nothing from the first Ctrl-Z on is
 // ever returned, that a line holds no CR, and that every call short of the end consumes
-// something, so the data always ends.
+// something, so the data always ends; and that skipLines counts the lines readLine
+// reads one by one.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -36,5 +37,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   PW_FUZZ_CHECK(pw::readField(reader).empty() && pw::readLine(reader).empty(),
                 "a read at the end gave text");
   PW_FUZZ_CHECK(pw::atEnd(reader), "the end did not stay");
+
+  pw::FieldReader lines = pw::makeFieldReader(bytes);
+  pw::FieldReader skipped = pw::makeFieldReader(bytes);
+  std::size_t lineCount = 0;
+  for (; lineCount <= dataEnd + 1 && !pw::atEnd(lines); ++lineCount) pw::readLine(lines);
+  PW_FUZZ_CHECK(pw::skipLines(skipped) == lineCount, "skipLines counted other lines");
+  PW_FUZZ_CHECK(pw::atEnd(skipped), "skipLines did not reach the end of data");
   return 0;
 }

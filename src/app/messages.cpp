@@ -3,13 +3,14 @@
 
 namespace pw {
 
-std::string cleaningWarning(std::string_view file, const Result<std::optional<Warning>>& cleaned) {
+std::string cleaningWarning(std::string_view file, const Result<CleanedFile>& cleaned) {
   if (!cleaned) {
     return std::string(file) +
            " could not be cleaned and was left as it was: " + cleaned.error().reason;
   }
-  if (cleaned->has_value()) {
-    return std::string(file) + " was cleaned, but not yet safely on disk: " + (*cleaned)->reason;
+  if (cleaned->notDurable) {
+    return std::string(file) +
+           " was cleaned, but not yet safely on disk: " + cleaned->notDurable->reason;
   }
   return {};
 }

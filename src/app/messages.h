@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "bbsdata/cleaner.h"
 #include "platform/result.h"
 
 namespace pw {
@@ -17,8 +18,8 @@ inline constexpr std::string_view kCheckConfigLine =
 inline constexpr std::string_view kSeeCfgLine =
     "Please check your PNLWRT.CFG file. See PNLWRT.DOC for details.";
 
-// The warning after a cleaning of the BBS file `file` that failed (`failure`: it was
-// left as it was) or that replaced the file without making it durable (`notDurable`).
-std::string cleaningWarning(std::string_view file, const Result<std::optional<Warning>>& cleaned);
+// The warning after a cleaning of the BBS file `file` that failed (it was left as it
+// was) or that replaced the file without making it durable; empty when neither.
+std::string cleaningWarning(std::string_view file, const Result<CleanedFile>& cleaned);
 
 }  // namespace pw

@@ -95,10 +95,12 @@ StartupOutcome runStartup(Console& console, ShellState& state, const std::string
   // Cleaned without a word, then read while "Reading DAILYLMT.DAT file." stands; the
   // screen is shown before each step, as either may take a while on a large file.
   showConsole(console);
-  const std::string cleaned = cleaningWarning(kLevelFileName, cleanLevelFile(levelFile));
+  const Result<CleanedFile> cleanedFile = cleanLevelFile(levelFile);
+  const std::string cleaned = cleaningWarning(kLevelFileName, cleanedFile);
   printText(console, "Reading DAILYLMT.DAT file.");
   showConsole(console);
-  Result<LevelList> levels = readLevelFile(levelFile);
+  Result<LevelList> levels =
+      readLevelFile(levelFile, cleanedFile ? std::optional(cleanedFile->lines) : std::nullopt);
   if (!levels) {
     return failureScreen(console, state, 1,
                          {"Your DAILYLMT.DAT file could not be read: " + levels.error().reason,

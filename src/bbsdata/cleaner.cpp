@@ -2,6 +2,7 @@
 #include "bbsdata/cleaner.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "bbsdata/field_reader.h"
@@ -26,22 +27,36 @@ void cleanChunk(CrCleanState& state, std::string_view in, std::string& out) {
   }
   // Whole spans up to and including each CR are copied at once; the CRs right after it
   // are dropped. A dropped CR still counts as the previous byte, so a run of any length
-  // shrinks to one, also across chunks.
-  std::size_t pos = 0;
-  if (state.previousWasCr) pos = std::min(in.find_first_not_of(kCr), in.size());
-  while (pos < in.size()) {
-    const std::size_t cr = in.find(kCr, pos);
-    if (cr == std::string_view::npos) {
-      out.append(in.substr(pos));
-      break;
+  // shrinks to one, also across chunks. The cleaned bytes are never more than the
+  // chunk, so they are written straight into room made for all of it.
+  const std::size_t outStart = out.size();
+  out.resize(outStart + in.size());
+  char* const outBegin = out.data() + outStart;
+  char* o = outBegin;
+  const char* p = in.data();
+  const char* const end = p + in.size();
+  std::size_t crsKept = 0;
+  bool skipCrs = state.previousWasCr;
+  while (p < end) {
+    if (skipCrs) {
+      while (p < end && *p == kCr) ++p;
+      if (p == end) break;
     }
-    out.append(in.substr(pos, cr + 1 - pos));
-    pos = std::min(in.find_first_not_of(kCr, cr + 1), in.size());
+    const void* cr = std::memchr(p, kCr, static_cast<std::size_t>(end - p));
+    const char* stop = cr == nullptr ? end : static_cast<const char*>(cr) + 1;
+    const auto length = static_cast<std::size_t>(stop - p);
+    std::memcpy(o, p, length);
+    o += length;
+    p = stop;
+    skipCrs = cr != nullptr;
+    if (skipCrs) ++crsKept;
   }
+  out.resize(outStart + static_cast<std::size_t>(o - outBegin));
   if (!in.empty()) state.previousWasCr = in.back() == kCr;
+  tallyLines(state.lines, std::string_view(out).substr(outStart), crsKept);
 }
 
-Result<std::optional<Warning>> cleanDoubledCr(const std::string& path, std::string_view tempName) {
+Result<CleanedFile> cleanDoubledCr(const std::string& path, std::string_view tempName) {
   Result<InputFile> input = openForReading(path);
   if (!input) return input.error();
   Result<ReplacementFile> output = beginReplacement(path, tempName);
@@ -60,6 +75,7 @@ Result<std::optional<Warning>> cleanDoubledCr(const std::string& path, std::stri
     if (in.find(kCr) == std::string_view::npos && in.find(kCtrlZ) == std::string_view::npos) {
       // Most of a file has nothing to drop: write the chunk as it was read, uncopied.
       state.previousWasCr = false;
+      tallyLines(state.lines, in, 0);
     } else {
       cleaned.clear();
       cleanChunk(state, in, cleaned);
@@ -73,7 +89,9 @@ Result<std::optional<Warning>> cleanDoubledCr(const std::string& path, std::stri
       unsyncedBytes = 0;
     }
   }
-  return commitReplacement(*output, true);
+  Result<std::optional<Warning>> committed = commitReplacement(*output, true);
+  if (!committed) return committed.error();
+  return CleanedFile{talliedLines(state.lines), std::move(*committed)};
 }
 
 }  // namespace pw

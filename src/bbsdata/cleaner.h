@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "bbsdata/field_reader.h"
 #include "platform/result.h"
 
 namespace pw {
@@ -14,15 +15,22 @@ namespace pw {
 struct CrCleanState {
   bool previousWasCr = false;
   bool ended = false;  // a Ctrl-Z was met: nothing more is copied
+  LineTally lines;     // the lines of the cleaned bytes so far
 };
 
-// Appends to `out` the cleaned form of `in`, the next bytes of the file.
+// Appends to `out` the cleaned form of `in`, the next bytes of the file, and adds
+// them to `state.lines`.
 void cleanChunk(CrCleanState& state, std::string_view in, std::string& out);
+
+// A file cleaned in place.
+struct CleanedFile {
+  std::size_t lines = 0;              // its lines as readLine reads them: counted while cleaning
+  std::optional<Warning> notDurable;  // replaced, but the directory sync after it failed
+};
 
 // Cleans `path` through the temporary file `tempName` beside it. Fails when the file
 // could not be cleaned: it is then exactly as it was, the temporary file is gone, and
-// the error names the file and the system's reason. Gives a Warning when the cleaned
-// copy took the file's place but the directory sync after it failed.
-Result<std::optional<Warning>> cleanDoubledCr(const std::string& path, std::string_view tempName);
+// the error names the file and the system's reason.
+Result<CleanedFile> cleanDoubledCr(const std::string& path, std::string_view tempName);
 
 }  // namespace pw

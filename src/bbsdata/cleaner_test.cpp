@@ -107,13 +107,43 @@ TEST(Cleaner, LeftOverTempIsOverwrittenAndRemoved) {
   EXPECT_FALSE(exists(dir.file("DAILYLMT.NEW")));
 }
 
+// The lines readLine reads from `bytes` before atEnd, one by one.
+std::size_t linesOf(const std::string& bytes) {
+  FieldReader reader = makeFieldReader(bytes);
+  std::size_t lines = 0;
+  for (; !atEnd(reader); ++lines) readLine(reader);
+  return lines;
+}
+
+TEST(Cleaner, CountsTheLinesItWrites) {
+  const std::vector<std::string> cases = {
+      "", "x", "\r\r\r", "a\r\r\nb", "a\r\n\r\n\n", "\n\r\r\n", "a\x1A\r\r", "\r\r\x1A", "a\rb\rc"};
+  ScratchDir dir;
+  for (const std::string& bytes : cases) {
+    SCOPED_TRACE(testing::PrintToString(bytes));
+    writeBytes(dir.file("F"), bytes);
+    const Result<CleanedFile> cleaned = cleanDoubledCr(dir.file("F"), "F.NEW");
+    ASSERT_TRUE(cleaned);
+    EXPECT_EQ(cleaned->lines, linesOf(readBytes(dir.file("F"))));
+  }
+  // Chunks with and without CRs, a CR LF across a chunk's end.
+  std::string big(3 * 1024 * 1024, 'x');
+  big[1024 * 1024 - 1] = '\r';
+  big[1024 * 1024] = '\n';
+  big += "\r\r\nlast";
+  writeBytes(dir.file("F"), big);
+  const Result<CleanedFile> cleaned = cleanDoubledCr(dir.file("F"), "F.NEW");
+  ASSERT_TRUE(cleaned);
+  EXPECT_EQ(cleaned->lines, 3u);
+}
+
 TEST(Cleaner, FailuresLeaveTheFileByteForByte) {
   const std::string original = std::string(100000, 'x') + "\r\r\n";
   {
     SCOPED_TRACE("temporary file cannot be written in full");
     ScratchDir dir;
     writeBytes(dir.file("DAILYLMT.DAT"), original);
-    Result<std::optional<Warning>> cleaned = std::optional<Warning>();
+    Result<CleanedFile> cleaned = CleanedFile{};
     {
       FileSizeLimit limit(4096);
       cleaned = cleanDoubledCr(dir.file("DAILYLMT.DAT"), "DAILYLMT.NEW");

@@ -153,40 +153,35 @@ std::string readLine(FieldReader& reader) {
 
 namespace pw {
 
+void tallyLines(LineTally& tally, std::string_view piece, std::size_t crs) {
+  if (piece.empty()) return;
+  tally.crs += crs;
+  std::size_t tail = 0;
+  if (crs > 0) {
+    tail = piece.rfind(kCr) + 1;
+    tally.hasTail = false;
+    tally.afterCr = true;
+  }
+  if (tail < piece.size()) {
+    if (tally.afterCr && piece[tail] == kLf) ++tail;
+    tally.hasTail = tally.hasTail || tail < piece.size();
+    tally.afterCr = false;
+  }
+}
+
+std::size_t talliedLines(const LineTally& tally) {
+  return tally.crs + (tally.hasTail ? 1 : 0);
+}
+
 std::size_t skipLines(FieldReader& reader) {
-  std::size_t count = 0;
-  bool inLine = false;   // a line has begun and its CR has not come yet
-  bool afterCr = false;  // a CR ended the buffer: an LF first in the next one is its LF
+  LineTally tally;
   while (fill(reader)) {
-    const char* const base = reader.buffer.data();
-    const char* p = base + reader.pos;
-    const char* const limit = base + reader.dataEnd;
-    if (afterCr && p < limit) {
-      if (*p == kLf) ++p;
-      afterCr = false;
-    }
-    while (p < limit) {
-      if (!inLine) {
-        ++count;
-        inLine = true;
-      }
-      const void* cr = std::memchr(p, kCr, static_cast<std::size_t>(limit - p));
-      if (cr == nullptr) {
-        p = limit;
-        break;
-      }
-      p = static_cast<const char*>(cr) + 1;
-      inLine = false;
-      if (p == limit) {
-        afterCr = true;
-      } else if (*p == kLf) {
-        ++p;
-      }
-    }
-    reader.pos = static_cast<std::size_t>(p - base);
+    const std::string_view piece(reader.buffer.data() + reader.pos, reader.dataEnd - reader.pos);
+    tallyLines(tally, piece, static_cast<std::size_t>(std::count(piece.begin(), piece.end(), kCr)));
+    reader.pos = reader.dataEnd;
     if (reader.dataEnd != reader.end) break;  // the Ctrl-Z ends the data
   }
-  return count;
+  return talliedLines(tally);
 }
 
 }  // namespace pw

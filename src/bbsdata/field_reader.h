@@ -50,6 +50,21 @@ std::string readLine(FieldReader& reader);
 // so a loader can tell a damaged read from a short file.
 bool atEnd(FieldReader& reader);
 
+// The lines of data seen piece by piece, counted as readLine would read them: every
+// CR ends one line, and a last line without a CR counts when anything but the LF that
+// belongs to the CR before it follows that CR. No line is looked at one by one.
+struct LineTally {
+  std::size_t crs = 0;
+  bool afterCr = false;  // the last byte seen was a CR: an LF next belongs to it
+  bool hasTail = false;  // bytes of a line not ended by a CR yet
+};
+
+// Adds `piece`, the next bytes of the data (before any Ctrl-Z), holding `crs` CRs.
+void tallyLines(LineTally& tally, std::string_view piece, std::size_t crs);
+
+// The readLine calls the tallied data takes before atEnd.
+std::size_t talliedLines(const LineTally& tally);
+
 // Skips every line up to the end of data and returns how many readLine calls that
 // would have taken while atEnd was false (one for a last line without a CR), without
 // building their text: a scan for the CRs at memory speed.

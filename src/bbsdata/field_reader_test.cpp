@@ -123,6 +123,52 @@ TEST(FieldReader, FileReadsMatchMemoryAcrossBufferBoundaries) {
   }
 }
 
+// The lines readLine would give before atEnd, counted one by one: what skipLines must
+// match without reading them.
+std::size_t linesReadOneByOne(FieldReader& reader) {
+  std::size_t lines = 0;
+  while (!atEnd(reader)) {
+    readLine(reader);
+    ++lines;
+  }
+  return lines;
+}
+
+TEST(FieldReader, SkipLinesCountsWhatReadLineWouldRead) {
+  const std::vector<std::string> cases = {
+      "",           "x",          "\r",         "\n",        "\r\n",           "\r\r",
+      "\r\n\n",     "a\r\nb",     "a\r\nb\r\n", "a\nb\n",    "a\r\r\nb\r\r\n", "\n\r\n\r",
+      "a\x1A\r\nb", "\r\n\x1A\r", "\x1A",       "a\r\n\x1A", "\r\n\r\n\n\n",   "a,b\rc\r\n"};
+  for (const std::string& bytes : cases) {
+    SCOPED_TRACE(testing::PrintToString(bytes));
+    FieldReader oneByOne = makeFieldReader(bytes);
+    FieldReader skipped = makeFieldReader(bytes);
+    EXPECT_EQ(skipLines(skipped), linesReadOneByOne(oneByOne));
+    EXPECT_TRUE(atEnd(skipped));
+  }
+  // After lines already read, as the level list does past its 100th.
+  FieldReader reader = makeFieldReader("1\r\n2\r\n3\r\n4");
+  readLine(reader);
+  EXPECT_EQ(skipLines(reader), 3u);
+}
+
+// Each tail is placed so that a CR, its LF or the last line fall at a refill of the
+// read-ahead buffer.
+TEST(FieldReader, SkipLinesAcrossBufferBoundaries) {
+  const std::vector<std::string> tails = {"\r\n\r\n", "\r\nx", "\r\r\n\n", "\r\n\x1A\r\n", "x\r"};
+  ScratchDir dir;
+  for (const std::string& tail : tails) {
+    for (std::size_t shift = 0; shift <= tail.size(); ++shift) {
+      const std::string bytes = "a\r\n" + std::string(kReadAheadBytes - 3 - shift, 'p') + tail;
+      SCOPED_TRACE("tail " + testing::PrintToString(tail) + ", shift " + std::to_string(shift));
+      FieldReader memory = makeFieldReader(bytes);
+      StreamedReader streamed(dir, bytes);
+      EXPECT_EQ(skipLines(streamed.reader), linesReadOneByOne(memory));
+      EXPECT_TRUE(atEnd(streamed.reader));
+    }
+  }
+}
+
 TEST(FieldReader, OverlongFieldsAreCutAndSkipped) {
   const std::string longText(kMaxFieldBytes + 1000, 'x');
   const std::string kept(kMaxFieldBytes, 'x');

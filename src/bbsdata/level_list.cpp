@@ -104,25 +104,28 @@ std::string levelTextOf(std::string_view line) {
   return std::string(line.substr(0, line.find(',')));
 }
 
-LevelList readLevelList(FieldReader& reader) {
+LevelList readLevelList(FieldReader& reader, std::optional<std::size_t> knownLines) {
   LevelList list;
   // The first line is always read, so an empty file still gives one (empty) level.
   do {
     list.levels.push_back(levelTextOf(readLine(reader)));
   } while (list.levels.size() < kMaxLevels && !atEnd(reader));
-  list.ignoredLines = skipLines(reader);
+  if (atEnd(reader)) return list;
+  // A file of millions of lines: counting them again would cost a second pass.
+  list.ignoredLines =
+      knownLines && *knownLines > kMaxLevels ? *knownLines - kMaxLevels : skipLines(reader);
   return list;
 }
 
-Result<std::optional<Warning>> cleanLevelFile(const std::string& path) {
+Result<CleanedFile> cleanLevelFile(const std::string& path) {
   return cleanDoubledCr(path, kLevelTempName);
 }
 
-Result<LevelList> readLevelFile(const std::string& path) {
+Result<LevelList> readLevelFile(const std::string& path, std::optional<std::size_t> knownLines) {
   Result<InputFile> file = openForReading(path);
   if (!file) return file.error();
   FieldReader reader = makeFieldReader(*file);
-  LevelList list = readLevelList(reader);
+  LevelList list = readLevelList(reader, knownLines);
   if (!reader.status) return reader.status.error();
   return list;
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bbsdata/cleaner.h"
 #include "bbsdata/field_reader.h"
 #include "platform/result.h"
 
@@ -32,17 +33,21 @@ std::string levelTextOf(std::string_view line);
 
 // Reads the level list from `reader` (the lines of DAILYLMT.DAT): one level per line,
 // at least one; the lines after the kMaxLevels-th are only counted, in `ignoredLines`.
-LevelList readLevelList(FieldReader& reader);
+// When `knownLines` gives the data's line count, the lines past the kMaxLevels-th are
+// not read at all.
+LevelList readLevelList(FieldReader& reader, std::optional<std::size_t> knownLines = {});
 
 // The two steps of start-up's level list stage, which shows progress between them.
 // `path` is DAILYLMT.DAT as found in the BBS directory; neither prints anything.
 
 // Cleans the file through DAILYLMT.NEW. Fails when it could not be cleaned (it is then
-// as it was); a Warning when it was cleaned but is not yet safely on disk.
-Result<std::optional<Warning>> cleanLevelFile(const std::string& path);
+// as it was).
+Result<CleanedFile> cleanLevelFile(const std::string& path);
 
-// Reads the level list from the file as it stands. Fails when the file cannot be
-// opened or a read fails.
-Result<LevelList> readLevelFile(const std::string& path);
+// Reads the level list from the file as it stands; `knownLines` as for readLevelList
+// (the line count the cleaning gave). Fails when the file cannot be opened or a read
+// fails.
+Result<LevelList> readLevelFile(const std::string& path,
+                                std::optional<std::size_t> knownLines = {});
 
 }  // namespace pw

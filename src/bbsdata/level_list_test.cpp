@@ -136,13 +136,34 @@ TEST(LevelList, LoadCleansAndReads) {
   writeBytes(dir.file("dailylmt.dat"), "10,a\r\r\n20,b\r\n\x1A");
   const auto cleaned = cleanLevelFile(dir.file("dailylmt.dat"));
   ASSERT_TRUE(cleaned);
-  EXPECT_FALSE(cleaned->has_value()) << "no warning";
-  const Result<LevelList> list = readLevelFile(dir.file("dailylmt.dat"));
+  EXPECT_FALSE(cleaned->notDurable) << "no warning";
+  EXPECT_EQ(cleaned->lines, 2u);
+  const Result<LevelList> list = readLevelFile(dir.file("dailylmt.dat"), cleaned->lines);
   ASSERT_TRUE(list);
   EXPECT_EQ(list->levels, (std::vector<std::string>{"10", "20"}));
   EXPECT_EQ(readBytes(dir.file("dailylmt.dat")), "10,a\r\n20,b\r\n");
   EXPECT_FALSE(exists(dir.file("DAILYLMT.NEW")));
   EXPECT_FALSE(exists(dir.file("dailylmt.new")));
+}
+
+// The cleaning counts the lines it writes, so the lines past the 100th need no second
+// reading; without a count they are counted from the file.
+TEST(LevelList, LinesPastTheLastLevelCountedByTheCleaning) {
+  ScratchDir dir;
+  std::string bytes;
+  for (int i = 1; i <= 105; ++i) bytes += std::to_string(i) + ",1\r\r\n";
+  writeBytes(dir.file("DAILYLMT.DAT"), bytes);
+  const auto cleaned = cleanLevelFile(dir.file("DAILYLMT.DAT"));
+  ASSERT_TRUE(cleaned);
+  EXPECT_EQ(cleaned->lines, 105u);
+  for (const auto& [known, ignored] :
+       {std::pair<std::optional<std::size_t>, std::size_t>{105, 5}, {std::nullopt, 5}, {150, 50}}) {
+    SCOPED_TRACE(known ? std::to_string(*known) : "no count");
+    const Result<LevelList> list = readLevelFile(dir.file("DAILYLMT.DAT"), known);
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->levels.size(), kMaxLevels);
+    EXPECT_EQ(list->ignoredLines, ignored);
+  }
 }
 
 TEST(LevelList, LoadFailures) {

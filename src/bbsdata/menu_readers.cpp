@@ -77,7 +77,7 @@ MenuRead parseDoorMenu(FieldReader& reader) {
   return read;
 }
 
-Result<std::optional<Warning>> cleanDoorMenu(const std::string& path) {
+Result<CleanedFile> cleanDoorMenu(const std::string& path) {
   return cleanDoubledCr(path, kDoorTempName);
 }
 

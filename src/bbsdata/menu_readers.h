@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "bbsdata/cleaner.h"
 #include "bbsdata/field_reader.h"
 #include "bbsdata/menu_entry.h"
 #include "platform/result.h"
@@ -25,9 +26,8 @@ Result<MenuRead> readCommandMenu(const std::string& path);
 MenuRead parseDoorMenu(FieldReader& reader);
 
 // Cleans `path` (SFDOOR.MNU as found in the BBS directory) through SFDOOR.NEW. Fails
-// when it could not be cleaned (it is then as it was); a Warning when it was cleaned
-// but is not yet safely on disk.
-Result<std::optional<Warning>> cleanDoorMenu(const std::string& path);
+// when it could not be cleaned (it is then as it was).
+Result<CleanedFile> cleanDoorMenu(const std::string& path);
 
 // Opens `path` (SFDOOR.MNU) and parses it. Fails when the file cannot be opened or a
 // read fails.

@@ -184,7 +184,7 @@ TEST(DoorMenu, CleanedThenRead) {
     writeBytes(dir.file("sfdoor.mnu"), "Chess,L=10\r\r\nGo,L=20\r\r\n\x1A");
     const auto cleaned = cleanDoorMenu(dir.file("sfdoor.mnu"));
     ASSERT_TRUE(cleaned);
-    EXPECT_FALSE(cleaned->has_value());
+    EXPECT_FALSE(cleaned->notDurable);
     const Result<MenuRead> read = readDoorMenu(dir.file("sfdoor.mnu"));
     ASSERT_TRUE(read);
     EXPECT_EQ(read->entries,
