@@ -3,12 +3,15 @@
 // stay in the platform layer, so tests elsewhere need no system headers.
 #pragma once
 
+#include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/file_system.h"
 #include "platform/native_handle.h"
@@ -99,5 +102,32 @@ struct Pipe {
   // Closes the write end, then reads to the end.
   std::string readAll();
 };
+
+// What a child process gave.
+struct ProcessResult {
+  int status = -1;  // exit status, 128 + signal when killed, -1 when it could not run
+  std::string output;
+  bool timedOut = false;
+};
+
+// Runs `args` (looked up in PATH) in `dir` (the current directory when empty) with
+// `input` as its standard input and collects its standard output; standard error goes
+// to the test's. A run that outlasts `budget` is killed.
+ProcessResult runProcess(const std::vector<std::string>& args, const std::string& dir,
+                         std::string_view input, std::chrono::milliseconds budget);
+
+// This process's id.
+long processId();
+
+// Sends `signal` to the process `pid`; false when it could not be sent.
+bool sendSignal(long pid, int signal);
+
+// Makes a FIFO at `path`; false when it could not be made.
+bool makeFifo(const std::string& path);
+
+// Writes `bytes` into the FIFO `path` once a reader has opened it, then closes it;
+// within `budget`. Returns what went wrong, or "" when all was written.
+std::string writeFifoWhenOpened(const std::string& path, std::string_view bytes,
+                                std::chrono::milliseconds budget);
 
 }  // namespace pw

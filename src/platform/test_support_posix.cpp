@@ -5,9 +5,13 @@
 #include <stdlib.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <thread>
 
 #include "platform/test_support.h"
 
@@ -152,6 +156,103 @@ std::string Pipe::readAll() {
     text.append(buffer, static_cast<std::size_t>(got));
   }
   return text;
+}
+
+ProcessResult runProcess(const std::vector<std::string>& args, const std::string& dir,
+                         std::string_view input, std::chrono::milliseconds budget) {
+  using Clock = std::chrono::steady_clock;
+  ProcessResult result;
+  int in[2];
+  int out[2];
+  if (::pipe(in) != 0) return result;
+  if (::pipe(out) != 0) {
+    ::close(in[0]);
+    ::close(in[1]);
+    return result;
+  }
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(in[0], STDIN_FILENO);
+    ::dup2(out[1], STDOUT_FILENO);
+    ::close(in[0]);
+    ::close(in[1]);
+    ::close(out[0]);
+    ::close(out[1]);
+    ::signal(SIGPIPE, SIG_DFL);
+    ::unsetenv("TMUX");  // a test run from inside tmux must not talk to that tmux
+    if (!dir.empty() && ::chdir(dir.c_str()) != 0) ::_exit(127);
+    std::vector<char*> argv;
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    ::execvp(argv[0], argv.data());
+    ::_exit(127);
+  }
+  ::close(in[0]);
+  ::close(out[1]);
+  if (pid < 0) {
+    ::close(in[1]);
+    ::close(out[0]);
+    return result;
+  }
+  // The inputs are a few bytes, far below a pipe's buffer: write them all at once.
+  ::signal(SIGPIPE, SIG_IGN);
+  if (!input.empty() && ::write(in[1], input.data(), input.size()) < 0) {
+    // The process ended without reading; its status tells.
+  }
+  ::close(in[1]);
+  const Clock::time_point deadline = Clock::now() + budget;
+  for (;;) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left.count() <= 0) {
+      result.timedOut = true;
+      ::kill(pid, SIGKILL);
+      break;
+    }
+    pollfd ready{out[0], POLLIN, 0};
+    if (::poll(&ready, 1, static_cast<int>(left.count())) < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    char buffer[4096];
+    const ssize_t got = ::read(out[0], buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    result.output.append(buffer, static_cast<std::size_t>(got));
+  }
+  ::close(out[0]);
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return result;
+}
+
+long processId() {
+  return static_cast<long>(::getpid());
+}
+
+bool sendSignal(long pid, int signal) {
+  return ::kill(static_cast<pid_t>(pid), signal) == 0;
+}
+
+bool makeFifo(const std::string& path) {
+  return ::mkfifo(path.c_str(), 0644) == 0;
+}
+
+std::string writeFifoWhenOpened(const std::string& path, std::string_view bytes,
+                                std::chrono::milliseconds budget) {
+  const auto deadline = std::chrono::steady_clock::now() + budget;
+  int fd = -1;
+  while ((fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) < 0) {
+    if (errno != ENXIO || std::chrono::steady_clock::now() > deadline) return "no reader opened";
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ::fcntl(fd, F_SETFL, 0);
+  const bool written =
+      ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+  ::close(fd);
+  return written ? "" : "short write to";
 }
 
 }  // namespace pw

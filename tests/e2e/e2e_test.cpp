@@ -1,12 +1,6 @@
 // End-to-end tests of the real program: it runs in a pseudo-terminal that tmux, an
 // independent terminal emulator, reads back, each time on a fresh copy of the demo BBS.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -25,6 +19,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "platform/test_support.h"
 
 namespace pw {
 namespace {
@@ -74,86 +69,14 @@ std::string readFile(const fs::path& path) {
 
 std::string uniqueName(std::string_view what) {
   static int counter = 0;
-  return "pw-e2e-" + std::string(what) + "-" + std::to_string(getpid()) + "-" +
+  return "pw-e2e-" + std::string(what) + "-" + std::to_string(processId()) + "-" +
          std::to_string(++counter);
 }
 
-struct ProcessResult {
-  int status = -1;  // exit status, 128 + signal when killed, -1 when it could not run
-  std::string output;
-  bool timedOut = false;
-};
-
-// Runs `args` (looked up in PATH) in `dir` with `input` as its standard input and
-// collects its standard output; standard error goes to the test's. A run that outlasts
-// the wait budget is killed.
+// Runs `args` in `dir` with `input`, within the wait budget.
 ProcessResult runProcess(const std::vector<std::string>& args, const fs::path& dir,
                          std::string_view input = {}) {
-  ProcessResult result;
-  int in[2];
-  int out[2];
-  if (pipe(in) != 0) return result;
-  if (pipe(out) != 0) {
-    close(in[0]);
-    close(in[1]);
-    return result;
-  }
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(in[0], STDIN_FILENO);
-    dup2(out[1], STDOUT_FILENO);
-    close(in[0]);
-    close(in[1]);
-    close(out[0]);
-    close(out[1]);
-    signal(SIGPIPE, SIG_DFL);
-    unsetenv("TMUX");  // a test run from inside tmux must not talk to that tmux
-    if (!dir.empty() && chdir(dir.c_str()) != 0) _exit(127);
-    std::vector<char*> argv;
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    execvp(argv[0], argv.data());
-    _exit(127);
-  }
-  close(in[0]);
-  close(out[1]);
-  if (pid < 0) {
-    close(in[1]);
-    close(out[0]);
-    return result;
-  }
-  // The inputs are a few bytes, far below a pipe's buffer: write them all at once.
-  signal(SIGPIPE, SIG_IGN);
-  if (!input.empty() && write(in[1], input.data(), input.size()) < 0) {
-    // The process ended without reading; its status tells.
-  }
-  close(in[1]);
-  const Clock::time_point deadline = Clock::now() + waitBudget();
-  for (;;) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-    if (left.count() <= 0) {
-      result.timedOut = true;
-      kill(pid, SIGKILL);
-      break;
-    }
-    pollfd ready{out[0], POLLIN, 0};
-    if (poll(&ready, 1, static_cast<int>(left.count())) < 0) {
-      if (errno == EINTR) continue;
-      break;
-    }
-    char buffer[4096];
-    const ssize_t got = read(out[0], buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
-    result.output.append(buffer, static_cast<std::size_t>(got));
-  }
-  close(out[0]);
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  return result;
+  return pw::runProcess(args, dir.string(), input, waitBudget());
 }
 
 // A fresh copy of the demo BBS in a scratch directory, removed at the end.
@@ -550,23 +473,16 @@ TEST(EndToEnd, RunOfEveryAreaWritesTheExpectedDisplayFiles) {
 std::string makeFifo(const fs::path& path) {
   std::string bytes = readFile(path);
   fs::remove(path);
-  if (mkfifo(path.c_str(), 0644) != 0) ADD_FAILURE() << "mkfifo " << path;
+  if (!pw::makeFifo(path.string())) ADD_FAILURE() << "mkfifo " << path;
   return bytes;
 }
 
 // Writes `bytes` into the FIFO once the program has opened it for reading, then closes it.
 ::testing::AssertionResult feedFifo(const fs::path& path, const std::string& bytes) {
-  const Clock::time_point deadline = Clock::now() + waitBudget();
-  int fd = -1;
-  while ((fd = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) < 0) {
-    if (errno != ENXIO || Clock::now() > deadline)
-      return ::testing::AssertionFailure() << "no reader opened " << path;
-    std::this_thread::sleep_for(kPollInterval);
+  if (std::string problem = writeFifoWhenOpened(path.string(), bytes, waitBudget());
+      !problem.empty()) {
+    return ::testing::AssertionFailure() << problem << " " << path;
   }
-  fcntl(fd, F_SETFL, 0);
-  const bool written = write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
-  close(fd);
-  if (!written) return ::testing::AssertionFailure() << "short write to " << path;
   return ::testing::AssertionSuccess();
 }
 
@@ -642,7 +558,7 @@ TEST(EndToEnd, SignalsEndTheProgramWithTheTerminalRestored) {
     } else {
       const std::optional<std::string> pid = waitForLineFile(demo.dir / "pid");
       ASSERT_TRUE(pid.has_value());
-      ASSERT_EQ(kill(static_cast<pid_t>(std::stol(*pid)), c.signal), 0);
+      ASSERT_TRUE(sendSignal(std::stol(*pid), c.signal));
     }
     session.expectEndedRestored(c.status);
     EXPECT_TRUE(demo.displayFiles().empty());
