@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/messages.h"
+#include "app/work_lock.h"
 #include "bbsdata/menu_readers.h"
 #include "display/display_writer.h"
 #include "display/rows.h"
@@ -44,6 +45,14 @@ RunOutcome runGeneration(Console& console, int& confirmed, const AreaSpec& spec,
     printLine(console, "");
     printLine(console, "Your " + sourceFile + " file wasn't found in the path you specified.");
     printLine(console, kCheckConfigLine);
+    return RunOutcome::kFailed;
+  }
+
+  // Another copy may be writing the same files: take turns.
+  WorkLocks locks;
+  std::vector<std::string> lockedDirs = {input.displayPath};
+  if (spec.isDoorArea) lockedDirs.insert(lockedDirs.begin(), input.bbsPath);
+  if (lockForWork(console, confirmed, lockedDirs, locks) == LockOutcome::kGaveUp) {
     return RunOutcome::kFailed;
   }
 
@@ -92,6 +101,7 @@ RunOutcome runGeneration(Console& console, int& confirmed, const AreaSpec& spec,
     }
   }
 
+  locks = WorkLocks{};  // the work is done: an idle copy holds nothing
   printLine(console, "");
   printLine(console, "Press any key to continue.....");
   if (!waitKey(console)) return RunOutcome::kInputEnded;

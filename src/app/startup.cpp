@@ -6,6 +6,7 @@
 
 #include "app/messages.h"
 #include "app/shell.h"
+#include "app/work_lock.h"
 #include "bbsdata/field_reader.h"
 #include "platform/file_system.h"
 
@@ -92,6 +93,11 @@ StartupOutcome runStartup(Console& console, ShellState& state, const std::string
                           std::string(kCheckConfigLine)});
   }
 
+  // Another copy may be cleaning the file right now: take turns.
+  WorkLocks locks;
+  if (lockForWork(console, state.confirmed, {config.bbsPath}, locks) == LockOutcome::kGaveUp) {
+    return StartupOutcome::kFailed;
+  }
   // Cleaned without a word, then read while "Reading DAILYLMT.DAT file." stands; the
   // screen is shown before each step, as either may take a while on a large file.
   showConsole(console);
@@ -100,12 +106,13 @@ StartupOutcome runStartup(Console& console, ShellState& state, const std::string
   printText(console, "Reading DAILYLMT.DAT file.");
   showConsole(console);
   Result<LevelList> levels =
-      readLevelFile(levelFile, cleanedFile ? std::optional(cleanedFile->lines) : std::nullopt);
+      readLevelFile(levelFile, cleanedFile ? cleanedFile->lines : std::nullopt);
   if (!levels) {
     return failureScreen(console, state, 1,
                          {"Your DAILYLMT.DAT file could not be read: " + levels.error().reason,
                           std::string(kCheckConfigLine)});
   }
+  locks = WorkLocks{};
   state.levels = std::move(*levels);
   printLine(console, " - Okay!");
   bool warned = false;

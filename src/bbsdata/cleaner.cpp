@@ -59,7 +59,7 @@ void cleanChunk(CrCleanState& state, std::string_view in, std::string& out) {
 Result<CleanedFile> cleanDoubledCr(const std::string& path, std::string_view tempName) {
   Result<InputFile> input = openForReading(path);
   if (!input) return input.error();
-  Result<ReplacementFile> output = beginReplacement(path, tempName);
+  Result<ReplacementFile> output = beginReplacement(path, tempName, &*input);
   if (!output) return output.error();
   std::vector<char> chunk(kChunkBytes);
   std::string cleaned;
@@ -89,9 +89,10 @@ Result<CleanedFile> cleanDoubledCr(const std::string& path, std::string_view tem
       unsyncedBytes = 0;
     }
   }
-  Result<std::optional<Warning>> committed = commitReplacement(*output, true);
+  Result<Committed> committed = commitReplacement(*output, true);
   if (!committed) return committed.error();
-  return CleanedFile{talliedLines(state.lines), std::move(*committed)};
+  if (!committed->replaced) return CleanedFile{std::nullopt, true, std::nullopt};
+  return CleanedFile{talliedLines(state.lines), false, std::move(committed->notDurable)};
 }
 
 }  // namespace pw

@@ -24,13 +24,19 @@ void cleanChunk(CrCleanState& state, std::string_view in, std::string& out);
 
 // A file cleaned in place.
 struct CleanedFile {
-  std::size_t lines = 0;              // its lines as readLine reads them: counted while cleaning
+  // Its lines as readLine reads them, counted while cleaning; none when it was not
+  // replaced.
+  std::optional<std::size_t> lines;
+  // Another program saved the file while it was being cleaned: the newer file was left
+  // as it is, uncleaned.
+  bool changedMeanwhile = false;
   std::optional<Warning> notDurable;  // replaced, but the directory sync after it failed
 };
 
-// Cleans `path` through the temporary file `tempName` beside it. Fails when the file
-// could not be cleaned: it is then exactly as it was, the temporary file is gone, and
-// the error names the file and the system's reason.
+// Cleans `path` through the temporary file `tempName` beside it. The cleaned copy
+// replaces the file only when the file is still the one that was read. Fails when the
+// file could not be cleaned: it is then exactly as it was, the temporary file is gone,
+// and the error names the file and the system's reason.
 Result<CleanedFile> cleanDoubledCr(const std::string& path, std::string_view tempName);
 
 }  // namespace pw

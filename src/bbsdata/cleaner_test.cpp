@@ -124,7 +124,7 @@ TEST(Cleaner, CountsTheLinesItWrites) {
     writeBytes(dir.file("F"), bytes);
     const Result<CleanedFile> cleaned = cleanDoubledCr(dir.file("F"), "F.NEW");
     ASSERT_TRUE(cleaned);
-    EXPECT_EQ(cleaned->lines, linesOf(readBytes(dir.file("F"))));
+    EXPECT_EQ(*cleaned->lines, linesOf(readBytes(dir.file("F"))));
   }
   // Chunks with and without CRs, a CR LF across a chunk's end.
   std::string big(3 * 1024 * 1024, 'x');
@@ -134,7 +134,7 @@ TEST(Cleaner, CountsTheLinesItWrites) {
   writeBytes(dir.file("F"), big);
   const Result<CleanedFile> cleaned = cleanDoubledCr(dir.file("F"), "F.NEW");
   ASSERT_TRUE(cleaned);
-  EXPECT_EQ(cleaned->lines, 3u);
+  EXPECT_EQ(*cleaned->lines, 3u);
 }
 
 TEST(Cleaner, FailuresLeaveTheFileByteForByte) {

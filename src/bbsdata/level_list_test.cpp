@@ -137,8 +137,8 @@ TEST(LevelList, LoadCleansAndReads) {
   const auto cleaned = cleanLevelFile(dir.file("dailylmt.dat"));
   ASSERT_TRUE(cleaned);
   EXPECT_FALSE(cleaned->notDurable) << "no warning";
-  EXPECT_EQ(cleaned->lines, 2u);
-  const Result<LevelList> list = readLevelFile(dir.file("dailylmt.dat"), cleaned->lines);
+  EXPECT_EQ(*cleaned->lines, 2u);
+  const Result<LevelList> list = readLevelFile(dir.file("dailylmt.dat"), *cleaned->lines);
   ASSERT_TRUE(list);
   EXPECT_EQ(list->levels, (std::vector<std::string>{"10", "20"}));
   EXPECT_EQ(readBytes(dir.file("dailylmt.dat")), "10,a\r\n20,b\r\n");
@@ -155,7 +155,7 @@ TEST(LevelList, LinesPastTheLastLevelCountedByTheCleaning) {
   writeBytes(dir.file("DAILYLMT.DAT"), bytes);
   const auto cleaned = cleanLevelFile(dir.file("DAILYLMT.DAT"));
   ASSERT_TRUE(cleaned);
-  EXPECT_EQ(cleaned->lines, 105u);
+  EXPECT_EQ(*cleaned->lines, 105u);
   for (const auto& [known, ignored] :
        {std::pair<std::optional<std::size_t>, std::size_t>{105, 5}, {std::nullopt, 5}, {150, 50}}) {
     SCOPED_TRACE(known ? std::to_string(*known) : "no count");

@@ -82,6 +82,10 @@ void pause(Console& console, int seconds) {
                 std::max(seconds, 0) * kMillisecondsPerSecond);
 }
 
+void sleepShowing(Console& console, int milliseconds) {
+  if (console.terminal != nullptr) terminalSleep(*console.terminal, console.screen, milliseconds);
+}
+
 void showConsole(Console& console) {
   if (console.terminal != nullptr) terminalRefresh(*console.terminal, console.screen);
 }

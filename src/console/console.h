@@ -48,6 +48,10 @@ void beep(Console& console);
 // pending. A model console does not wait.
 void pause(Console& console, int seconds);
 
+// Shows the screen, then waits `milliseconds` without taking any key (keys typed
+// meanwhile stay for later). A model console does not wait.
+void sleepShowing(Console& console, int milliseconds);
+
 // Shows what has been printed on the terminal now, if there is one: before work that
 // may take a while, so the line that announces it is on the screen meanwhile.
 void showConsole(Console& console);

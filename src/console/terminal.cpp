@@ -235,6 +235,11 @@ void terminalPause(Terminal& terminal, Screen& screen, std::deque<Key>& keys, in
   }
 }
 
+void terminalSleep(Terminal& terminal, Screen& screen, int milliseconds) {
+  terminalRefresh(terminal, screen);
+  sleepFor(terminal, screen, milliseconds);
+}
+
 void terminalBell(Terminal& terminal) {
   if (terminal.device.outputIsTerminal) terminal.bellPending = true;
 }

@@ -81,6 +81,8 @@ void terminalTakeKeys(Terminal& terminal, Screen& screen, std::deque<Key>& keys)
 // Shows `screen`, empties `keys` and drops the input already sent, then waits
 // `milliseconds` or until a key arrives; that key is left in `keys`.
 void terminalPause(Terminal& terminal, Screen& screen, std::deque<Key>& keys, int milliseconds);
+// Shows `screen`, then waits `milliseconds` without reading input (redrawing on a resize).
+void terminalSleep(Terminal& terminal, Screen& screen, int milliseconds);
 // Rings the bell with the next refresh (a log has no bell).
 void terminalBell(Terminal& terminal);
 

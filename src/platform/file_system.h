@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -80,6 +81,16 @@ Result<InputFile> openForReading(const std::string& path);
 // read (0 at the end of the file); fails with the file's path and the system's reason.
 Result<std::size_t> readSome(InputFile& file, char* buffer, std::size_t size);
 
+// What identifies a file's content as it was read: the file itself, its size and its
+// time of last change. Another program's save changes at least one of them.
+struct FileStamp {
+  std::uint64_t device = 0;
+  std::uint64_t file = 0;
+  std::uint64_t size = 0;
+  std::int64_t modifiedNs = 0;
+  friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
+
 // A file being replaced: its new content goes to a temporary file beside it, which
 // takes the final name in one rename when complete. The destructor removes the
 // temporary file when the replacement was not committed, so a failure leaves the old
@@ -90,6 +101,7 @@ struct ReplacementFile {
   std::string finalPath;  // the file that is replaced (a link's target when it is a link)
   std::string tempPath;
   bool committed = false;
+  std::optional<FileStamp> source;  // the final file as it was read, when it must not have changed
 
   ReplacementFile() = default;
   ReplacementFile(const ReplacementFile&) = delete;
@@ -102,9 +114,12 @@ struct ReplacementFile {
 // Starts replacing `finalPath`. When it is a symbolic link, the file it leads to is
 // replaced and the link stays. The temporary file is `tempName` in the directory of
 // the file replaced; a left-over file of that name is removed first and the new one is
-// created exclusively, so nothing planted under that name is followed. Fails, naming
-// the file to be replaced, when the temporary file cannot be created.
-Result<ReplacementFile> beginReplacement(const std::string& finalPath, std::string_view tempName);
+// created exclusively, so nothing planted under that name is followed. When `source`
+// is given (the final file, open for reading the content the replacement is made
+// from), the commit replaces the file only if it is still that file, unchanged. Fails,
+// naming the file to be replaced, when the temporary file cannot be created.
+Result<ReplacementFile> beginReplacement(const std::string& finalPath, std::string_view tempName,
+                                         const InputFile* source = nullptr);
 
 // Writes all of `bytes` to the temporary file (short writes and interruptions handled).
 // Fails with the replaced file's path and the system's reason (ENOSPC, EIO, ...); the
@@ -117,14 +132,49 @@ Result<void> writeAll(ReplacementFile& file, std::string_view bytes);
 // write still surfaces at the commit's sync).
 void startWriteback(ReplacementFile& file);
 
+// What a commit did.
+struct Committed {
+  // False: the final file had changed since it was read (another program saved it),
+  // so it was left as it now is and the temporary file removed.
+  bool replaced = true;
+  // Replaced, but the directory sync after the rename failed: the new content is in
+  // place but may not survive a crash.
+  std::optional<Warning> notDurable;
+};
+
 // Finishes the replacement: gives the temporary file the old file's permission bits
-// (and owner, when run as root), syncs it when `durable`, closes it (checked), renames
-// it over the final name in one step, and syncs the directory when `durable`. On any
-// failure before the rename the old file is untouched, the temporary file is removed
-// and the error names the file and the reason. When only the directory sync after the
-// rename fails, the new content is in place but may not survive a crash: the result is
-// then a Warning naming the file, and `committed` is true.
-Result<std::optional<Warning>> commitReplacement(ReplacementFile& file, bool durable);
+// (and owner, when run as root), syncs it when `durable`, closes it (checked), checks
+// that the final file is still the one read (when a source was given), renames the
+// temporary file over the final name in one step, and syncs the directory when
+// `durable`. On any failure before the rename the old file is untouched, the
+// temporary file is removed and the error names the file and the reason.
+Result<Committed> commitReplacement(ReplacementFile& file, bool durable);
+
+// An advisory lock on a directory, taken on its lock file; the system drops it when
+// the process ends, however it ends, so a killed copy never blocks the next start.
+// Released by the destructor. The lock file itself stays between runs.
+struct DirectoryLock {
+  NativeHandle handle = kNoHandle;
+  std::string path;   // the lock file
+  bool busy = false;  // another process holds the lock: nothing is held
+
+  DirectoryLock() = default;
+  DirectoryLock(const DirectoryLock&) = delete;
+  DirectoryLock& operator=(const DirectoryLock&) = delete;
+  DirectoryLock(DirectoryLock&& other) noexcept;
+  DirectoryLock& operator=(DirectoryLock&& other) noexcept;
+  ~DirectoryLock();
+};
+
+// The lock file's name in every directory the program locks.
+inline constexpr std::string_view kLockFileName = "PNLWRT.LCK";
+
+// Takes the lock of `dir` (its PNLWRT.LCK, made when missing) without waiting; `busy`
+// when another process holds it. When `held` is a lock this program holds already on
+// the same lock file (one directory under two names), nothing more is taken and the
+// result holds nothing. Fails when the lock file cannot be opened or made (a
+// read-only directory, say).
+Result<DirectoryLock> tryLockDirectory(const std::string& dir, const DirectoryLock* held = nullptr);
 
 // Removes `path` if it exists; used for left-over temporary files.
 void removeFileIfPresent(const std::string& path);

@@ -2,6 +2,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -86,8 +87,15 @@ std::string replacementTarget(const std::string& path) {
   return siblingPath(path, target);
 }
 
-std::optional<Warning> replacedButNotSynced(const std::string& path, int errorNumber) {
-  return Warning{path, std::strerror(errorNumber)};
+Committed replacedButNotSynced(const std::string& path, int errorNumber) {
+  return Committed{true, Warning{path, std::strerror(errorNumber)}};
+}
+
+FileStamp stampOf(const struct stat& st) {
+  return FileStamp{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+                   static_cast<std::uint64_t>(st.st_size),
+                   static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 +
+                       static_cast<std::int64_t>(st.st_mtim.tv_nsec)};
 }
 
 // Closes and removes the temporary file of an unfinished replacement.
@@ -216,7 +224,8 @@ ReplacementFile::ReplacementFile(ReplacementFile&& other) noexcept
     : handle(std::exchange(other.handle, kNoHandle)),
       finalPath(std::move(other.finalPath)),
       tempPath(std::exchange(other.tempPath, std::string())),
-      committed(other.committed) {}
+      committed(other.committed),
+      source(other.source) {}
 
 ReplacementFile& ReplacementFile::operator=(ReplacementFile&& other) noexcept {
   if (this != &other) {
@@ -225,6 +234,7 @@ ReplacementFile& ReplacementFile::operator=(ReplacementFile&& other) noexcept {
     finalPath = std::move(other.finalPath);
     tempPath = std::exchange(other.tempPath, std::string());
     committed = other.committed;
+    source = other.source;
   }
   return *this;
 }
@@ -233,8 +243,16 @@ ReplacementFile::~ReplacementFile() {
   abandon(*this);
 }
 
-Result<ReplacementFile> beginReplacement(const std::string& finalPath, std::string_view tempName) {
+Result<ReplacementFile> beginReplacement(const std::string& finalPath, std::string_view tempName,
+                                         const InputFile* source) {
   ReplacementFile file;
+  if (source != nullptr) {
+    struct stat st {};
+    if (::fstat(fdOf(source->handle), &st) != 0) return systemError(finalPath, errno);
+    // Only a regular file can be saved over by another program; a pipe's times change
+    // as it is read.
+    if (S_ISREG(st.st_mode)) file.source = stampOf(st);
+  }
   file.finalPath = replacementTarget(finalPath);
   const std::string tempPath = siblingPath(file.finalPath, tempName);
   // O_EXCL after the removal: whatever is planted under the temporary name (a link
@@ -271,7 +289,7 @@ void startWriteback(ReplacementFile& file) {
 #endif
 }
 
-Result<std::optional<Warning>> commitReplacement(ReplacementFile& file, bool durable) {
+Result<Committed> commitReplacement(ReplacementFile& file, bool durable) {
   if (file.handle == kNoHandle || file.committed) return systemError(file.finalPath, EBADF);
   const int tempFd = fdOf(file.handle);
   struct stat old {};
@@ -295,6 +313,15 @@ Result<std::optional<Warning>> commitReplacement(ReplacementFile& file, bool dur
   if (durable && ::fsync(tempFd) != 0) return failReplacement(file, errno);
   file.handle = kNoHandle;
   if (::close(tempFd) != 0) return failReplacement(file, errno);
+  if (file.source) {
+    // Another program (the BBS's own editor) may have saved the file meanwhile: its
+    // content is newer than ours, so it stays.
+    struct stat now {};
+    if (::stat(file.finalPath.c_str(), &now) != 0 || !(stampOf(now) == *file.source)) {
+      abandon(file);
+      return Committed{false, std::nullopt};
+    }
+  }
   if (::rename(file.tempPath.c_str(), file.finalPath.c_str()) != 0) {
     return failReplacement(file, errno);
   }
@@ -312,7 +339,58 @@ Result<std::optional<Warning>> commitReplacement(ReplacementFile& file, bool dur
       return replacedButNotSynced(file.finalPath, errorNumber);
     }
   }
-  return std::optional<Warning>();
+  return Committed{};
+}
+
+DirectoryLock::DirectoryLock(DirectoryLock&& other) noexcept
+    : handle(std::exchange(other.handle, kNoHandle)),
+      path(std::move(other.path)),
+      busy(other.busy) {}
+
+DirectoryLock& DirectoryLock::operator=(DirectoryLock&& other) noexcept {
+  if (this != &other) {
+    if (handle != kNoHandle) ::close(fdOf(handle));
+    handle = std::exchange(other.handle, kNoHandle);
+    path = std::move(other.path);
+    busy = other.busy;
+  }
+  return *this;
+}
+
+DirectoryLock::~DirectoryLock() {
+  // Closing the lock file's only descriptor drops the lock.
+  if (handle != kNoHandle) ::close(fdOf(handle));
+}
+
+Result<DirectoryLock> tryLockDirectory(const std::string& dir, const DirectoryLock* held) {
+  DirectoryLock lock;
+  lock.path = joinPath(dir, kLockFileName);
+  // Read-only is enough for flock, and closing it can lose nothing.
+  const int fd = ::open(lock.path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+  if (fd < 0) return systemError(lock.path, errno);
+  if (held != nullptr && held->handle != kNoHandle) {
+    struct stat mine {};
+    struct stat theirs {};
+    if (::fstat(fd, &mine) == 0 && ::fstat(fdOf(held->handle), &theirs) == 0 &&
+        mine.st_dev == theirs.st_dev && mine.st_ino == theirs.st_ino) {
+      ::close(fd);  // a second flock of the same file by this program would refuse itself
+      return lock;
+    }
+  }
+  // flock, not fcntl's record locks: those belong to the process and are all dropped
+  // when any descriptor of the file is closed.
+  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    const int errorNumber = errno;
+    ::close(fd);
+    if (errorNumber == EWOULDBLOCK) {
+      lock.busy = true;
+      return lock;
+    }
+    return systemError(lock.path, errorNumber);
+  }
+  lock.handle = fd;
+  return lock;
 }
 
 void removeFileIfPresent(const std::string& path) {

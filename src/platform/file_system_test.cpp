@@ -3,7 +3,9 @@
 #include "platform/file_system.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -136,7 +138,9 @@ Result<void> replace(const std::string& path, std::string_view tempName, std::st
   if (Result<void> written = writeAll(*file, content); !written) return written;
   auto committed = commitReplacement(*file, true);
   if (!committed) return committed.error();
-  if (committed->has_value()) return Error{(*committed)->path, (*committed)->reason};
+  if (!committed->replaced) return Error{path, "not replaced"};
+  if (committed->notDurable)
+    return Error{committed->notDurable->path, committed->notDurable->reason};
   return {};
 }
 
@@ -265,6 +269,104 @@ TEST(FileSystem, UncommittedReplacementIsRemoved) {
   }
   EXPECT_FALSE(exists(dir.file("A.NEW")));
   EXPECT_EQ(readBytes(dir.file("A.DAT")), "old");
+}
+
+}  // namespace
+}  // namespace pw
+
+namespace pw {
+namespace {
+
+TEST(FileSystem, ReplacementFromASourceSkipsAFileChangedMeanwhile) {
+  struct Case {
+    const char* name;
+    void (*change)(const ScratchDir&);  // what another program does while we work
+    bool replaced;
+    const char* left;  // A.DAT afterwards
+  };
+  const std::vector<Case> cases = {
+      {"unchanged", [](const ScratchDir&) {}, true, "cleaned"},
+      {"saved again, longer",
+       [](const ScratchDir& d) { writeBytes(d.file("A.DAT"), "newer and longer"); }, false,
+       "newer and longer"},
+      {"saved as a new file of the same size",
+       [](const ScratchDir& d) {
+         writeBytes(d.file("B.DAT"), "ne\r\n");
+         std::filesystem::rename(d.file("B.DAT"), d.file("A.DAT"));
+       },
+       false, "ne\r\n"},
+      {"removed", [](const ScratchDir& d) { std::filesystem::remove(d.file("A.DAT")); }, false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    writeBytes(dir.file("A.DAT"), "ol\r\n");
+    Result<InputFile> source = openForReading(dir.file("A.DAT"));
+    ASSERT_TRUE(source);
+    Result<ReplacementFile> file = beginReplacement(dir.file("A.DAT"), "A.NEW", &*source);
+    ASSERT_TRUE(file);
+    ASSERT_TRUE(writeAll(*file, "cleaned"));
+    c.change(dir);
+    Result<Committed> committed = commitReplacement(*file, true);
+    ASSERT_TRUE(committed);
+    EXPECT_EQ(committed->replaced, c.replaced);
+    EXPECT_EQ(readBytes(dir.file("A.DAT")), c.left);
+    EXPECT_FALSE(exists(dir.file("A.NEW")));
+  }
+}
+
+TEST(FileSystem, DirectoryLockIsTakenOnceAndDroppedWithItsHolder) {
+  ScratchDir dir;
+  {
+    Result<DirectoryLock> first = tryLockDirectory(dir.path);
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(first->busy);
+    EXPECT_NE(first->handle, kNoHandle);
+    EXPECT_TRUE(exists(dir.file("PNLWRT.LCK")));
+    // The same directory under another name: nothing more to take.
+    Result<DirectoryLock> again = tryLockDirectory(dir.path + "/.", &*first);
+    ASSERT_TRUE(again);
+    EXPECT_FALSE(again->busy);
+    EXPECT_EQ(again->handle, kNoHandle);
+    // Another process finds it busy.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      Result<DirectoryLock> other = tryLockDirectory(dir.path);
+      _exit(other && other->busy ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "not busy for another process";
+  }
+  // A holder killed while it holds the lock does not keep it.
+  const pid_t holder = fork();
+  ASSERT_GE(holder, 0);
+  if (holder == 0) {
+    Result<DirectoryLock> held = tryLockDirectory(dir.path);
+    if (!held || held->busy) _exit(1);
+    ::pause();
+    _exit(0);
+  }
+  for (int i = 0; i < 200; ++i) {
+    Result<DirectoryLock> probe = tryLockDirectory(dir.path);
+    ASSERT_TRUE(probe);
+    if (probe->busy) break;  // the holder has it
+    probe = DirectoryLock{};
+    ::usleep(10000);
+  }
+  ASSERT_EQ(::kill(holder, SIGKILL), 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(holder, &status, 0), holder);
+  Result<DirectoryLock> after = tryLockDirectory(dir.path);
+  ASSERT_TRUE(after);
+  EXPECT_FALSE(after->busy);
+}
+
+TEST(FileSystem, DirectoryLockFailsWhereNoLockFileCanBeMade) {
+  Result<DirectoryLock> lock = tryLockDirectory("/no/such/dir");
+  ASSERT_FALSE(lock);
+  EXPECT_EQ(lock.error().path, "/no/such/dir/PNLWRT.LCK");
 }
 
 }  // namespace

@@ -99,7 +99,7 @@ struct DemoCopy {
     std::vector<std::string> names;
     for (const fs::directory_entry& entry : fs::directory_iterator(display())) {
       const std::string name = entry.path().filename().string();
-      if (name != ".gitkeep") names.push_back(name);
+      if (name != ".gitkeep" && name != "PNLWRT.LCK") names.push_back(name);
     }
     std::sort(names.begin(), names.end());
     return names;
@@ -454,11 +454,14 @@ TEST(EndToEnd, RunOfEveryAreaWritesTheExpectedDisplayFiles) {
   session.expectEndedRestored(0);
 
   expectDisplayFilesAsExpected(demo);
-  // The BBS's own files come through the runs unchanged, and no temporary file stays.
+  // The BBS's own files come through the runs unchanged, and no temporary file stays;
+  // the lock file, empty, stays for the next run.
   const fs::path bbs = demo.dir / "bbs";
   std::vector<std::string> left;
+  EXPECT_EQ(readFile(bbs / "PNLWRT.LCK"), "");
   for (const fs::directory_entry& entry : fs::directory_iterator(bbs)) {
     const std::string name = entry.path().filename().string();
+    if (name == "PNLWRT.LCK") continue;
     left.push_back(name);
     EXPECT_TRUE(readFile(entry.path()) == readFile(fs::path(PW_DEMO_DIR) / "bbs" / name))
         << name << " changed";

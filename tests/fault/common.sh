@@ -46,7 +46,10 @@ stray_files() {
   (cd "$dir" && find . -type f | sed 's|^\./||' | grep -Ev "$allowed" || true)
 }
 
-# Content and mode of every file under DIR, for before/after comparisons.
+# Content and mode of every file under DIR, for before/after comparisons; the
+# program's lock file (made at its first run, kept between runs) is not counted, nor
+# the size of a directory, which its entries change.
 snapshot() {
-  (cd "$1" && find . -printf '%p %y %m %s\n' | sort && find . -type f -exec sha1sum {} + | sort -k2)
+  (cd "$1" && find . ! -name PNLWRT.LCK \( -type d -printf '%p %y %m\n' -o -printf '%p %y %m %s\n' \) |
+    sort && find . -type f ! -name PNLWRT.LCK -exec sha1sum {} + | sort -k2)
 }

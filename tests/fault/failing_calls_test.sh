@@ -28,8 +28,9 @@ points=0
 silent=0
 carried_on=0
 synced_late=0
-# The cleaning's calls on the directory, after its rename: the third open and the second fsync.
-dir_sync_open="open #3 "
+# The cleaning's calls on the directory, after its rename: the fourth open (after the
+# lock file, DAILYLMT.DAT and the temporary file) and the second fsync.
+dir_sync_open="open #4 "
 dir_sync="fsync #2 "
 
 # on_screen DIR TEXT: the screen log holds TEXT (a line wrapped at 80 columns is joined).
@@ -100,7 +101,11 @@ check_cleaning() {
     grep -q "could not" "$dir.screen" && fault "$point: a failure was reported"
     return
   fi
-  if on_screen "$dir" "DAILYLMT.DAT could not be cleaned and was left as it was: $reason"; then
+  if on_screen "$dir" "PNLWRT.LCK to keep other copies out: $reason"; then
+    # Only the lock file's open: the work goes on unlocked, and is done.
+    [[ $4 == "open #1 "* ]] || fault "$point: a lock failure reported for another call"
+    cmp -s "$after" "$ref/bbs/DAILYLMT.DAT" || fault "$point: DAILYLMT.DAT is not the cleaned copy"
+  elif on_screen "$dir" "DAILYLMT.DAT could not be cleaned and was left as it was: $reason"; then
     cmp -s "$after" "$before" || fault "$point: reported as left as it was, but DAILYLMT.DAT changed"
   elif on_screen "$dir" "DAILYLMT.DAT was cleaned, but not yet safely on disk: $reason"; then
     # Only the directory sync after the rename can fail this way: the cleaned copy is in place.
@@ -137,6 +142,9 @@ check_display() {
     fi
   done
   [[ $status == 0 ]] || fault "$point: the run ended with status $status"
+  if [[ -n $reason ]] && on_screen "$dir" "PNLWRT.LCK to keep other copies out: $reason"; then
+    failed=$((failed + 1))
+  fi
   if [[ -n $reason && $failed == 0 ]]; then
     silent=$((silent + 1))
     fault "$point: ended without reporting the failure"

@@ -47,7 +47,7 @@ run_ns=$(($(date +%s%N) - start))
 for f in DAILYLMT.DAT SFDOOR.MNU; do
   cmp -s "$ref/bbs/$f" "$cleaned/$f" || fault "the whole run did not leave $f cleaned"
 done
-ref_display_count=$(find "$ref/display" -type f | wc -l)
+ref_display_count=$(find "$ref/display" -type f ! -name PNLWRT.LCK | wc -l)
 ((ref_display_count == 400)) || fault "the whole run left $ref_display_count display files, not 400"
 
 # Allowed content of every file, by name: its old sum and its finished sum.

@@ -104,7 +104,7 @@ run_program "$dir" "5y "
 screen_has "$dir" "cannot be used in a file name; its menus were not written." ||
   fault "NUL bytes: the level with a NUL was not reported"
 grep -qaF $'Re\x00ad' "$dir/display/SOP10.BBS" || fault "NUL bytes: the label with a NUL is not in SOP10.BBS"
-[[ $(ls "$dir/display" | wc -l) == 2 ]] || fault "NUL bytes: not just the two files of level 10"
+[[ $(ls "$dir/display" | grep -vx PNLWRT.LCK | wc -l) == 2 ]] || fault "NUL bytes: not just the two files of level 10"
 
 # Binary garbage in every BBS file, through all five areas.
 dir="$scratch/garbage"
@@ -148,7 +148,7 @@ for range in "0 85" "86 171" "172 255"; do
   unset seen
   run_program "$dir" "5y "
   [[ $status == 0 ]] || fault "bytes $range: status $status"
-  got=$(cd "$dir/display" && find . -type f -printf '%P\n' | LC_ALL=C sort)
+  got=$(cd "$dir/display" && find . -type f ! -name PNLWRT.LCK -printf '%P\n' | LC_ALL=C sort)
   want=$(printf '%s\n' "${expected[@]}" | LC_ALL=C sort)
   [[ $got == "$want" ]] || fault "bytes $range: the display files are not those of the usable levels"
   made=$((made + ${#expected[@]}))

@@ -10,8 +10,12 @@
 //   PW_FAIL_ERRNO  ENOSPC, EIO, EFBIG or EACCES; SHORT writes half and fails the next
 //                  write on that descriptor with ENOSPC (a disk filling up); SHORTOK only
 //                  writes half, which the program must simply continue
+//                  TOUCH does not fail the call: it first appends PW_FAIL_TOUCH_TEXT
+//                  to the file PW_FAIL_TOUCH, as another program saving it would
 //   PW_FAIL_TRACE  file that gets, at exit, one "kind count" line per kind and
 //                  "injected" when the failure was made
+//   PW_FAIL_LOG    file that gets one line per counted call, in order: the kind and
+//                  the path (both paths for rename)
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <stdarg.h>
@@ -31,6 +35,8 @@ constexpr const char* kKindNames[kKindCount] = {"open",  "read",   "write",  "fs
 constexpr int kMaxFd = 4096;
 constexpr int kShortOnly = -1;
 constexpr int kShortThenFull = -2;
+constexpr int kTouch = -3;
+constexpr int kMaxPath = 512;
 
 struct ShimState {
   bool ready = false;
@@ -44,6 +50,8 @@ struct ShimState {
   bool tracked[kMaxFd] = {};
   bool writable[kMaxFd] = {};  // a failed close loses data only on a file being written
   bool fullAfterShort[kMaxFd] = {};
+  char paths[kMaxFd][kMaxPath] = {};  // what each tracked descriptor was opened as
+  int logFd = -1;
 };
 ShimState state;
 
@@ -70,7 +78,40 @@ void setUp() {
     if (strcmp(name, "EACCES") == 0) state.failErrno = EACCES;
     if (strcmp(name, "SHORTOK") == 0) state.failErrno = kShortOnly;
     if (strcmp(name, "SHORT") == 0) state.failErrno = kShortThenFull;
+    if (strcmp(name, "TOUCH") == 0) state.failErrno = kTouch;
   }
+  if (const char* log = getenv("PW_FAIL_LOG")) {
+    static auto realOpen = next<int (*)(int, const char*, int, ...)>("openat");
+    state.logFd = realOpen(AT_FDCWD, log, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  }
+}
+
+void writeThrough(int fd, const char* text) {
+  static auto real = next<ssize_t (*)(int, const void*, size_t)>("write");
+  if (real(fd, text, strlen(text)) < 0) {
+    // A test helper: the test sees the missing line.
+  }
+}
+
+void logCall(int kind, const char* path, const char* other = nullptr) {
+  if (state.logFd < 0) return;
+  char line[3 * kMaxPath];
+  snprintf(line, sizeof line, "%s %s%s%s\n", kKindNames[kind], path != nullptr ? path : "?",
+           other != nullptr ? " " : "", other != nullptr ? other : "");
+  writeThrough(state.logFd, line);
+}
+
+// Another program saving the file: appends the given text to it.
+void touchFile() {
+  const char* path = getenv("PW_FAIL_TOUCH");
+  const char* text = getenv("PW_FAIL_TOUCH_TEXT");
+  if (path == nullptr || text == nullptr) return;
+  static auto realOpen = next<int (*)(int, const char*, int, ...)>("openat");
+  static auto realClose = next<int (*)(int)>("close");
+  const int fd = realOpen(AT_FDCWD, path, O_WRONLY | O_APPEND | O_CLOEXEC, 0);
+  if (fd < 0) return;
+  writeThrough(fd, text);
+  realClose(fd);
 }
 
 bool pathCounts(const char* path) {
@@ -83,14 +124,23 @@ bool fdCounts(int fd) {
   return fd >= 0 && fd < kMaxFd && state.tracked[fd];
 }
 
-// Counts one call of `kind`; true when this is the call to fail.
+// Counts one call of `kind`; true when this is the call to fail. In TOUCH mode that
+// call is not failed: the file is changed instead and the call goes on.
 bool shouldFail(Kind kind) {
   ++state.counts[kind];
   if (state.failKind == kind && state.counts[kind] == state.failNth && !state.injected) {
     state.injected = true;
+    if (state.failErrno == kTouch) {
+      touchFile();
+      return false;
+    }
     return true;
   }
   return false;
+}
+
+const char* pathOf(int fd) {
+  return fd >= 0 && fd < kMaxFd ? state.paths[fd] : "?";
 }
 
 void track(int fd, const char* path, int flags) {
@@ -98,14 +148,18 @@ void track(int fd, const char* path, int flags) {
     state.tracked[fd] = pathCounts(path);
     state.writable[fd] = (flags & (O_WRONLY | O_RDWR)) != 0;
     state.fullAfterShort[fd] = false;
+    snprintf(state.paths[fd], kMaxPath, "%s", path != nullptr ? path : "");
   }
 }
 
-int openThrough(int (*real)(int, const char*, int, mode_t), int dirFd, const char* path,
-                int flags, mode_t mode) {
-  if (pathCounts(path) && shouldFail(kOpen)) {
-    errno = state.failErrno > 0 ? state.failErrno : EIO;
-    return -1;
+int openThrough(int (*real)(int, const char*, int, mode_t), int dirFd, const char* path, int flags,
+                mode_t mode) {
+  if (pathCounts(path)) {
+    logCall(kOpen, path);
+    if (shouldFail(kOpen)) {
+      errno = state.failErrno > 0 ? state.failErrno : EIO;
+      return -1;
+    }
   }
   const int fd = real(dirFd, path, flags, mode);
   track(fd, path, flags);
@@ -169,7 +223,9 @@ int openat64(int dirFd, const char* path, int flags, ...) {
   return openThrough(realOpenAt, dirFd, path, flags, mode);
 }
 
-int __open_2(const char* path, int flags) { return openThrough(realOpenAt, AT_FDCWD, path, flags, 0); }
+int __open_2(const char* path, int flags) {
+  return openThrough(realOpenAt, AT_FDCWD, path, flags, 0);
+}
 int __open64_2(const char* path, int flags) {
   return openThrough(realOpenAt, AT_FDCWD, path, flags, 0);
 }
@@ -204,6 +260,7 @@ ssize_t write(int fd, const void* buffer, size_t size) {
 
 int fsync(int fd) {
   static auto real = next<int (*)(int)>("fsync");
+  if (fdCounts(fd)) logCall(kFsync, pathOf(fd));
   if (fdCounts(fd) && shouldFail(kFsync)) {
     errno = state.failErrno > 0 ? state.failErrno : EIO;
     return -1;
@@ -214,6 +271,7 @@ int fsync(int fd) {
 int close(int fd) {
   static auto real = next<int (*)(int)>("close");
   const bool counted = fdCounts(fd) && state.writable[fd];
+  if (counted) logCall(kClose, pathOf(fd));
   if (fd >= 0 && fd < kMaxFd) state.tracked[fd] = false;
   // Linux frees the descriptor even when close reports an error.
   const int result = real(fd);
@@ -226,6 +284,7 @@ int close(int fd) {
 
 int rename(const char* from, const char* to) {
   static auto real = next<int (*)(const char*, const char*)>("rename");
+  if (pathCounts(from) || pathCounts(to)) logCall(kRename, from, to);
   if ((pathCounts(from) || pathCounts(to)) && shouldFail(kRename)) {
     errno = state.failErrno > 0 ? state.failErrno : EIO;
     return -1;

@@ -1,0 +1,60 @@
+// Taking the directories' locks before a step that writes, waiting for another copy.
+#include "app/work_lock.h"
+
+#include "app/messages.h"
+
+namespace pw {
+namespace {
+
+constexpr int kRetryMs = 200;
+
+// Tries once to lock every directory; false when one is busy (nothing is held then).
+// A lock file that cannot be made is told in `unlocked`.
+bool tryAll(const std::vector<std::string>& dirs, WorkLocks& locks,
+            std::vector<Error>& unlocked) {
+  locks.held.clear();
+  unlocked.clear();
+  for (const std::string& dir : dirs) {
+    const DirectoryLock* first = locks.held.empty() ? nullptr : &locks.held.front();
+    Result<DirectoryLock> lock = tryLockDirectory(dir, first);
+    if (!lock) {
+      unlocked.push_back(lock.error());
+      continue;
+    }
+    if (lock->busy) {
+      // Let go of what is held, so two copies never wait on each other.
+      locks.held.clear();
+      return false;
+    }
+    locks.held.push_back(std::move(*lock));
+  }
+  return true;
+}
+
+}  // namespace
+
+LockOutcome lockForWork(Console& console, int& confirmed, const std::vector<std::string>& dirs,
+                        WorkLocks& locks) {
+  std::vector<Error> unlocked;
+  auto taken = [&] {
+    for (const Error& error : unlocked) {
+      printLine(console, lockWarning(error));
+      ++locks.warnings;
+    }
+    return LockOutcome::kTaken;
+  };
+  if (tryAll(dirs, locks, unlocked)) return taken();
+  printLine(console, kOtherCopyWaitingLine);
+  for (int waited = 0; waited < kLockWaitSeconds * 1000; waited += kRetryMs) {
+    sleepShowing(console, kRetryMs);
+    if (tryAll(dirs, locks, unlocked)) return taken();
+  }
+  drawHeader(console, confirmed);
+  printLine(console, "");
+  printLine(console, "");
+  printLine(console, kOtherCopyGaveUpLine);
+  printLine(console, "Try again when it has finished.");
+  return LockOutcome::kGaveUp;
+}
+
+}  // namespace pw
