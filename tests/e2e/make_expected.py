@@ -1,0 +1,291 @@
+#!/usr/bin/env python3
+# Makes the 50 expected display files of tests/e2e/expected from examples/demo-bbs by its
+# own reading of the program's rules, so the end-to-end test checks the program's output
+# against bytes that the program did not make. The area constants are written out here.
+#
+# Usage: make_expected.py OUTDIR [DEMODIR]   (DEMODIR defaults to examples/demo-bbs)
+#
+# What it covers, as far as the demo data needs it:
+#   - PNLWRT.CFG: three lines; the BBS name cut to 50 characters, paths relative to DEMODIR.
+#   - DAILYLMT.DAT and SFDOOR.MNU cleaned first (a CR after a CR dropped, cut at Ctrl-Z).
+#   - Fields: spaces skipped before a field, quoted fields (commas inside), comma, CR LF,
+#     CR or LF as separators, Ctrl-Z as the end of data; lines up to CR, LF after it eaten.
+#   - Levels: text before the first comma of each line, in file order; values: leading
+#     blanks, sign, digits with one point, exponent after E or D, no digits gives 0
+#     (not the 18-significant-digit and out-of-range exponent details: the demo has none).
+#   - Command areas: records of five fields (text 2, level 4), the 0x84 filler appended;
+#     the access filter, pairs, cells of one space + text cut + spaces to 32, no row for a
+#     blank left cell; the repeated-row rule of the writer.
+#   - Doors: at most 24 records of two fields, level after the first "=", keys A..Z
+#     without G and Q, the two fixed entries, a filler to make the count even; cells with
+#     the bracketed key and a dot leader; the Doors form of both files.
+#   - Both display files: lead line, top blank lines, frame, title centring, shadow.
+
+import os
+import sys
+
+ESC = b"\x1b"
+FILLER_MARK = b"\x84"
+CELL = 32
+
+# Colours shared by every area.
+SHADE_C = ESC + b"[1;34;40m"
+SHADOW_C = ESC + b"[0;30;40m"
+RESET_C = ESC + b"[0;37;40m"
+
+
+def sgr(attr, fg, bg):
+    return ESC + b"[%d;%d;%dm" % (attr, fg, bg)
+
+
+# One row per area: prefix, title suffix, menu file, cell text width, trailing spaces,
+# colours (frame light, frame dark, title fill, title text, row text), Doors form.
+AREAS = [
+    dict(prefix="SFDR", suffix=b" Doors Menu", source="SFDOOR.MNU", width=24, trail=None,
+         light=sgr(1, 36, 46), dark=sgr(0, 30, 46), fill=sgr(0, 36, 46),
+         title=sgr(0, 34, 46), row=sgr(0, 30, 46), doors=True),
+    dict(prefix="MAIN", suffix=b" Main Menu", source="SFMAIN.MNU", width=29, trail=2,
+         light=sgr(1, 34, 44), dark=sgr(0, 30, 44), fill=sgr(0, 34, 44),
+         title=sgr(1, 33, 44), row=sgr(1, 37, 44), doors=False),
+    dict(prefix="MSG", suffix=b" Message Menu", source="SFMSG.MNU", width=30, trail=1,
+         light=sgr(1, 31, 41), dark=sgr(0, 30, 41), fill=sgr(0, 31, 41),
+         title=sgr(1, 37, 41), row=sgr(1, 37, 41), doors=False),
+    dict(prefix="FILE", suffix=b" Files Menu", source="SFFILE.MNU", width=29, trail=2,
+         light=sgr(1, 35, 45), dark=sgr(0, 30, 45), fill=sgr(0, 35, 45),
+         title=sgr(1, 37, 45), row=sgr(1, 37, 45), doors=False),
+    dict(prefix="SOP", suffix=b" Sysop Menu", source="SFSYSOP.MNU", width=29, trail=2,
+         light=sgr(1, 37, 47), dark=sgr(0, 30, 47), fill=sgr(0, 37, 47),
+         title=sgr(0, 32, 47), row=sgr(0, 34, 47), doors=False),
+]
+
+DOOR_KEYS = b"ABCDEFHIJKLMNOPRSTUVWXYZ"
+
+
+def cleaned(data):
+    data = data.split(b"\x1a", 1)[0]
+    out = bytearray()
+    for i, b in enumerate(data):
+        if b == 0x0D and i > 0 and data[i - 1] == 0x0D:
+            continue
+        out.append(b)
+    return bytes(out)
+
+
+class Fields:
+    def __init__(self, data):
+        self.d, self.p = data, 0
+
+    def at_end(self):
+        return self.p >= len(self.d) or self.d[self.p] == 0x1A
+
+    def peek(self):
+        return None if self.at_end() else self.d[self.p]
+
+    def take_until(self, stops):
+        start = self.p
+        while not self.at_end() and self.d[self.p] not in stops:
+            self.p += 1
+        return self.d[start:self.p]
+
+    def field(self):
+        while self.peek() == 0x20:
+            self.p += 1
+        if self.at_end():
+            return b""
+        if self.peek() == 0x22:
+            self.p += 1
+            text = self.take_until(b'"')
+            if self.at_end():
+                return text
+            self.p += 1
+            while self.peek() == 0x20:
+                self.p += 1
+        else:
+            text = self.take_until(b",\r\n")
+        c = self.peek()
+        if c in (0x2C, 0x0A):
+            self.p += 1
+        elif c == 0x0D:
+            self.p += 1
+            if self.peek() == 0x0A:
+                self.p += 1
+        return text
+
+    def line(self):
+        text = self.take_until(b"\r")
+        if self.peek() == 0x0D:
+            self.p += 1
+            if self.peek() == 0x0A:
+                self.p += 1
+        return text
+
+
+def level_value(text):
+    i, n = 0, len(text)
+    while i < n and text[i] in b" \t\n":
+        i += 1
+    sign = 1
+    if i < n and text[i] in b"+-":
+        sign = -1 if text[i] == 0x2D else 1
+        i += 1
+    digits, point, frac = b"", False, 0
+    while i < n and (text[i:i + 1].isdigit() or (text[i] == 0x2E and not point)):
+        if text[i] == 0x2E:
+            point = True
+        else:
+            digits += text[i:i + 1]
+            frac += point
+        i += 1
+    if not digits:
+        return 0.0
+    exp = 0
+    if i < n and text[i] in b"EeDd":
+        i += 1
+        esign = 1
+        if i < n and text[i] in b"+-":
+            esign = -1 if text[i] == 0x2D else 1
+            i += 1
+        start = i
+        while i < n and text[i:i + 1].isdigit():
+            i += 1
+        exp = esign * int(text[start:i] or b"0")
+    return sign * int(digits) * 10.0 ** (exp - frac)
+
+
+def read_levels(data):
+    r = Fields(data)
+    lines = [r.line()]
+    while not r.at_end():
+        lines.append(r.line())
+    return [line.split(b",", 1)[0] for line in lines]
+
+
+def read_commands(data):
+    r, entries = Fields(data), []
+    while True:
+        rec = [r.field() for _ in range(5)]
+        entries.append(dict(text=rec[1], level=rec[3], key=b""))
+        if r.at_end():
+            break
+    entries.append(dict(text=FILLER_MARK, level=b"1", key=b""))
+    return entries
+
+
+def read_doors(data):
+    r, entries = Fields(data), []
+    for key in DOOR_KEYS:
+        text, lvl = r.field(), r.field()
+        if b"=" in lvl:
+            lvl = lvl.split(b"=", 1)[1]
+        entries.append(dict(text=text, level=lvl, key=bytes([key])))
+        if r.at_end():
+            break
+    entries.append(dict(text=b"Goodbye and Log Off", level=b"1", key=b"G"))
+    entries.append(dict(text=b"Quit to Main Menu", level=b"1", key=b"Q"))
+    if len(entries) % 2:
+        entries.append(dict(text=FILLER_MARK, level=b"1", key=b""))
+    return entries
+
+
+def cell(entry, area):
+    if entry is None or entry["text"] in (b"", FILLER_MARK):
+        return b" " * CELL
+    if area["doors"]:
+        t = entry["text"][:area["width"]]
+        k = entry["key"]
+        return b" (" + k + b")" + b"." * (28 - len(t) - len(k)) + t + b" "
+    return (b" " + entry["text"][:area["width"]]).ljust(CELL, b" ")
+
+
+def rows_for(entries, level, area):
+    mine = [e for e in entries if level_value(level) >= level_value(e["level"])]
+    rows = []
+    for i in range(0, len(mine), 2):
+        left = cell(mine[i], area)
+        right = cell(mine[i + 1] if i + 1 < len(mine) else None, area)
+        if left != b" " * CELL:
+            rows.append(left + right)
+    return rows
+
+
+SH, BAR, HL = b"\xb1", b"\xb3", b"\xc4"
+TL, TR, BL, BR = b"\xda", b"\xbf", b"\xc0", b"\xd9"
+SP = b" "
+
+
+def display_files(area, title, rows):
+    """The colour and the plain file of one level, as bytes."""
+    doors = area["doors"]
+    written = rows[:1]
+    for prev, row in zip(rows, rows[1:]):
+        if row == prev and not doors:
+            break
+        written.append(row)
+    left, right = (64 - len(title) + 1) // 2, (64 - len(title)) // 2
+    a = area
+    shade4 = SHADE_C + SH * 4
+    tail = SHADOW_C + SP * 2 + SHADE_C + SH * 2 + SHADOW_C
+    clr = [b"\x0c\x02\x03"] + [b""] * max(0, 10 - len(rows))
+    clr.append(SP + SHADE_C + SH * 74 + SHADOW_C)
+    clr.append(SP + shade4 + a["light"] + TL + HL * 64 + a["dark"] + TR + shade4 + SHADOW_C)
+    clr.append(SP + shade4 + a["light"] + BAR + a["fill"] + SP * left + a["title"] + title
+               + a["fill"] + SP * right + a["dark"] + BAR + tail)
+    clr.append(SP + shade4 + a["light"] + BAR + SP * 64 + a["dark"] + BAR + tail)
+    for row in written:
+        clr.append(SP + shade4 + a["light"] + BAR + a["row"] + row + (b"" if doors else a["dark"])
+                   + BAR + tail)
+    clr.append(SP + shade4 + a["light"] + BL + a["dark"] + HL * 64 + BR + tail)
+    clr.append(SP + SHADE_C + SH * 6 + SHADOW_C + SP * 66 + SHADE_C + SH * 2 + SHADOW_C)
+    if doors:
+        clr += [SP + SHADE_C + SH * 74 + SHADOW_C, RESET_C]
+    else:
+        clr.append(SP + SHADE_C + SH * 74 + RESET_C)
+
+    bbs = [b"\x0c\x02\x03"] + [b""] * max(0, 10 - len(rows))
+    bbs.append(SP + SH * 74)
+    bbs.append(SP + SH * 4 + TL + HL * 64 + TR + SH * 4)
+    bbs.append(SP + SH * 4 + BAR + SP * left + title + SP * right + BAR + SP * 2 + SH * 2)
+    bbs.append(SP + SH * 4 + BAR + SP * 64 + BAR + SP * 2 + SH * 2)
+    for row in written:
+        bbs.append(SP + SH * 4 + BAR + row + BAR + SP * 2 + SH * 2)
+    bbs.append(SP + SH * 4 + BL + HL * 64 + BR + SP * 2 + SH * 2)
+    bbs.append(SP + SH * 6 + SP * 66 + SH * 2)
+    bbs.append(SP + SH * 74)
+    if doors:
+        bbs.append(b"")
+    join = lambda lines: b"".join(line + b"\r\n" for line in lines)
+    return join(clr), join(bbs)
+
+
+def main():
+    out = sys.argv[1]
+    demo = sys.argv[2] if len(sys.argv) > 2 else os.path.join(
+        os.path.dirname(os.path.abspath(__file__)), "..", "..", "examples", "demo-bbs")
+
+    def read(*parts):
+        with open(os.path.join(*parts), "rb") as f:
+            return f.read()
+
+    cfg = Fields(read(demo, "PNLWRT.CFG"))
+    bbs_path = cfg.line().rstrip(b"\\").decode()
+    cfg.line()
+    bbs_name = cfg.line()[:50]
+    levels = read_levels(cleaned(read(demo, bbs_path, "DAILYLMT.DAT")))
+
+    os.makedirs(out, exist_ok=True)
+    for area in AREAS:
+        data = read(demo, bbs_path, area["source"])
+        entries = read_doors(cleaned(data)) if area["doors"] else read_commands(data)
+        for level in levels:
+            rows = rows_for(entries, level, area)
+            assert all(len(r) == 64 for r in rows)
+            clr, plain = display_files(area, bbs_name + area["suffix"], rows)
+            name = area["prefix"] + level.decode("latin-1")
+            with open(os.path.join(out, name + ".CLR"), "wb") as f:
+                f.write(clr)
+            with open(os.path.join(out, name + ".BBS"), "wb") as f:
+                f.write(plain)
+
+
+if __name__ == "__main__":
+    main()
