@@ -4,8 +4,9 @@
 # on this machine) and its program run on a copy of the installed demo BBS from another
 # directory, for every area, its display files and screens compared byte for byte with
 # the build tree's program; the tarball's program likewise; lintian on the .deb (no
-# errors); the man page rendered by man -l; the texts checked. The Windows ZIPs are
-# checked and their programs run under Wine once `make windows` exists.
+# errors); the man page rendered by man -l; make install into a staging directory; the
+# texts checked. The Windows ZIPs are checked and their programs run under Wine once
+# `make windows` exists.
 # Usage: release_test.sh [BUILD_TREE_PROGRAM]   (default build/dev/panelwright)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -184,6 +185,15 @@ tar_root=$work/tar/panelwright-$version
 check "the tarball holds the installed tree the .deb holds" diff "$work/tar.list" "$work/deb.list"
 compare_runs "keys '5y 7': the tarball's program writes what the build tree's does" \
   "$tar_root/bin/panelwright" "$tar_root/share/doc/panelwright/demo-bbs" "5y 7" 10
+
+echo "== make install"
+if make install PREFIX=/opt/pw DESTDIR="$work/destdir" >"$work/install.log" 2>&1; then
+  (cd "$work/destdir/opt/pw" && find . | sort) >"$work/install.list"
+  check "make install PREFIX=/opt/pw DESTDIR=...: the tree the tarball holds" \
+    diff "$work/install.list" "$work/tar.list"
+else
+  fail "make install PREFIX=/opt/pw DESTDIR=..." "$(tail -20 "$work/install.log")"
+fi
 
 echo "== the texts"
 check "PNLWRT.DOC, WHATSNEW.TXT, FILE_ID.DIZ, the samples, the man page" \
