@@ -169,7 +169,10 @@ def program_literals(src_dir):
     for path in sorted(src_dir.rglob("*")):
         if path.suffix not in (".cpp", ".h") or path.stem.endswith("_test"):
             continue
-        if "for_tests" in path.stem:
+        # The tests' own helpers are not the program.
+        if "for_tests" in path.stem or path.stem.startswith("test_support"):
+            continue
+        if "testing" in path.relative_to(src_dir).parts:
             continue
         literals.update(string_literals(path.read_text(encoding="latin-1")))
     return literals
