@@ -1,6 +1,10 @@
 # Short names for the CMake presets. `make demo` tries the program on the bundled
-# demo BBS; `make test` builds everything and runs every test.
-.PHONY: all build demo test asan bench fuzz clean
+# demo BBS; `make test` builds everything and runs every test. `make install` builds the
+# optimised program and installs it under PREFIX (DESTDIR honoured); `make release`
+# makes the packages in dist/.
+.PHONY: all build demo test asan bench fuzz clean install release
+
+PREFIX ?= /usr/local
 
 all: build
 
@@ -27,6 +31,14 @@ bench:
 fuzz:
 	cmake --preset fuzz
 	cmake --build --preset fuzz
+
+install:
+	cmake --preset release
+	cmake --build --preset release
+	DESTDIR="$(DESTDIR)" cmake --install build/release --prefix "$(PREFIX)"
+
+release:
+	tools/make-release
 
 clean:
 	rm -rf build

@@ -1,0 +1,20 @@
+# Install rules: the program, its manual page, and the sysop's documents with a sample
+# PNLWRT.CFG and the demo BBS. The program finds its data through the PNLWRT.CFG of
+# the directory it runs in, so nothing here is compiled into it.
+include(GNUInstallDirs)
+
+install(TARGETS panelwright RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/man/panelwright.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES
+  ${PROJECT_SOURCE_DIR}/PNLWRT.DOC
+  ${PROJECT_SOURCE_DIR}/README.md
+  ${PROJECT_SOURCE_DIR}/WHATSNEW.TXT
+  ${PROJECT_SOURCE_DIR}/packaging/PNLWRT.CFG
+  DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The demo's display directory starts empty; its placeholder file stays behind.
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/demo-bbs DESTINATION ${CMAKE_INSTALL_DOCDIR}
+  PATTERN .gitkeep EXCLUDE)
+
+# The packaging script names its packages from this, so the version lives only in
+# project().
+file(WRITE ${PROJECT_BINARY_DIR}/panelwright-version.txt "${PROJECT_VERSION}\n")

@@ -1,0 +1,312 @@
+#!/usr/bin/env python3
+"""Checks the sysop's text files against their rules and the manual against the program.
+
+PNLWRT.DOC, WHATSNEW.TXT and the sample PNLWRT.CFG files: CR LF line ends, lines of at
+most 79 columns, printable ASCII (plus code page 437 box and rule characters in the
+manual). FILE_ID.DIZ: at most 10 lines of at most 45 columns, printable ASCII, CR LF.
+Every program text the manual quotes (a line "    | text") must be found in the string
+literals of the program's source, so the manual cannot drift from the screens. With
+--version, every file that states the version states that one.
+
+  check_docs.py [--root DIR] [--src DIR] [--version X.Y.Z]
+  check_docs.py --text FILE...   (only the line-end, width and byte rules, for files
+                                  taken out of a package)
+
+Prints one line per check and closes with "N passed, N failed"; exits 1 on a failure.
+"""
+
+import argparse
+import pathlib
+import re
+import shutil
+import subprocess
+import sys
+
+MAX_COLUMNS = 79
+DIZ_MAX_LINES = 10
+DIZ_MAX_COLUMNS = 45
+# The manual's quoting convention: four spaces, a bar, a space, the program's words.
+QUOTE_LINE = re.compile(rb"^    \| (.*)$")
+# Inside a quote, <lower-case words> stands for what the program fills in.
+PLACEHOLDER = re.compile(rb"<[a-z][a-z ]*>")
+# Code page 437 single and double line drawing, shades and blocks: 0xB0 to 0xDF.
+CP437_DRAWING = set(range(0xB0, 0xE0))
+
+
+class Report:
+    def __init__(self):
+        self.passed = 0
+        self.failed = 0
+
+    def check(self, name, problems):
+        if problems:
+            self.failed += 1
+            print(f"FAIL {name}")
+            for problem in problems[:20]:
+                print(f"     {problem}")
+            if len(problems) > 20:
+                print(f"     ... and {len(problems) - 20} more")
+        else:
+            self.passed += 1
+            print(f"ok   {name}")
+
+
+def split_crlf_lines(data):
+    """The lines of `data` and the problems with its line ends (each must be CR LF)."""
+    problems = []
+    if not data:
+        return [], ["the file is empty"]
+    if not data.endswith(b"\r\n"):
+        problems.append("the last line does not end in CR LF")
+    lines = data.split(b"\r\n")
+    if lines and lines[-1] == b"":
+        lines.pop()
+    for number, line in enumerate(lines, 1):
+        if b"\n" in line or b"\r" in line:
+            problems.append(f"line {number}: a CR or LF that is not part of CR LF")
+    return lines, problems
+
+
+def text_file_problems(data, max_columns=MAX_COLUMNS, drawing=False, max_lines=None):
+    lines, problems = split_crlf_lines(data)
+    if max_lines is not None and len(lines) > max_lines:
+        problems.append(f"{len(lines)} lines; at most {max_lines} are allowed")
+    for number, line in enumerate(lines, 1):
+        line = line.replace(b"\r", b"").replace(b"\n", b"")
+        if len(line) > max_columns:
+            problems.append(f"line {number}: {len(line)} columns, more than {max_columns}")
+        for byte in line:
+            if 0x20 <= byte <= 0x7E or (drawing and byte in CP437_DRAWING):
+                continue
+            problems.append(f"line {number}: byte 0x{byte:02X} is not allowed")
+            break
+        if line.endswith(b" "):
+            problems.append(f"line {number}: trailing blank")
+    return problems
+
+
+def decode_escape(text, i):
+    """The byte of the escape sequence at text[i] (just after the backslash) and the
+    index after it."""
+    simple = {"n": 10, "r": 13, "t": 9, "a": 7, "b": 8, "f": 12, "v": 11, "0": 0,
+              "\\": 92, '"': 34, "'": 39, "?": 63}
+    ch = text[i]
+    if ch == "x":
+        j = i + 1
+        while j < len(text) and text[j] in "0123456789abcdefABCDEF":
+            j += 1
+        return [int(text[i + 1:j], 16) & 0xFF], j
+    if ch in "01234567":
+        j = i
+        while j < len(text) and j < i + 3 and text[j] in "01234567":
+            j += 1
+        return [int(text[i:j], 8) & 0xFF], j
+    if ch in simple:
+        return [simple[ch]], i + 1
+    return [ord(ch) & 0xFF], i + 1
+
+
+def string_literals(source):
+    """The string literals of C++ `source` as bytes, adjacent literals joined, comments
+    and character literals skipped."""
+    literals = []
+    current = None  # bytes of the literal being joined, or None
+    i = 0
+    n = len(source)
+    while i < n:
+        ch = source[i]
+        if source.startswith("//", i):
+            i = source.find("\n", i)
+            i = n if i < 0 else i
+            continue
+        if source.startswith("/*", i):
+            end = source.find("*/", i + 2)
+            i = n if end < 0 else end + 2
+            continue
+        raw = re.match(r'(?:u8|u|U|L)?R"([^()\\ ]{0,16})\(', source[i:])
+        if raw and (i == 0 or not (source[i - 1].isalnum() or source[i - 1] == "_")):
+            close = ")" + raw.group(1) + '"'
+            start = i + raw.end()
+            end = source.find(close, start)
+            end = n if end < 0 else end
+            body = source[start:end].encode("latin-1", "replace")
+            current = body if current is None else current + body
+            i = end + len(close)
+            continue
+        if ch == '"':
+            body = bytearray()
+            i += 1
+            while i < n and source[i] != '"':
+                if source[i] == "\\":
+                    values, i = decode_escape(source, i + 1)
+                    body.extend(values)
+                else:
+                    body.extend(source[i].encode("latin-1", "replace"))
+                    i += 1
+            i += 1
+            current = bytes(body) if current is None else current + bytes(body)
+            continue
+        if ch == "'":
+            i += 1
+            while i < n and source[i] != "'":
+                i += 2 if source[i] == "\\" else 1
+            i += 1
+        elif ch.isspace():
+            i += 1
+            continue
+        else:
+            i += 1
+        if current is not None:
+            literals.append(current)
+            current = None
+    if current is not None:
+        literals.append(current)
+    return literals
+
+
+def program_literals(src_dir):
+    literals = set()
+    for path in sorted(src_dir.rglob("*")):
+        if path.suffix not in (".cpp", ".h") or path.stem.endswith("_test"):
+            continue
+        # The tests' own helpers are not the program.
+        if "for_tests" in path.stem or path.stem.startswith("test_support"):
+            continue
+        if "testing" in path.relative_to(src_dir).parts:
+            continue
+        literals.update(string_literals(path.read_text(encoding="latin-1")))
+    return literals
+
+
+def manual_quotes(data):
+    """(line number, quoted text) of every quoted program text in the manual."""
+    quotes = []
+    for number, line in enumerate(data.split(b"\r\n"), 1):
+        match = QUOTE_LINE.match(line)
+        if match:
+            quotes.append((number, match.group(1)))
+    return quotes
+
+
+def quote_problems(quotes, literals):
+    """A quote matches when each of its pieces between placeholders is found within one
+    literal of the program (a long text may go on in a second quoted line, broken at a
+    blank, so each line's pieces are looked up on their own)."""
+    problems = []
+    for number, text in quotes:
+        pieces = [p for p in PLACEHOLDER.split(text) if p.strip()]
+        if not pieces or not any(re.search(rb"[A-Za-z]{2}", p) for p in pieces):
+            problems.append(f"line {number}: a quote without the program's words")
+            continue
+        for piece in pieces:
+            if not any(piece in literal for literal in literals):
+                shown = piece.decode("latin-1")
+                problems.append(f"line {number}: \"{shown}\" is not in the program's source")
+    return problems
+
+
+def version_problems(root, version):
+    problems = []
+    wanted = {
+        "FILE_ID.DIZ": lambda t: t.split(b"\r\n")[0],
+        "WHATSNEW.TXT": lambda t: t,
+        "PNLWRT.DOC": lambda t: t,
+        "man/panelwright.1": lambda t: next((l for l in t.split(b"\n")
+                                             if l.startswith(b".TH")), b""),
+    }
+    for name, part in wanted.items():
+        path = root / name
+        if not path.exists():
+            problems.append(f"{name}: missing")
+            continue
+        if version.encode() not in part(path.read_bytes()):
+            problems.append(f"{name}: does not state version {version}")
+    # The newest entry of WHATSNEW.TXT comes first and is this version.
+    whatsnew = (root / "WHATSNEW.TXT").read_bytes() if (root / "WHATSNEW.TXT").exists() else b""
+    versions = re.findall(rb"\b(\d+\.\d+\.\d+)\b", whatsnew)
+    if versions and versions[0] != version.encode():
+        problems.append(f"WHATSNEW.TXT: its first entry is {versions[0].decode()}, "
+                        f"not {version}")
+    return problems
+
+
+def man_page_problems(root):
+    page = root / "man" / "panelwright.1"
+    if not page.exists():
+        return ["man/panelwright.1 is missing"]
+    groff = shutil.which("groff")
+    if groff is None:
+        return []  # reported as a skip by the caller
+    result = subprocess.run([groff, "-man", "-ww", "-z", str(page)], capture_output=True)
+    messages = (result.stdout + result.stderr).decode("latin-1").splitlines()
+    if result.returncode != 0 and not messages:
+        messages = [f"groff ended with status {result.returncode}"]
+    return messages
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    here = pathlib.Path(__file__).resolve().parent
+    parser.add_argument("--root", type=pathlib.Path, default=here.parent.parent)
+    parser.add_argument("--src", type=pathlib.Path)
+    parser.add_argument("--version")
+    parser.add_argument("--text", nargs="+", type=pathlib.Path)
+    args = parser.parse_args()
+    report = Report()
+
+    if args.text:
+        for path in args.text:
+            if not path.exists():
+                report.check(f"{path}: present", [f"{path} is missing"])
+                continue
+            if path.name.upper() == "FILE_ID.DIZ":
+                problems = text_file_problems(path.read_bytes(), DIZ_MAX_COLUMNS,
+                                              max_lines=DIZ_MAX_LINES)
+            else:
+                drawing = path.name.upper() == "PNLWRT.DOC"
+                problems = text_file_problems(path.read_bytes(), drawing=drawing)
+            report.check(f"{path}: CR LF, width and bytes", problems)
+        print(f"{report.passed} passed, {report.failed} failed")
+        return 1 if report.failed else 0
+
+    root = args.root.resolve()
+    src = (args.src or root / "src").resolve()
+    files = {
+        "PNLWRT.DOC": dict(drawing=True),
+        "WHATSNEW.TXT": {},
+        "FILE_ID.DIZ": dict(max_columns=DIZ_MAX_COLUMNS, max_lines=DIZ_MAX_LINES),
+        "packaging/PNLWRT.CFG": {},
+        "packaging/windows/PNLWRT.CFG": {},
+    }
+    for name, rules in files.items():
+        path = root / name
+        if not path.exists():
+            report.check(f"{name}: CR LF, width and bytes", [f"{name} is missing"])
+            continue
+        report.check(f"{name}: CR LF, width and bytes", text_file_problems(path.read_bytes(),
+                                                                           **rules))
+
+    manual = root / "PNLWRT.DOC"
+    if manual.exists():
+        quotes = manual_quotes(manual.read_bytes())
+        literals = program_literals(src)
+        problems = quote_problems(quotes, literals)
+        if not quotes:
+            problems.append("the manual quotes no program text")
+        report.check(f"PNLWRT.DOC: {len(quotes)} quoted program texts found in {src.name}/",
+                     problems)
+
+    if shutil.which("groff"):
+        report.check("man/panelwright.1: groff -man -ww -z clean", man_page_problems(root))
+    else:
+        print("skip man/panelwright.1: groff is not installed")
+
+    if args.version:
+        report.check(f"version {args.version} stated alike", version_problems(root, args.version))
+
+    print(f"{report.passed} passed, {report.failed} failed")
+    return 1 if report.failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

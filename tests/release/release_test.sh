@@ -1,0 +1,235 @@
+#!/usr/bin/env bash
+# Release test: `make release` from the tree, then the packages checked as a sysop and a
+# packager would meet them. The .deb is unpacked with dpkg-deb -x (nothing is installed
+# on this machine) and its program run on a copy of the installed demo BBS from another
+# directory, for every area, its display files and screens compared byte for byte with
+# the build tree's program; the tarball's program likewise; lintian on the .deb (no
+# errors); the man page rendered by man -l; make install into a staging directory; the
+# texts checked. The Windows ZIPs are checked and their programs run under Wine once
+# `make windows` exists.
+# Usage: release_test.sh [BUILD_TREE_PROGRAM]   (default build/dev/panelwright)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+cd "$root"
+reference=${1:-build/dev/panelwright}
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+passed=0
+failed=0
+pass() {
+  echo "ok   $1"
+  passed=$((passed + 1))
+}
+fail() {
+  echo "FAIL $1"
+  shift
+  for line in "$@"; do echo "     $line"; done
+  failed=$((failed + 1))
+}
+# check NAME COMMAND...: passes when the command succeeds; shows its output when not.
+check() {
+  local name=$1 output
+  shift
+  if output=$("$@" 2>&1); then
+    pass "$name"
+  else
+    fail "$name" "$(head -c 3000 <<<"$output")"
+  fi
+}
+
+echo "== make release"
+if ! make release >"$work/release.log" 2>&1; then
+  tail -40 "$work/release.log"
+  echo "0 passed, 1 failed"
+  exit 1
+fi
+pass "make release"
+if [[ ! -x $reference ]]; then
+  echo "== building the build tree's program for the comparison"
+  make build >"$work/build.log" 2>&1 || { tail -40 "$work/build.log"; exit 1; }
+fi
+reference=$(cd "$(dirname "$reference")" && pwd)/$(basename "$reference")
+
+version=$(<build/package/panelwright-version.txt)
+arch=$(dpkg --print-architecture)
+deb=dist/panelwright_${version}-1_$arch.deb
+tarball=dist/panelwright-$version-linux-$(uname -m).tar.gz
+check "the .deb and the tarball are named with version $version" test -f "$deb" -a -f "$tarball"
+
+echo "== the Debian package"
+installed=$work/deb
+dpkg-deb -x "$deb" "$installed"
+program=$installed/usr/bin/panelwright
+doc=$installed/usr/share/doc/panelwright
+expected_files=(
+  usr/bin/panelwright
+  usr/share/man/man1/panelwright.1.gz
+  usr/share/doc/panelwright/PNLWRT.DOC
+  usr/share/doc/panelwright/README.md
+  usr/share/doc/panelwright/WHATSNEW.TXT
+  usr/share/doc/panelwright/PNLWRT.CFG
+  usr/share/doc/panelwright/copyright
+  usr/share/doc/panelwright/changelog.Debian.gz
+  usr/share/doc/panelwright/demo-bbs/PNLWRT.CFG
+  usr/share/doc/panelwright/demo-bbs/bbs/DAILYLMT.DAT
+)
+missing=()
+for f in "${expected_files[@]}"; do [[ -e $installed/$f ]] || missing+=("$f"); done
+if ((${#missing[@]})); then fail "the .deb holds every file it should" "${missing[@]}"; else
+  pass "the .deb holds every file it should"; fi
+for f in PNLWRT.DOC WHATSNEW.TXT README.md; do
+  check "the .deb's $f is the tree's, byte for byte" cmp "$doc/$f" "$f"
+done
+check "the .deb's sample PNLWRT.CFG is the tree's" cmp "$doc/PNLWRT.CFG" packaging/PNLWRT.CFG
+check "the .deb's demo BBS is the tree's" \
+  diff -r --exclude=.gitkeep "$doc/demo-bbs" examples/demo-bbs
+depends=$(dpkg-deb -f "$deb" Depends)
+check "the .deb depends on the C and C++ libraries ($depends)" \
+  grep -q 'libc6 (>= [0-9.]*).*libstdc++6' <<<"$depends"
+check "the .deb's dependencies resolve on this machine (apt-get -s)" \
+  apt-get install -s "./$deb"
+check "the installed program is stripped" \
+  bash -c "! readelf -S '$program' | grep -q '\.symtab\|\.debug_'"
+check "the installed program holds no path of the build tree" \
+  bash -c "! grep -aqF '$root' '$program'"
+
+if command -v lintian >/dev/null; then
+  lintian_out=$(lintian --fail-on error --tag-display-limit 0 "$deb" 2>&1) && status=0 || status=$?
+  lintian_out=$(grep -v 'running with root privileges' <<<"$lintian_out" || true)
+  if ((status == 0)); then
+    pass "lintian: no errors ($(grep -c '^[WIPX]:' <<<"$lintian_out" || true) other tags)"
+    if [[ -n $lintian_out ]]; then sed 's/^/     /' <<<"$lintian_out"; fi
+  else
+    fail "lintian: no errors" "$lintian_out"
+  fi
+else
+  fail "lintian is installed" "apt-get install lintian"
+fi
+
+page=$installed/usr/share/man/man1/panelwright.1.gz
+if man_out=$(MANWIDTH=80 man --warnings -l "$page" 2>"$work/man.err"); then
+  sections=(NAME SYNOPSIS DESCRIPTION FILES "EXIT STATUS" EXAMPLES "SEE ALSO")
+  absent=()
+  for s in "${sections[@]}"; do grep -qx "$s" <<<"$man_out" || absent+=("$s"); done
+  if ((${#absent[@]})) || [[ -s $work/man.err ]]; then
+    fail "man -l renders the page with all its sections" "${absent[@]/#/no section }" \
+      "$(cat "$work/man.err")"
+  else
+    pass "man -l renders the page with all its sections, no warnings"
+  fi
+else
+  fail "man -l renders the page" "$(cat "$work/man.err")"
+fi
+
+# run_demo PROGRAM DIR KEYS: a fresh copy of the demo BBS in DIR, the program started
+# there (so from another directory than its own) with KEYS on standard input; the
+# screens go to DIR.screens and the status to DIR.status.
+run_demo() {
+  local program=$1 dir=$2 keys=$3 demo=$4 status=0
+  rm -rf "$dir"
+  cp -R "$demo" "$dir"
+  rm -f "$dir/display/.gitkeep"
+  (cd "$dir" && printf '%s' "$keys" | "$program" >"$dir.screens" 2>&1) || status=$?
+  echo "$status" >"$dir.status"
+}
+
+# compare_runs NAME PROGRAM DEMO KEYS FILES [SCREENS]: the program and the build tree's
+# program on the same keys; the same status 0 and display files, FILES files made, and
+# the same screens unless SCREENS is "no".
+compare_runs() {
+  local name=$1 program=$2 demo=$3 keys=$4 files=$5 screens=${6:-yes} problems=()
+  run_demo "$program" "$work/new" "$keys" "$demo"
+  run_demo "$reference" "$work/ref" "$keys" examples/demo-bbs
+  [[ $(<"$work/new.status") == 0 ]] || problems+=("status $(<"$work/new.status"), not 0")
+  [[ $(<"$work/ref.status") == 0 ]] || problems+=("build tree's status $(<"$work/ref.status")")
+  local made
+  made=$(find "$work/new/display" -type f | wc -l)
+  ((made == files)) || problems+=("$made display files made, not $files")
+  diff -r "$work/new/display" "$work/ref/display" >"$work/diff" 2>&1 ||
+    problems+=("display files differ: $(head -5 "$work/diff")")
+  if [[ $screens == yes ]] && ! cmp -s "$work/new.screens" "$work/ref.screens"; then
+    problems+=("the screens differ: $(diff "$work/new.screens" "$work/ref.screens" | head -5)")
+  fi
+  cmp -s "$work/new/bbs/DAILYLMT.DAT" "$work/ref/bbs/DAILYLMT.DAT" ||
+    problems+=("DAILYLMT.DAT differs after the run")
+  if ((${#problems[@]})); then fail "$name" "${problems[@]}"; else pass "$name"; fi
+}
+
+echo "== the installed program on the installed demo BBS"
+for area in 1 2 3 4 5; do
+  compare_runs "keys '${area}y 7': the .deb's program writes what the build tree's does" \
+    "$program" "$doc/demo-bbs" "${area}y 7" 10
+done
+compare_runs "keys '1y 2y 3y 4y 5y 7': all five areas in one session, alike" \
+  "$program" "$doc/demo-bbs" "1y 2y 3y 4y 5y 7" 50
+
+mkdir -p "$work/empty"
+status=0
+(cd "$work/empty" && "$program" </dev/null >"$work/empty.screens" 2>&1) || status=$?
+if ((status == 1)) && grep -q "Your PNLWRT.CFG file is not setup correctly" "$work/empty.screens"; then
+  pass "started where there is no PNLWRT.CFG, it looks nowhere else (status 1)"
+else
+  fail "started where there is no PNLWRT.CFG, it looks nowhere else" "status $status"
+fi
+
+echo "== the tarball"
+mkdir -p "$work/tar"
+tar -xzf "$tarball" -C "$work/tar"
+tar_root=$work/tar/panelwright-$version
+(cd "$installed/usr" && find . -path ./share/doc/panelwright/copyright -prune -o \
+  -path ./share/doc/panelwright/changelog.Debian.gz -prune -o -print | sed 's/\.gz$//' |
+  sort) >"$work/deb.list"
+(cd "$tar_root" && find . | sort) >"$work/tar.list"
+check "the tarball holds the installed tree the .deb holds" diff "$work/tar.list" "$work/deb.list"
+compare_runs "keys '5y 7': the tarball's program writes what the build tree's does" \
+  "$tar_root/bin/panelwright" "$tar_root/share/doc/panelwright/demo-bbs" "5y 7" 10
+
+echo "== make install"
+if make install PREFIX=/opt/pw DESTDIR="$work/destdir" >"$work/install.log" 2>&1; then
+  (cd "$work/destdir/opt/pw" && find . | sort) >"$work/install.list"
+  check "make install PREFIX=/opt/pw DESTDIR=...: the tree the tarball holds" \
+    diff "$work/install.list" "$work/tar.list"
+else
+  fail "make install PREFIX=/opt/pw DESTDIR=..." "$(tail -20 "$work/install.log")"
+fi
+
+echo "== the texts"
+check "PNLWRT.DOC, WHATSNEW.TXT, FILE_ID.DIZ, the samples, the man page" \
+  python3 tests/docs/check_docs.py --root "$root" --version "$version"
+
+echo "== the Windows ZIPs"
+if grep -q '^windows:' Makefile; then
+  zip_files="FILE_ID.DIZ PNLWRT.CFG PNLWRT.DOC WHATSNEW.TXT panelwright.exe"
+  for bits in 32 64; do
+    zip=dist/panelwright-$version-win$bits.zip
+    if [[ ! -f $zip ]]; then
+      fail "$zip was made" "make release made no $zip"
+      continue
+    fi
+    listed=$(unzip -Z1 "$zip" | sort | tr '\n' ' ')
+    check "$zip holds $zip_files" test "$listed" == "$zip_files "
+    unpacked=$work/win$bits
+    mkdir -p "$unpacked"
+    unzip -q "$zip" -d "$unpacked"
+    check "$zip: its texts are CR LF, within width, plain bytes" python3 tests/docs/check_docs.py \
+      --text "$unpacked"/{PNLWRT.DOC,FILE_ID.DIZ,WHATSNEW.TXT,PNLWRT.CFG}
+    check "$zip: its PNLWRT.CFG is for C:\\SF" grep -q '^C:\\SF' "$unpacked/PNLWRT.CFG"
+    if command -v wine >/dev/null; then
+      # Wine's console output is not the Linux transcript: the display files are compared.
+      printf '#!/bin/sh\nexec wine %q\n' "$unpacked/panelwright.exe" >"$work/wine$bits"
+      chmod +x "$work/wine$bits"
+      export WINEDEBUG=-all WINEPREFIX=$work/wineprefix
+      compare_runs "$zip: panelwright.exe under Wine writes what the build tree's does" \
+        "$work/wine$bits" examples/demo-bbs "5y 7" 10 no
+    else
+      fail "$zip: Wine is installed to run panelwright.exe" "apt-get install wine"
+    fi
+  done
+else
+  echo "skip the Windows ZIPs: the Makefile has no 'windows' target yet"
+fi
+
+echo "$passed passed, $failed failed"
+((failed == 0))
