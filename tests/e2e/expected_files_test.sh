@@ -11,7 +11,7 @@ trap 'rm -rf "$out"' EXIT
 "$python" "$here/make_expected.py" "$out"
 
 made="$(cd "$out" && ls)"
-kept="$(cd "$here/expected" && ls -I README)"
+kept="$(cd "$here/expected" && ls)"
 if [[ "$made" != "$kept" ]]; then
   echo "the file names differ:"
   diff <(echo "$made") <(echo "$kept") || true
