@@ -548,8 +548,11 @@ TEST(EndToEnd, SignalsEndTheProgramWithTheTerminalRestored) {
     int signal;  // 0: Ctrl-C typed on the terminal
     int status;
   };
-  const SignalCase cases[] = {
-      {"Ctrl-C", 0, 130}, {"SIGTERM", SIGTERM, 143}, {"SIGHUP", SIGHUP, 129}};
+  const SignalCase cases[] = {{"Ctrl-C", 0, 130},
+                              {"SIGTERM", SIGTERM, 143},
+                              {"SIGHUP", SIGHUP, 129},
+                              {"SIGQUIT", SIGQUIT, 131},
+                              {"SIGPIPE", SIGPIPE, 141}};
   for (const SignalCase& c : cases) {
     SCOPED_TRACE(c.name);
     DemoCopy demo;

@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# Durability and files changed by another program, seen through the failing-call
+# shim's log of the calls on the BBS and display files:
+# - a cleaning syncs its temporary file before renaming it over DAILYLMT.DAT, and the
+#   BBS directory after the rename;
+# - a display file's replacement makes no sync call (it can always be made again);
+# - DAILYLMT.DAT saved by another program while it is being cleaned (the shim appends
+#   a level to it just before the cleaned copy would replace it) stays as that program
+#   left it: the newer content survives, the warning is shown, and the file is read as
+#   it now stands.
+# Usage: durability_test.sh PROGRAM SHIM SANITIZED
+set -uo pipefail
+PROGRAM=$(realpath "$1")
+SHIM=$(realpath "$2")
+source "$(dirname "$0")/common.sh"
+runner=()
+if [[ ${3:-OFF} == ON ]]; then
+  # The sanitizer runtime wants to be first in the library list; the shim only passes
+  # calls on, so that check may be waived.
+  export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
+fi
+
+# index_of FILE LINE: the number of the first line of FILE that is LINE exactly, or 0.
+index_of() { grep -nxF -- "$2" "$1" | head -n 1 | cut -d: -f1 || true; }
+
+# --- the cleaning's calls, in order ---------------------------------------------------
+dir="$scratch/sync"
+make_tree "$dir"
+bbs=$(realpath "$dir/bbs")
+base_env=()
+env_args=("${base_env[@]}" LD_PRELOAD="$SHIM" PW_FAIL_PATH="$bbs" PW_FAIL_LOG="$scratch/sync.log")
+# The program opens its files by the configured relative path: give it the full one.
+printf '%s\r\n%s\r\n%s\r\n' "$bbs" "$(realpath "$dir/display")" "Sync Test BBS" >"$dir/PNLWRT.CFG"
+run_program "$dir" ""
+[[ $status == 0 ]] || fault "the cleaning run ended with status $status"
+log="$scratch/sync.log"
+temp_sync=$(index_of "$log" "fsync $bbs/DAILYLMT.NEW")
+renamed=$(index_of "$log" "rename $bbs/DAILYLMT.NEW $bbs/DAILYLMT.DAT")
+dir_sync=$(index_of "$log" "fsync $bbs")
+echo "cleaning's calls: temporary file synced at call ${temp_sync:-never}, renamed at ${renamed:-never}, directory synced at ${dir_sync:-never}"
+[[ -n $renamed ]] || fault "DAILYLMT.NEW was never renamed over DAILYLMT.DAT"
+[[ -n $temp_sync && -n $renamed ]] && ((temp_sync < renamed)) ||
+  fault "the temporary file was not synced before the rename"
+[[ -n $dir_sync && -n $renamed ]] && ((dir_sync > renamed)) ||
+  fault "the BBS directory was not synced after the rename"
+cmp -s "$dir/bbs/DAILYLMT.DAT" <(printf '10,5,60\r\n20,5,60\r\n') || fault "DAILYLMT.DAT is not cleaned"
+
+# --- a display run syncs nothing ---------------------------------------------------------
+display=$(realpath "$dir/display")
+env_args=("${base_env[@]}" LD_PRELOAD="$SHIM" PW_FAIL_PATH="$display" PW_FAIL_LOG="$scratch/display.log")
+run_program "$dir" "5y "
+[[ $status == 0 ]] || fault "the display run ended with status $status"
+renames=$(grep -c "^rename $display/" "$scratch/display.log" || true)
+syncs=$(grep -c '^fsync ' "$scratch/display.log" || true)
+echo "display run: $renames files renamed into place, $syncs sync calls"
+((renames == 4)) || fault "the display run renamed $renames files, not 4"
+((syncs == 0)) || fault "the display run made $syncs sync calls"
+
+# --- DAILYLMT.DAT changed by another program while it is cleaned -------------------------
+dir="$scratch/changed"
+make_tree "$dir"
+bbs=$(realpath "$dir/bbs")
+printf '%s\r\n%s\r\n%s\r\n' "$bbs" "$(realpath "$dir/display")" "Changed Test BBS" >"$dir/PNLWRT.CFG"
+# The first sync on the BBS directory is the cleaned copy's, just before the check.
+env_args=("${base_env[@]}" LD_PRELOAD="$SHIM" PW_FAIL_PATH="$bbs" PW_FAIL_CALL=fsync PW_FAIL_NTH=1
+  PW_FAIL_ERRNO=TOUCH PW_FAIL_TOUCH="$bbs/DAILYLMT.DAT" PW_FAIL_TOUCH_TEXT=$'30,7,70\r\r\n'
+  PW_FAIL_TRACE="$scratch/changed.trace")
+run_program "$dir" " 5y "
+grep -qx injected "$scratch/changed.trace" || fault "the file was never changed during the cleaning"
+cmp -s "$dir/bbs/DAILYLMT.DAT" <(printf '10,5,60\r\r\n20,5,60\r\r\n30,7,70\r\r\n') ||
+  fault "the newer DAILYLMT.DAT did not survive as it was saved"
+tr -d '\n' <"$dir.screen" | grep -qF "DAILYLMT.DAT changed while it was being cleaned; it was left as it is now." ||
+  fault "the change was not told"
+[[ -e $dir/bbs/DAILYLMT.NEW ]] && fault "DAILYLMT.NEW was left behind"
+# Read as it now stands: the doubled CRs give an empty level between the others, and
+# the new level 30 has its menus.
+[[ -e $dir/display/SOP30.CLR ]] || fault "the level saved meanwhile was not read"
+echo "changed meanwhile: newer content kept: $(cmp -s "$dir/bbs/DAILYLMT.DAT" <(printf '10,5,60\r\r\n20,5,60\r\r\n30,7,70\r\r\n') && echo yes || echo no)"
+
+echo "faults: $fault_count"
+((fault_count == 0))
