@@ -44,8 +44,8 @@ std::optional<Key> waitKey(Console& console);
 
 void beep(Console& console);
 
-// Discards pending keys, then waits `seconds` or until a key arrives; that key stays
-// pending. A model console does not wait.
+// Discards pending keys, then waits `seconds` or until a key arrives; that key is not
+// taken (it stays in the input for whoever reads it next). A model console does not wait.
 void pause(Console& console, int seconds);
 
 // Shows the screen, then waits `milliseconds` without taking any key (keys typed

@@ -34,9 +34,10 @@ struct FinalByteKey {
   unsigned char code;
 };
 constexpr FinalByteKey kFinalByteKeys[] = {
-    {'A', kScanUp},  {'B', kScanDown}, {'C', kScanRight},  {'D', kScanLeft},   {'H', kScanHome},
-    {'F', kScanEnd}, {'P', kScanF1},   {'Q', kScanF1 + 1}, {'R', kScanF1 + 2}, {'S', kScanF1 + 3},
-    {'Z', kScanShiftTab}, {'E', kScanKeypadCentre}, {'G', kScanKeypadCentre},
+    {'A', kScanUp},           {'B', kScanDown},   {'C', kScanRight},    {'D', kScanLeft},
+    {'H', kScanHome},         {'F', kScanEnd},    {'P', kScanF1},       {'Q', kScanF1 + 1},
+    {'R', kScanF1 + 2},       {'S', kScanF1 + 3}, {'Z', kScanShiftTab}, {'E', kScanKeypadCentre},
+    {'G', kScanKeypadCentre},
 };
 
 // Keys told by the number of ESC [ number ~ (VT220; xterm and the Linux console share it;
@@ -89,9 +90,33 @@ DecodedKey decodeSequence(std::string_view bytes, bool final) {
   return DecodedKey{code ? scanKey(*code) : std::string(), i + 1, false};
 }
 
+// The scan code of Alt with `ch`, which a terminal sends as Escape and then `ch`: the
+// digit row and the letters, as a PC keyboard has them.
+std::optional<unsigned char> altScanCode(char ch) {
+  static constexpr std::string_view kLetterRows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
+  static constexpr unsigned char kRowStarts[] = {kScanAltQ, kScanAltA, kScanAltZ};
+  if (ch >= '1' && ch <= '9') return static_cast<unsigned char>(kScanAlt1 + (ch - '1'));
+  if (ch == '0') return kScanAlt0;
+  const char lower = (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch - 'A' + 'a') : ch;
+  for (std::size_t row = 0; row < 3; ++row) {
+    const std::size_t at = kLetterRows[row].find(lower);
+    if (at != std::string_view::npos && lower != '\0') {
+      return static_cast<unsigned char>(kRowStarts[row] + at);
+    }
+  }
+  return std::nullopt;
+}
+
 DecodedKey decodeEscape(std::string_view bytes, bool final) {
   if (bytes.size() == 1) return final ? escapeKey() : needMore();
-  if (bytes[1] != kCsiIntroducer && bytes[1] != kSs3Introducer) return escapeKey();
+  if (bytes[1] != kCsiIntroducer && bytes[1] != kSs3Introducer) {
+    // Escape and a character at once is Alt with that key; an Escape on its own was
+    // followed by nothing within the escape wait.
+    if (std::optional<unsigned char> alt = altScanCode(bytes[1])) {
+      return DecodedKey{scanKey(*alt), 2, false};
+    }
+    return escapeKey();
+  }
   if (bytes.size() == 2) return final ? escapeKey() : needMore();
   // The Linux console's F1-F5: ESC [ [ A to ESC [ [ E.
   if (bytes[1] == kCsiIntroducer && bytes[2] == kCsiIntroducer) {

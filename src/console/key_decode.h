@@ -25,7 +25,12 @@ inline constexpr unsigned char kScanInsert = 0x52;
 inline constexpr unsigned char kScanDelete = 0x53;
 inline constexpr unsigned char kScanShiftTab = 0x0F;
 inline constexpr unsigned char kScanKeypadCentre = 0x4C;  // keypad 5 without Num Lock
-inline constexpr unsigned char kScanCtrlAt = 0x03;  // Ctrl-@, which a terminal sends as NUL
+inline constexpr unsigned char kScanCtrlAt = 0x03;        // Ctrl-@, which a terminal sends as NUL
+inline constexpr unsigned char kScanAlt1 = 0x78;          // Alt-1 to Alt-9 are 0x78-0x80
+inline constexpr unsigned char kScanAlt0 = 0x81;
+inline constexpr unsigned char kScanAltQ = 0x10;  // Alt-Q to Alt-P: 0x10-0x19
+inline constexpr unsigned char kScanAltA = 0x1E;  // Alt-A to Alt-L: 0x1E-0x26
+inline constexpr unsigned char kScanAltZ = 0x2C;  // Alt-Z to Alt-M: 0x2C-0x32
 
 struct DecodedKey {
   std::string key;         // the key; empty for a sequence that is no key of the PC
@@ -38,7 +43,9 @@ struct DecodedKey {
 // hold becomes '?'); otherwise every byte is a key of its own. With `final` false, a
 // prefix that may still grow into a sequence or character reports `needsMore`; with
 // `final` true (no byte came within the escape wait, or the input ended), it is taken
-// as it stands: a lone Escape is the key 0x1B, a cut character is '?'. Never fails.
+// as it stands: a lone Escape is the key 0x1B, a cut character is '?'. Escape followed
+// at once by a digit or letter is that Alt key (0x00 and its scan code), as a PC has
+// it; ESC O stays the start of a sequence. Never fails.
 DecodedKey decodeKey(std::string_view bytes, bool utf8, bool final);
 
 }  // namespace pw

@@ -119,7 +119,21 @@ TEST(KeyDecodeTest, BytesAndCharacters) {
       {"overlong form", "\xe0\x80\xaf", true, {"?"}},
       {"bytes of another character set", "\xe9", false, {"\xe9"}},
       {"lone Escape", "\x1b", true, {"\x1b"}},
-      {"Escape then a letter (Alt)", "\x1bx", true, {"\x1b", "x"}},
+      // A PC's Alt keys have no character: 0x00 and the scan code (Alt-1 is 0x78).
+      {"Alt-1 to Alt-9 and Alt-0",
+       "\x1b"
+       "1\x1b"
+       "5\x1b"
+       "9\x1b"
+       "0",
+       true,
+       {scan(0x78), scan(0x7C), scan(0x80), scan(0x81)}},
+      {"Alt with a letter, either case",
+       "\x1bx\x1bQ\x1b"
+       "a\x1bm",
+       true,
+       {scan(0x2D), scan(0x10), scan(0x1E), scan(0x32)}},
+      {"Escape then a character no Alt key gives", "\x1b!", true, {"\x1b", "!"}},
       {"two Escapes", "\x1b\x1b", true, {"\x1b", "\x1b"}},
       {"unfinished CSI taken as typed", "\x1b[", true, {"\x1b", "["}},
       {"unknown sequence gives no key", "\x1b[200~a", true, {"a"}},

@@ -83,10 +83,10 @@ std::string sgrColours(unsigned char fg, unsigned char bg) {
   return out;
 }
 
-std::string renderChanges(const Screen& shown, const Screen& next, bool utf8) {
+std::string renderChanges(const Screen& shown, const Screen& next, bool utf8, int rows) {
   std::string cells;
   FrameState state;
-  for (int r = 0; r < kScreenHeight; ++r) {
+  for (int r = 0; r < rows; ++r) {
     const ScreenRow& before = shown.rows[static_cast<std::size_t>(r)];
     const ScreenRow& after = next.rows[static_cast<std::size_t>(r)];
     if (before == after) continue;
@@ -106,7 +106,7 @@ std::string renderChanges(const Screen& shown, const Screen& next, bool utf8) {
   return out;
 }
 
-std::string renderFull(const Screen& next, bool utf8) {
+std::string renderFull(const Screen& next, bool utf8, int rows) {
   std::string out;
   out.reserve(static_cast<std::size_t>(kScreenWidth * kScreenHeight) * 3 + 256);
   out += kHideCursor;
@@ -114,7 +114,7 @@ std::string renderFull(const Screen& next, bool utf8) {
   out += kHome;
   out += kEraseScreen;
   FrameState state;
-  for (int r = 0; r < kScreenHeight; ++r) {
+  for (int r = 0; r < rows; ++r) {
     for (int c = 0; c < kScreenWidth; ++c) {
       appendCell(out, state, r, c,
                  next.rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)], utf8);
@@ -123,6 +123,33 @@ std::string renderFull(const Screen& next, bool utf8) {
   appendCursorMove(out, next.cursorRow, next.cursorCol);
   out += kShowCursor;
   return out;
+}
+
+bool isBlankRow(const ScreenRow& row) {
+  for (const Cell& cell : row) {
+    if (cell.ch != ' ' && cell.ch != 0) return false;
+  }
+  return true;
+}
+
+Screen shortScreenView(const Screen& screen) {
+  // The lowest blank row goes (not the cursor's, whose text is being typed); a screen
+  // without one loses its top row, so the newest line and the prompt stay in view.
+  int dropped = 0;
+  for (int r = kScreenHeight - 1; r >= 0; --r) {
+    if (r != screen.cursorRow && isBlankRow(screen.rows[static_cast<std::size_t>(r)])) {
+      dropped = r;
+      break;
+    }
+  }
+  Screen view = screen;
+  view.scrolledOff.clear();
+  for (int r = dropped; r + 1 < kScreenHeight; ++r) {
+    view.rows[static_cast<std::size_t>(r)] = screen.rows[static_cast<std::size_t>(r + 1)];
+  }
+  view.rows.back().fill(Cell{});
+  if (view.cursorRow > dropped) --view.cursorRow;
+  return view;
 }
 
 std::string rowLogText(const ScreenRow& row) {

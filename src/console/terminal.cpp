@@ -2,6 +2,7 @@
 // waits for keys, over the platform's terminal device.
 #include "console/terminal.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "console/key_decode.h"
@@ -24,11 +25,16 @@ void writeAll(Terminal& terminal, std::string_view data) {
 }
 
 std::string sizeNotice(int columns, int lines) {
-  std::string text = "Panelwright needs 80 x 25; this terminal is " + std::to_string(columns) +
+  std::string text = "Panelwright needs 80 x 24; this terminal is " + std::to_string(columns) +
                      " x " + std::to_string(lines) + ".";
   if (text.size() > static_cast<std::size_t>(columns))
     text.resize(static_cast<std::size_t>(columns));
   return text;
+}
+
+// The rows a terminal of `lines` shows of the screen: all 25, or 24 of them.
+int shownRows(int lines) {
+  return lines > 0 && lines < kScreenHeight ? kScreenHeight - 1 : kScreenHeight;
 }
 
 void showOnTerminal(Terminal& terminal, Screen& screen) {
@@ -49,7 +55,7 @@ void showOnTerminal(Terminal& terminal, Screen& screen) {
     terminal.bellPending = false;
   }
   const bool tooSmall =
-      columns > 0 && lines > 0 && (columns < kScreenWidth || lines < kScreenHeight);
+      columns > 0 && lines > 0 && (columns < kScreenWidth || lines < kScreenHeight - 1);
   if (tooSmall) {
     if (!terminal.noticeShown) {
       frame += kClearForNotice;
@@ -58,38 +64,120 @@ void showOnTerminal(Terminal& terminal, Screen& screen) {
     }
     terminal.shownValid = false;
   } else {
-    frame += terminal.shownValid ? renderChanges(terminal.shown, screen, terminal.utf8)
-                                 : renderFull(screen, terminal.utf8);
-    terminal.shown = screen;
+    const int rows = shownRows(lines);
+    const Screen view = rows < kScreenHeight ? shortScreenView(screen) : screen;
+    frame += terminal.shownValid ? renderChanges(terminal.shown, view, terminal.utf8, rows)
+                                 : renderFull(view, terminal.utf8, rows);
+    terminal.shown = view;
     terminal.shownValid = true;
   }
   writeAll(terminal, frame);
 }
 
-// Puts what left `screen` into the log: the rows that scrolled off, and with
-// `wholeScreen` the screen itself down to its last row that is not blank.
-void writeLog(Terminal& terminal, Screen& screen, bool wholeScreen) {
-  std::string out;
-  auto addLine = [&](const ScreenRow& row) {
-    if (terminal.logSeparatorDue) {
-      out += kLogSeparator;
-      terminal.logSeparatorDue = false;
-    }
-    out += rowLogText(row);
+// The end of the program on a terminal: the cursor goes to the start of an empty line
+// below the last text shown, so the shell's prompt stands on a line of its own.
+void leaveCursorBelowText(Terminal& terminal) {
+  if (terminal.noticeShown) {
+    writeAll(terminal, "\r\n");
+    return;
+  }
+  if (!terminal.shownValid) return;
+  const int rows = shownRows(terminal.lines);
+  int last = rows - 1;
+  while (last >= 0 && isBlankRow(terminal.shown.rows[static_cast<std::size_t>(last)])) --last;
+  const int below = last + 1;
+  if (below < rows) {
+    writeAll(terminal, "\x1b[" + std::to_string(below + 1) + ";1H");
+  } else {
+    // The last row holds text: a line end on it scrolls up an empty line.
+    writeAll(terminal, "\x1b[" + std::to_string(rows) + ";1H\r\n");
+  }
+}
+
+enum class LogFlush {
+  kScrolled,  // only the rows that scrolled off
+  kToCursor,  // and the screen up to the cursor, which stays on its line
+  kWhole,     // and the whole screen down to its last text: the screen is left
+};
+
+// Appends the text of `row` that the log does not have yet, and a line end when
+// `endLine`; a row that changed under what was logged of it goes on a line of its own.
+void logRowRest(Terminal& terminal, std::string& out, const ScreenRow& row, bool endLine) {
+  const std::string text = rowLogText(row);
+  if (terminal.logSeparatorDue) {
+    out += kLogSeparator;
+    terminal.logSeparatorDue = false;
+  }
+  if (text.compare(0, terminal.logPartial.size(), terminal.logPartial) == 0) {
+    out.append(text, terminal.logPartial.size());
+  } else {
     out.push_back('\n');
-    terminal.logScreenHasLines = true;
-  };
-  for (const ScreenRow& row : screen.scrolledOff) addLine(row);
+    out += text;
+  }
+  if (endLine) {
+    out.push_back('\n');
+    terminal.logPartial.clear();
+  } else {
+    terminal.logPartial = text;
+  }
+  terminal.logScreenHasLines = true;
+}
+
+// Puts into the log what it lacks of `screen`: the rows that scrolled off, then as
+// `flush` says. The log is the screens one after another, each written as its rows of
+// text, a screen's text going out as soon as the program waits for a key on it.
+void writeLog(Terminal& terminal, Screen& screen, LogFlush flush) {
+  std::string out;
+  for (const ScreenRow& row : screen.scrolledOff) {
+    if (terminal.logRow > 0) {
+      --terminal.logRow;  // already in the log
+    } else {
+      logRowRest(terminal, out, row, true);
+    }
+  }
   screen.scrolledOff.clear();
-  if (wholeScreen && terminal.logDirty) {
-    int last = kScreenHeight - 1;
-    while (last >= 0 && rowLogText(screen.rows[static_cast<std::size_t>(last)]).empty()) --last;
-    for (int r = 0; r <= last; ++r) addLine(screen.rows[static_cast<std::size_t>(r)]);
+  const auto rowAt = [&screen](int r) -> const ScreenRow& {
+    return screen.rows[static_cast<std::size_t>(r)];
+  };
+  if (flush == LogFlush::kToCursor && terminal.logDirty) {
+    for (; terminal.logRow < screen.cursorRow; ++terminal.logRow) {
+      logRowRest(terminal, out, rowAt(terminal.logRow), true);
+    }
+    logRowRest(terminal, out, rowAt(terminal.logRow), false);
+    terminal.logDirty = false;
+  } else if (flush == LogFlush::kWhole) {
+    if (terminal.logDirty || !terminal.logPartial.empty()) {
+      int last = kScreenHeight - 1;
+      while (last >= 0 && isBlankRow(rowAt(last))) --last;
+      if (!terminal.logPartial.empty()) last = std::max(last, terminal.logRow);
+      for (int r = terminal.logRow; r <= last; ++r) logRowRest(terminal, out, rowAt(r), true);
+    }
+    terminal.logRow = 0;
+    terminal.logPartial.clear();
     terminal.logDirty = false;
     if (terminal.logScreenHasLines) terminal.logSeparatorDue = true;
     terminal.logScreenHasLines = false;
   }
   writeAll(terminal, out);
+}
+
+// Before the program waits for a key: what the operator must see is out. A log gets
+// the screen up to the cursor, a terminal the screen itself.
+void showBeforeWaiting(Terminal& terminal, Screen& screen) {
+  if (terminal.device.outputIsTerminal) {
+    showOnTerminal(terminal, screen);
+  } else {
+    writeLog(terminal, screen, LogFlush::kToCursor);
+  }
+  terminal.lastRefresh = Clock::now();
+}
+
+// Keys that came while only the size notice was shown were typed blind: they are
+// dropped with a bell, so that nothing acts once the terminal grows.
+void dropBlindKeys(Terminal& terminal, std::deque<Key>& keys) {
+  if (!terminal.noticeShown || keys.empty()) return;
+  keys.clear();
+  writeAll(terminal, std::string(1, kBell));
 }
 
 enum class InputState { kBytes, kTimedOut, kEnded };
@@ -153,6 +241,8 @@ Result<void> openTerminal(Terminal& terminal, NativeHandle input, NativeHandle o
   terminal.columns = terminal.lines = 0;
   terminal.noticeShown = terminal.bellPending = false;
   terminal.logDirty = terminal.logScreenHasLines = terminal.logSeparatorDue = false;
+  terminal.logRow = 0;
+  terminal.logPartial.clear();
   Result<void> opened = openDevice(terminal.device, input, output);
   terminal.lastRefresh = Clock::now();
   return opened;
@@ -166,7 +256,7 @@ void terminalRefresh(Terminal& terminal, Screen& screen) {
   if (terminal.device.outputIsTerminal) {
     showOnTerminal(terminal, screen);
   } else {
-    writeLog(terminal, screen, false);
+    writeLog(terminal, screen, LogFlush::kScrolled);
   }
   terminal.lastRefresh = Clock::now();
 }
@@ -179,24 +269,30 @@ void terminalAfterOutput(Terminal& terminal, Screen& screen) {
 }
 
 void terminalBeforeClear(Terminal& terminal, Screen& screen) {
-  if (!terminal.device.outputIsTerminal) writeLog(terminal, screen, true);
+  if (!terminal.device.outputIsTerminal) writeLog(terminal, screen, LogFlush::kWhole);
 }
 
 void terminalFlush(Terminal& terminal, Screen& screen) {
   terminalRefresh(terminal, screen);
-  if (!terminal.device.outputIsTerminal) writeLog(terminal, screen, true);
+  if (terminal.device.outputIsTerminal) {
+    leaveCursorBelowText(terminal);
+  } else {
+    writeLog(terminal, screen, LogFlush::kWhole);
+  }
 }
 
 bool terminalWaitKeys(Terminal& terminal, Screen& screen, std::deque<Key>& keys) {
-  terminalRefresh(terminal, screen);
+  showBeforeWaiting(terminal, screen);
   while (keys.empty()) {
     if (terminal.device.inputEnded) {
       decodeInput(terminal, keys, true);
+      dropBlindKeys(terminal, keys);
       return !keys.empty();
     }
     const bool begun = !terminal.inputBytes.empty();
     const InputState state = readInput(terminal, screen, begun ? kEscapeWaitMs : -1);
     decodeInput(terminal, keys, state != InputState::kBytes);
+    dropBlindKeys(terminal, keys);
   }
   return true;
 }
@@ -211,32 +307,39 @@ void terminalTakeKeys(Terminal& terminal, Screen& screen, std::deque<Key>& keys)
     state = readInput(terminal, screen, kEscapeWaitMs);
     decodeInput(terminal, keys, state != InputState::kBytes);
   }
+  dropBlindKeys(terminal, keys);
 }
 
 void terminalPause(Terminal& terminal, Screen& screen, std::deque<Key>& keys, int milliseconds) {
-  terminalRefresh(terminal, screen);
+  showBeforeWaiting(terminal, screen);
   keys.clear();
   for (int i = 0; i < kDrainReads && readInput(terminal, screen, 0) == InputState::kBytes; ++i) {
     terminal.inputBytes.clear();
   }
   terminal.inputBytes.clear();
+  // A key ends the pause but is not read: it stays for whoever reads the input next
+  // (the shell that started the program, after Exit).
   const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
-  while (keys.empty()) {
-    const int left = millisecondsUntil(deadline);
-    if (left <= 0) return;
+  for (int left = milliseconds; left > 0; left = millisecondsUntil(deadline)) {
     if (terminal.device.inputEnded) {
       sleepFor(terminal, screen, left);
       return;
     }
-    const bool begun = !terminal.inputBytes.empty();
-    const InputState state =
-        readInput(terminal, screen, begun && left > kEscapeWaitMs ? kEscapeWaitMs : left);
-    decodeInput(terminal, keys, state != InputState::kBytes);
+    switch (waitForInput(terminal.device, left)) {
+      case DeviceWait::kInterrupted:
+        terminalRefresh(terminal, screen);
+        break;
+      case DeviceWait::kTimedOut:
+        break;
+      case DeviceWait::kBytes:
+      case DeviceWait::kEnded:
+        return;
+    }
   }
 }
 
 void terminalSleep(Terminal& terminal, Screen& screen, int milliseconds) {
-  terminalRefresh(terminal, screen);
+  showBeforeWaiting(terminal, screen);
   sleepFor(terminal, screen, milliseconds);
 }
 

@@ -50,6 +50,8 @@ struct Terminal {
   bool logDirty = false;           // printed on since the screen last went to the log
   bool logScreenHasLines = false;  // the current screen has put lines in the log
   bool logSeparatorDue = false;    // the next line begins a new screen
+  int logRow = 0;                  // the first row of the screen not wholly in the log
+  std::string logPartial;          // what the log has of that row, when the cursor stood on it
 };
 
 // Opens the front end on `input` and `output`: takes the character type from the
@@ -70,16 +72,18 @@ void terminalAfterOutput(Terminal& terminal, Screen& screen);
 void terminalBeforeClear(Terminal& terminal, Screen& screen);
 // Shows `screen` now (a log takes the rows that scrolled off).
 void terminalRefresh(Terminal& terminal, Screen& screen);
-// At the end: shows `screen`; a log takes down the whole screen.
+// At the end: shows `screen` and leaves the cursor at the start of an empty line below
+// its last text; a log takes down the whole screen.
 void terminalFlush(Terminal& terminal, Screen& screen);
-// Shows `screen`, then blocks until at least one key is in `keys`. Returns false when
-// none can come any more (the input ended or hung up).
+// Shows `screen` (a log gets it up to the cursor), then blocks until at least one key
+// is in `keys`. Keys typed while only the size notice stands are dropped with a bell.
+// Returns false when none can come any more (the input ended or hung up).
 bool terminalWaitKeys(Terminal& terminal, Screen& screen, std::deque<Key>& keys);
 // Adds the keys that have already arrived to `keys`, without blocking (beyond the
 // escape wait when a sequence has only begun).
 void terminalTakeKeys(Terminal& terminal, Screen& screen, std::deque<Key>& keys);
 // Shows `screen`, empties `keys` and drops the input already sent, then waits
-// `milliseconds` or until a key arrives; that key is left in `keys`.
+// `milliseconds` or until a key arrives; that key is not read, so it stays in the input.
 void terminalPause(Terminal& terminal, Screen& screen, std::deque<Key>& keys, int milliseconds);
 // Shows `screen`, then waits `milliseconds` without reading input (redrawing on a resize).
 void terminalSleep(Terminal& terminal, Screen& screen, int milliseconds);

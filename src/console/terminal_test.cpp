@@ -84,7 +84,8 @@ TEST(TerminalTest, FramesSendTheWholeScreenThenOnlyChanges) {
   printLine(s.console, "\x1b");
   flushConsole(s.console);
   out = s.pty.readUntil("\x1b[4;1H\x1b[?25h");
-  EXPECT_EQ(out, "\x1b[?25l\x1b[3;22H\x1b[37;40m\u2190\x1b[4;1H\x1b[?25h");
+  // Only the changed cell; then, the program ending, the cursor below the last text.
+  EXPECT_EQ(out, "\x1b[?25l\x1b[3;22H\x1b[37;40m\u2190\x1b[4;1H\x1b[?25h\x1b[4;1H");
 }
 
 TEST(TerminalTest, SmallTerminalGetsANoticeUntilLargeEnough) {
@@ -93,7 +94,7 @@ TEST(TerminalTest, SmallTerminalGetsANoticeUntilLargeEnough) {
   printLine(s.console, "Please Choose:");
   flushConsole(s.console);
   std::string out = s.pty.readUntil("60 x 20.");
-  EXPECT_NE(out.find("\x1b[2JPanelwright needs 80 x 25; this terminal is 60 x 20."),
+  EXPECT_NE(out.find("\x1b[2JPanelwright needs 80 x 24; this terminal is 60 x 20."),
             std::string::npos);
   EXPECT_EQ(out.find("Please Choose:"), std::string::npos);
   s.pty.resize(80, 25);

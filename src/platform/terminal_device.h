@@ -77,6 +77,10 @@ DeviceWait readDevice(TerminalDevice& device, std::string& bytes, int timeoutMs)
 // True when input has arrived that nobody has read yet.
 bool inputPending(TerminalDevice& device);
 
+// Waits up to `timeoutMs` for input to arrive, without reading it: kBytes when there is
+// some to read (or the input has ended, which a read would tell).
+DeviceWait waitForInput(TerminalDevice& device, int timeoutMs);
+
 // Sleeps `milliseconds`; kInterrupted when a signal (a resize) ended it early.
 DeviceWait sleepDevice(TerminalDevice& device, int milliseconds);
 

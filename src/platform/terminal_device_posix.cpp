@@ -277,6 +277,14 @@ bool inputPending(TerminalDevice& device) {
   return poll(&in, 1, 0) > 0 && (in.revents & POLLIN) != 0;
 }
 
+DeviceWait waitForInput(TerminalDevice& device, int timeoutMs) {
+  if (device.inputEnded) return DeviceWait::kEnded;
+  pollfd in{fdOf(device.input), POLLIN, 0};
+  const int ready = poll(&in, 1, timeoutMs);
+  if (ready < 0) return errno == EINTR ? DeviceWait::kInterrupted : DeviceWait::kEnded;
+  return ready == 0 ? DeviceWait::kTimedOut : DeviceWait::kBytes;
+}
+
 DeviceWait sleepDevice(TerminalDevice&, int milliseconds) {
   if (milliseconds <= 0) return DeviceWait::kTimedOut;
   if (poll(nullptr, 0, milliseconds) < 0 && errno == EINTR) return DeviceWait::kInterrupted;

@@ -625,7 +625,7 @@ TEST(EndToEnd, SmallTerminalShowsANoticeUntilItIsResized) {
   ASSERT_TRUE(session.started) << session.startError;
   ASSERT_TRUE(session.waitFor(
       [](const Rows& r) {
-        return r[0].find("80 x 25") != std::string::npos &&
+        return r[0].find("80 x 24") != std::string::npos &&
                std::all_of(r.begin() + 1, r.end(),
                            [](const std::string& row) { return row.empty(); });
       },
