@@ -55,6 +55,7 @@ RunOutcome runGeneration(Console& console, int& confirmed, const AreaSpec& spec,
   if (lockForWork(console, confirmed, lockedDirs, locks) == LockOutcome::kGaveUp) {
     return RunOutcome::kFailed;
   }
+  input.warnings += locks.warnings;
 
   printText(console, "Reading " + sourceFile + " file.");
   showConsole(console);  // the line stands unfinished while the file is cleaned and read
@@ -67,7 +68,10 @@ RunOutcome runGeneration(Console& console, int& confirmed, const AreaSpec& spec,
         "Your " + sourceFile + " file could not be read: " + read.error().reason);
   }
   printLine(console, " - Okay!");
-  if (!warning.empty()) printLine(console, warning);
+  if (!warning.empty()) {
+    printMessage(console, warning);
+    ++input.warnings;
+  }
 
   printText(console, "Total Security Levels: ");
   printLine(console, consoleCount(input.levels.levels.size()));
@@ -76,33 +80,48 @@ RunOutcome runGeneration(Console& console, int& confirmed, const AreaSpec& spec,
   if (read->ignoredRecords > 0) {
     const std::string kept = spec.isDoorArea ? std::to_string(kMaxDoors) + " doors"
                                              : std::to_string(kMaxEntries - 1) + " commands";
-    printLine(console, "Only the first " + kept + " of " + sourceFile + " are used; " +
-                           std::to_string(read->ignoredRecords) + " more records were ignored.");
+    printMessage(console, "Only the first " + kept + " of " + sourceFile + " are used; " +
+                              std::to_string(read->ignoredRecords) + " more records were ignored.");
+    ++input.warnings;
   }
 
   const std::string progress =
       "Now making " + std::string(spec.progressLabel) + " for security level: ";
   // Listed once: a missing display file is then looked up without a directory read.
   DirectoryListing displayDir = listDirectory(input.displayPath);
+  std::size_t written = 0;
+  std::size_t notWritten = 0;
   for (const std::string& level : input.levels.levels) {
     std::vector<DisplayRow> rows = spec.isDoorArea ? buildDoorRows(read->entries, level)
                                                    : buildCommandRows(read->entries, level, spec);
-    printLine(console, progress + level);
-    Result<std::vector<Warning>> written =
+    printMessage(console, progress + shortened(level, kMessageWidth - progress.size()));
+    Result<std::vector<Warning>> files =
         writeDisplayFiles(spec, displayDir, level, input.menuTitle, rows);
-    if (!written) {
-      printLine(console, "Security level \"" + level +
-                             "\" cannot be used in a file name; its menus were not written.");
+    if (!files) {
+      printMessage(console, "Security level \"" + shortened(level, 20) +
+                                "\" cannot be used in a file name; its menus were not written.");
+      notWritten += 2;
+      ++input.warnings;
       continue;
     }
-    for (const Warning& failure : *written) {
-      printLine(console,
-                "Could not write " + std::string(fileNameOf(failure.path)) + ": " + failure.reason);
+    for (const Warning& failure : *files) {
+      printMessage(console, "Could not write " + shortened(fileNameOf(failure.path), 30) + ": " +
+                                failure.reason);
+      ++input.warnings;
     }
+    notWritten += files->size();
+    written += 2 - files->size();
   }
 
   locks = WorkLocks{};  // the work is done: an idle copy holds nothing
+  // One line that stays when the failures have scrolled away.
+  const std::size_t levelCount = input.levels.levels.size();
+  std::string summary = "Wrote " + std::to_string(written) + " display files for " +
+                        std::to_string(levelCount) +
+                        (levelCount == 1 ? " security level" : " security levels");
+  summary += notWritten == 0 ? "." : "; " + std::to_string(notWritten) + " could not be written.";
   printLine(console, "");
+  printMessage(console, summary);
   printLine(console, "Press any key to continue.....");
   if (!waitKey(console)) return RunOutcome::kInputEnded;
   return RunOutcome::kBackToMenu;

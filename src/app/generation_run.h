@@ -15,6 +15,7 @@ struct GenerationInput {
   const std::string& displayPath;
   const LevelList& levels;
   const std::string& menuTitle;
+  int& warnings;  // the shell's count of warnings shown, added to by the run
 };
 
 enum class RunOutcome {
@@ -23,7 +24,8 @@ enum class RunOutcome {
   kInputEnded,  // the input ended at the closing key
 };
 
-// Runs the area's generation and waits for the closing key.
+// Runs the area's generation, ends it with a line that counts the display files
+// written and not written, and waits for the closing key.
 RunOutcome runGeneration(Console& console, int& confirmed, const AreaSpec& spec,
                          const GenerationInput& input);
 

@@ -110,13 +110,23 @@ bool showHelp(Console& console, ShellState& state) {
   return showHelpPage(console, state, kHelpPageOne) && showHelpPage(console, state, kHelpPageTwo);
 }
 
+namespace {
+
+// The status of a program that reached Exit or the end of its input: the input ending
+// counts as Exit.
+int exitStatus(const ShellState& state) {
+  return state.warnings > 0 ? kExitWarned : kExitOk;
+}
+
+}  // namespace
+
 int runMainMenu(Console& console, ShellState& state) {
   for (;;) {
     drawMenu(console, state);
     std::optional<Key> key;
     do {
       key = waitKey(console);
-      if (!key) return kExitOk;
+      if (!key) return exitStatus(state);
     } while (!isMenuChoice(*key));
     printLine(console, *key);
     printLine(console, "");
@@ -125,26 +135,26 @@ int runMainMenu(Console& console, ShellState& state) {
     if (const AreaSpec* spec = findAreaByDigit(choice)) {
       state.menuTitle = state.config.bbsName + std::string(spec->titleSuffix);
       state.areaName = std::string(spec->areaName);
-      if (!askConfirmation(console, state)) return kExitOk;
+      if (!askConfirmation(console, state)) return exitStatus(state);
       if (state.confirmed == 1) {
         GenerationInput input{state.config.bbsPath, state.config.displayPath, state.levels,
-                              state.menuTitle};
+                              state.menuTitle, state.warnings};
         switch (runGeneration(console, state.confirmed, *spec, input)) {
           case RunOutcome::kBackToMenu:
             break;
           case RunOutcome::kFailed:
             return kExitFailure;
           case RunOutcome::kInputEnded:
-            return kExitOk;
+            return exitStatus(state);
         }
       }
     } else if (choice == '6') {
-      if (!showHelp(console, state)) return kExitOk;
+      if (!showHelp(console, state)) return exitStatus(state);
     } else {
       printLine(console, "Exiting from Panelwright......");
       pause(console, kExitPauseSeconds);
       clearScreen(console);
-      return kExitOk;
+      return exitStatus(state);
     }
   }
 }
@@ -157,7 +167,7 @@ int runShell(Console& console, const std::string& workDir) {
     case StartupOutcome::kFailed:
       return kExitFailure;
     case StartupOutcome::kInputEnded:
-      return kExitOk;
+      return exitStatus(state);
   }
   return kExitFailure;
 }

@@ -3,8 +3,35 @@
 
 namespace pw {
 
+std::string shortened(std::string_view text, std::size_t width) {
+  constexpr std::string_view kEllipsis = "...";
+  if (text.size() <= width) return std::string(text);
+  if (width <= kEllipsis.size()) return std::string(kEllipsis.substr(0, width));
+  return std::string(text.substr(0, width - kEllipsis.size())) + std::string(kEllipsis);
+}
+
+std::string shortenedPath(std::string_view path, std::size_t width) {
+  constexpr std::string_view kEllipsis = "...";
+  if (path.size() <= width) return std::string(path);
+  if (width <= kEllipsis.size()) return std::string(kEllipsis.substr(0, width));
+  return std::string(kEllipsis) +
+         std::string(path.substr(path.size() - (width - kEllipsis.size())));
+}
+
+void printMessage(Console& console, std::string_view text) {
+  while (text.size() > kMessageWidth) {
+    std::size_t cut = text.rfind(' ', kMessageWidth);
+    if (cut == std::string_view::npos || cut == 0) cut = kMessageWidth;
+    printLine(console, text.substr(0, cut));
+    text.remove_prefix(cut);
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  }
+  printLine(console, text);
+}
+
 std::string lockWarning(const Error& failure) {
-  return "Could not make " + failure.path + " to keep other copies out: " + failure.reason;
+  return "Could not make " + shortened(failure.path, 40) +
+         " to keep other copies out: " + failure.reason;
 }
 
 std::string cleaningWarning(std::string_view file, const Result<CleanedFile>& cleaned) {

@@ -1,11 +1,13 @@
 // Texts that more than one screen of the shell shows.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "bbsdata/cleaner.h"
+#include "console/console.h"
 #include "platform/result.h"
 
 namespace pw {
@@ -17,6 +19,22 @@ inline constexpr std::string_view kCheckConfigLine =
 // The second line of the failure screens about the display path and the BBS name.
 inline constexpr std::string_view kSeeCfgLine =
     "Please check your PNLWRT.CFG file. See PNLWRT.DOC for details.";
+
+// The widest text the program adds to a screen: one column short of the screen, so
+// that no line wraps on its own.
+inline constexpr std::size_t kMessageWidth = 79;
+
+// `text` cut to `width` characters, its end replaced by "..." when it is longer: for
+// file names and level texts inside a message.
+std::string shortened(std::string_view text, std::size_t width);
+
+// `path` cut to `width` characters from its start, "..." standing for what was cut, so
+// that its file name stays.
+std::string shortenedPath(std::string_view path, std::size_t width);
+
+// Prints `text` as lines of at most kMessageWidth characters, broken between words (a
+// word longer than a line is broken where it must be).
+void printMessage(Console& console, std::string_view text);
 
 // While another copy of the program works on the BBS, and when waiting for it ends.
 inline constexpr std::string_view kOtherCopyWaitingLine =

@@ -16,9 +16,12 @@ namespace pw {
 inline constexpr std::size_t kMaxBbsName = 50;
 inline constexpr std::string_view kConfigFileName = "PNLWRT.CFG";
 
-// Exit statuses: 0 after Exit or when the input ends, 1 after a failure screen.
+// Exit statuses, for scripts and nightly events: 0 when everything asked for was done,
+// 1 after a failure screen, 2 when the program reached Exit (or the end of its input)
+// after showing a warning on the way. (A signal gives 128 + its number: 130 for Ctrl-C.)
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailure = 1;
+inline constexpr int kExitWarned = 2;
 
 struct SiteConfig {
   std::string bbsPath;      // directory of DAILYLMT.DAT and the menu definition files
@@ -32,6 +35,7 @@ struct ShellState {
   std::string menuTitle;
   std::string areaName;
   int confirmed = 0;
+  int warnings = 0;  // warnings shown so far: the exit status tells a script of them
 };
 
 // The first three lines of PNLWRT.CFG. Lines end in CR LF, a lone CR or a lone LF; the

@@ -327,6 +327,18 @@ TEST(MainMenuTest, HelpPagesTurnOnAnyKey) {
   EXPECT_EQ(trimmed(rowText(back.screen, 4)), "Please Choose:");
 }
 
+// The screen's rows, trimmed, joined by one space.
+std::string screenText(const Console& console) {
+  std::string text;
+  for (int row = 1; row <= kScreenHeight; ++row) {
+    const std::string line = trimmed(rowText(console.screen, row));
+    if (line.empty()) continue;
+    if (!text.empty()) text += ' ';
+    text += line;
+  }
+  return text;
+}
+
 TEST(GenerationRunTest, SysopRunScreenRowByRow) {
   ScratchSite site;
   site.writeGoodBbs(12);
@@ -343,7 +355,8 @@ TEST(GenerationRunTest, SysopRunScreenRowByRow) {
                                       "Now making Sysop Menu for security level: 10",
                                       "Now making Sysop Menu for security level: 20",
                                       "Now making Sysop Menu for security level: 100", "",
-                                      "Press any key to continue.....", "", "", ""}));
+                                      "Wrote 6 display files for 3 security levels.",
+                                      "Press any key to continue.....", "", ""}));
   EXPECT_EQ(rowText(console.screen, 5).substr(0, 26), "Total Security Levels:  3 ");
   for (const char* name :
        {"SOP10.CLR", "SOP10.BBS", "SOP20.CLR", "SOP20.BBS", "SOP100.CLR", "SOP100.BBS"})
@@ -397,9 +410,8 @@ TEST(GenerationRunTest, WarningsOfARun) {
   site.write(site.bbs / "DAILYLMT.DAT", "10\r\nbad/name\r\n");
   Console console;
   runWithKeys(console, site, {"5", "y"});
-  // The warnings are longer than a row: read the screen as one text.
-  std::string text;
-  for (int row = 1; row <= kScreenHeight; ++row) text += rowText(console.screen, row);
+  // Long warnings go on two rows, broken between words: read the rows as one text.
+  std::string text = screenText(console);
   for (const char* expected :
        {"Total Sysop Menu Commands:  600 ",
         "Only the first 599 commands of SFSYSOP.MNU are used; 2 more records were ignored.",
@@ -414,8 +426,7 @@ TEST(GenerationRunTest, WarningsOfARun) {
   site.write(site.bbs / "SFDOOR.MNU", doors);
   Console doorConsole;
   runWithKeys(doorConsole, site, {"1", "y"});
-  text.clear();
-  for (int row = 1; row <= kScreenHeight; ++row) text += rowText(doorConsole.screen, row);
+  text = screenText(doorConsole);
   EXPECT_NE(text.find("Total Doors:  26 "), std::string::npos);
   EXPECT_NE(text.find("Only the first 24 doors of SFDOOR.MNU are used; 2 more records were "
                       "ignored."),

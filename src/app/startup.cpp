@@ -108,24 +108,31 @@ StartupOutcome runStartup(Console& console, ShellState& state, const std::string
   Result<LevelList> levels =
       readLevelFile(levelFile, cleanedFile ? cleanedFile->lines : std::nullopt);
   if (!levels) {
-    return failureScreen(console, state, 1,
-                         {"Your DAILYLMT.DAT file could not be read: " + levels.error().reason,
-                          std::string(kCheckConfigLine)});
+    return failureScreen(
+        console, state, 1,
+        {"Your DAILYLMT.DAT file could not be read: " + shortened(levels.error().reason, 37),
+         std::string(kCheckConfigLine)});
   }
+  const int lockWarnings = locks.warnings;
   locks = WorkLocks{};
   state.levels = std::move(*levels);
   printLine(console, " - Okay!");
-  bool warned = false;
-  if (!cleaned.empty()) {
-    printLine(console, cleaned);
-    warned = true;
-  }
+  std::vector<std::string> warnings;
+  if (!cleaned.empty()) warnings.push_back(cleaned);
   if (state.levels.ignoredLines > 0) {
-    printLine(console, "Only the first " + std::to_string(kMaxLevels) +
-                           " security levels are used; " +
-                           std::to_string(state.levels.ignoredLines) + " more lines were ignored.");
-    warned = true;
+    warnings.push_back("Only the first " + std::to_string(kMaxLevels) +
+                       " security levels are used; " + std::to_string(state.levels.ignoredLines) +
+                       " more lines were ignored.");
   }
+  if (state.levels.lfLineEnds) {
+    // The BBS reads the file too, and it needs CR LF: read as it would, but say so.
+    const std::size_t count = state.levels.levels.size();
+    warnings.push_back("DAILYLMT.DAT has lines that end in LF alone; the BBS needs CR LF. Only " +
+                       std::to_string(count) +
+                       (count == 1 ? " security level was read." : " security levels were read."));
+  }
+  for (const std::string& warning : warnings) printMessage(console, warning);
+  state.warnings += lockWarnings + static_cast<int>(warnings.size());
 
   config.displayPath = removeTrailingSeparator(config.displayPath);
   if (!isDirectory(config.displayPath)) {
@@ -140,8 +147,9 @@ StartupOutcome runStartup(Console& console, ShellState& state, const std::string
   }
   if (config.bbsName.size() > kMaxBbsName) config.bbsName.resize(kMaxBbsName);
 
-  if (warned) {
-    // The menu clears the screen: give the sysop time to read the warning.
+  // The menu clears the screen: give the sysop time to read the warnings. Keys that
+  // come from a script are for the menu, so then nothing waits.
+  if (state.warnings > 0 && inputIsTerminal(console)) {
     printLine(console, "");
     printLine(console, "Press any key to continue.....");
     if (!waitKey(console)) return StartupOutcome::kInputEnded;

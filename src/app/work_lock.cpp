@@ -10,8 +10,7 @@ constexpr int kRetryMs = 200;
 
 // Tries once to lock every directory; false when one is busy (nothing is held then).
 // A lock file that cannot be made is told in `unlocked`.
-bool tryAll(const std::vector<std::string>& dirs, WorkLocks& locks,
-            std::vector<Error>& unlocked) {
+bool tryAll(const std::vector<std::string>& dirs, WorkLocks& locks, std::vector<Error>& unlocked) {
   locks.held.clear();
   unlocked.clear();
   for (const std::string& dir : dirs) {
@@ -38,7 +37,7 @@ LockOutcome lockForWork(Console& console, int& confirmed, const std::vector<std:
   std::vector<Error> unlocked;
   auto taken = [&] {
     for (const Error& error : unlocked) {
-      printLine(console, lockWarning(error));
+      printMessage(console, lockWarning(error));
       ++locks.warnings;
     }
     return LockOutcome::kTaken;

@@ -108,7 +108,10 @@ LevelList readLevelList(FieldReader& reader, std::optional<std::size_t> knownLin
   LevelList list;
   // The first line is always read, so an empty file still gives one (empty) level.
   do {
-    list.levels.push_back(levelTextOf(readLine(reader)));
+    const std::string line = readLine(reader);
+    // Lines end at a CR; an LF inside one was the line end of a Unix editor.
+    if (line.find('\n') != std::string::npos) list.lfLineEnds = true;
+    list.levels.push_back(levelTextOf(line));
   } while (list.levels.size() < kMaxLevels && !atEnd(reader));
   if (atEnd(reader)) return list;
   // A file of millions of lines: counting them again would cost a second pass.

@@ -19,6 +19,7 @@ inline constexpr std::string_view kLevelFileName = "DAILYLMT.DAT";
 struct LevelList {
   std::vector<std::string> levels;  // level texts in file order, 1 to kMaxLevels of them
   std::size_t ignoredLines = 0;     // lines after the kMaxLevels-th, not read into the list
+  bool lfLineEnds = false;          // a line read holds an LF not after a CR: it ends in LF alone
 };
 
 // The numeric value of a level text or of a required level; 0 when it holds no number.

@@ -68,6 +68,10 @@ std::optional<Key> waitKey(Console& console) {
   return key;
 }
 
+bool inputIsTerminal(const Console& console) {
+  return console.terminal == nullptr || console.terminal->device.inputIsTerminal;
+}
+
 void beep(Console& console) {
   ++console.beepCount;
   if (console.terminal != nullptr) terminalBell(*console.terminal);

@@ -44,6 +44,10 @@ std::optional<Key> waitKey(Console& console);
 
 void beep(Console& console);
 
+// True when the keys come from a keyboard: a terminal, or a model console (whose keys
+// stand for one). False for a pipe or a file.
+bool inputIsTerminal(const Console& console);
+
 // Discards pending keys, then waits `seconds` or until a key arrives; that key is not
 // taken (it stays in the input for whoever reads it next). A model console does not wait.
 void pause(Console& console, int seconds);

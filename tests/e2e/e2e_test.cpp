@@ -432,7 +432,7 @@ TEST(EndToEnd, RunOfEveryAreaWritesTheExpectedDisplayFiles) {
     EXPECT_EQ(prompt[12], "be replaced with new ones. Are you SURE you want");
 
     session.type("y");
-    ASSERT_TRUE(session.waitForRow(13, kRunEnd));
+    ASSERT_TRUE(session.waitForRow(14, kRunEnd));
     Rows expected = {std::string(kTitle),
                      std::string(kNoticeLine),
                      "",
@@ -443,7 +443,8 @@ TEST(EndToEnd, RunOfEveryAreaWritesTheExpectedDisplayFiles) {
       expected.push_back(std::string("Now making ") + area.progressLabel +
                          " for security level: " + level);
     }
-    expected.insert(expected.end(), {"", std::string(kRunEnd)});
+    expected.insert(expected.end(), {"", "Wrote 10 display files for 5 security levels.",
+                                     std::string(kRunEnd)});
     expected.resize(kPaneHeight);
     EXPECT_EQ(session.rows(), expected);
 
@@ -513,7 +514,7 @@ TEST(EndToEnd, TheScreenStandsWhileSlowFilesAreCleaned) {
   ASSERT_TRUE(session.waitForRow(4, "Reading SFDOOR.MNU file."));
   ASSERT_TRUE(feedFifo(doors, doorBytes));
   ASSERT_TRUE(session.waitForRow(4, "Reading SFDOOR.MNU file. - Okay!"));
-  ASSERT_TRUE(session.waitForRow(13, "Press any key to continue....."));
+  ASSERT_TRUE(session.waitForRow(14, "Press any key to continue....."));
   EXPECT_EQ(readFile(doors), doorBytes) << "the cleaned SFDOOR.MNU took the FIFO's place";
   session.type(" 7");
   ASSERT_NO_FATAL_FAILURE(session.expectEndedRestored(0));

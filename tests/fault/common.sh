@@ -34,6 +34,10 @@ run_program() {
   (cd "$dir" && printf '%s' "$keys" | "${runner[@]}" env "${env_args[@]}" "$PROGRAM" >"$dir.screen" 2>&1) || status=$?
 }
 
+# joined_screen FILE: the screen log as one line, its lines joined by a space and runs of
+# spaces made one, so that a message broken between words onto two lines is found whole.
+joined_screen() { tr '\n' ' ' <"$1" | tr -s ' '; }
+
 # fault MESSAGE: records one failed check.
 fault() {
   echo "FAULT: $*"

@@ -63,7 +63,8 @@ for ((i = 0; i < tries; i++)); do
     damaged=$((damaged + 1))
     fault "try $i (offset $((offset_us / 1000)) ms): DAILYLMT.DAT is neither old nor cleaned ($(stat -c %s "$site/bbs/DAILYLMT.DAT") bytes)"
   fi
-  [[ $first_status == 0 ]] || fault "try $i: the first copy ended with status $first_status"
+  # More than 100 levels: the warning about the lines ignored makes the status 2.
+  [[ $first_status == 2 ]] || fault "try $i: the first copy ended with status $first_status"
 done
 # A later run finishes the work and removes what a killed copy left.
 (cd "$site" && "$PROGRAM" </dev/null >/dev/null 2>&1)

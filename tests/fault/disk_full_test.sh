@@ -76,7 +76,7 @@ run_program "$work" "5y "
 reported=0
 written=0
 damaged=0
-screen=$(tr -d '\n' <"$work.screen")
+screen=$(joined_screen "$work.screen")
 for ((i = 1; i <= levels; i++)); do
   for ext in CLR BBS; do
     f=SOP$((i * 10)).$ext
@@ -99,7 +99,8 @@ compgen -G "$work/display/*.pwtmp" >/dev/null && fault "a .pwtmp file was left b
 ((reported > 0)) || fault "the display disk never filled up"
 [[ $screen == *"Now making Sysop Menu for security level: $((levels * 10))"* ]] ||
   fault "the run did not go on to the last level"
-[[ $status == 0 ]] || fault "the run ended with status $status"
+# Files that could not be written are warnings: Exit is reached with status 2.
+[[ $status == 2 ]] || fault "the run ended with status $status, not 2"
 echo "display disk full: files reported: $reported, written: $written, files damaged: $damaged"
 
 # The BBS directory is too full for a cleaned copy of DAILYLMT.DAT or SFDOOR.MNU.
@@ -115,7 +116,7 @@ run_program "$work" " 1y "
 rm -f "$work/bbs/filler"
 bbs_reported=0
 for f in DAILYLMT.DAT SFDOOR.MNU; do
-  if tr -d '\n' <"$work.screen" | grep -qF "$f could not be cleaned and was left as it was: No space left on device"; then
+  if joined_screen "$work.screen" | grep -qF "$f could not be cleaned and was left as it was: No space left on device"; then
     bbs_reported=$((bbs_reported + 1))
   else
     fault "$f: the failed cleaning was not reported"

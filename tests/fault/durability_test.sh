@@ -69,7 +69,7 @@ run_program "$dir" " 5y "
 grep -qx injected "$scratch/changed.trace" || fault "the file was never changed during the cleaning"
 cmp -s "$dir/bbs/DAILYLMT.DAT" <(printf '10,5,60\r\r\n20,5,60\r\r\n30,7,70\r\r\n') ||
   fault "the newer DAILYLMT.DAT did not survive as it was saved"
-tr -d '\n' <"$dir.screen" | grep -qF "DAILYLMT.DAT changed while it was being cleaned; it was left as it is now." ||
+joined_screen "$dir.screen" | grep -qF "DAILYLMT.DAT changed while it was being cleaned; it was left as it is now." ||
   fault "the change was not told"
 [[ -e $dir/bbs/DAILYLMT.NEW ]] && fault "DAILYLMT.NEW was left behind"
 # Read as it now stands: the doubled CRs give an empty level between the others, and

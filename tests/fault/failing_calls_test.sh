@@ -17,7 +17,7 @@ if [[ ${3:-OFF} == ON ]]; then
   make_tree "$probe"
   env_args=(LD_PRELOAD="$SHIM" PW_FAIL_PATH=bbs PW_FAIL_CALL=write PW_FAIL_NTH=1 PW_FAIL_ERRNO=EIO)
   run_program "$probe" ""
-  if ! tr -d '\n' <"$probe.screen" | grep -qF "could not be cleaned and was left as it was: Input/output error"; then
+  if ! joined_screen "$probe.screen" | grep -qF "could not be cleaned and was left as it was: Input/output error"; then
     echo "skipped: the shim does not work under this sanitizer runtime:"
     cat "$probe.screen"
     exit 77
@@ -34,7 +34,7 @@ dir_sync_open="open #4 "
 dir_sync="fsync #2 "
 
 # on_screen DIR TEXT: the screen log holds TEXT (a line wrapped at 80 columns is joined).
-on_screen() { tr -d '\n' <"$1.screen" | grep -qF "$2"; }
+on_screen() { joined_screen "$1.screen" | grep -qF "$2"; }
 
 reason_of() {
   case $1 in
@@ -141,10 +141,13 @@ check_display() {
       cmp -s "$dir/display/$file" "$ref/display/$file" || fault "$point: $file is not its new content"
     fi
   done
-  [[ $status == 0 ]] || fault "$point: the run ended with status $status"
   if [[ -n $reason ]] && on_screen "$dir" "PNLWRT.LCK to keep other copies out: $reason"; then
     failed=$((failed + 1))
   fi
+  # A failure told is a warning: Exit is reached with status 2.
+  local want=0
+  ((failed > 0)) && want=2
+  [[ $status == "$want" ]] || fault "$point: the run ended with status $status, not $want"
   if [[ -n $reason && $failed == 0 ]]; then
     silent=$((silent + 1))
     fault "$point: ended without reporting the failure"

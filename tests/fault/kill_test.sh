@@ -43,7 +43,8 @@ cp -a "$pristine" "$ref"
 start=$(date +%s%N)
 run_program "$ref" "$keys"
 run_ns=$(($(date +%s%N) - start))
-[[ $status == 0 ]] || fault "the whole run ended with status $status"
+# More than 100 levels: the warning about the lines ignored makes the status 2.
+[[ $status == 2 ]] || fault "the whole run ended with status $status, not 2"
 for f in DAILYLMT.DAT SFDOOR.MNU; do
   cmp -s "$ref/bbs/$f" "$cleaned/$f" || fault "the whole run did not leave $f cleaned"
 done
@@ -95,7 +96,7 @@ check_finished() {
   local dir=$1 when=$2
   local stray
   stray=$( (cd "$dir" && find . -name '*.pwtmp' -o -name '*.NEW') )
-  [[ -z $stray ]] && [[ $status == 0 ]] || fault "$when: status $status, left behind: $stray"
+  [[ -z $stray ]] && [[ $status == 2 ]] || fault "$when: status $status, left behind: $stray"
   for f in DAILYLMT.DAT SFDOOR.MNU; do
     cmp -s "$dir/bbs/$f" "$cleaned/$f" || fault "$when: $f is not cleaned"
   done

@@ -22,10 +22,11 @@ if ((EUID == 0)); then
 fi
 
 denied="Permission denied"
-# name | setup | keys | status | text on the screen (| separates several) | unchanged
+# name | setup | keys | status (2: Exit reached after a warning) | text on the screen (| separates
+# several) | unchanged
 cases=(
-  "display-read-only|chmod 555 display|5y |0|Could not write SOP10.CLR: $denied|Could not write SOP20.BBS: $denied|display"
-  "bbs-read-only|chmod 555 bbs| 1y |0|DAILYLMT.DAT could not be cleaned and was left as it was: $denied|SFDOOR.MNU could not be cleaned and was left as it was: $denied|bbs"
+  "display-read-only|chmod 555 display|5y |2|Could not write SOP10.CLR: $denied|Could not write SOP20.BBS: $denied|display"
+  "bbs-read-only|chmod 555 bbs| 1y |2|DAILYLMT.DAT could not be cleaned and was left as it was: $denied|SFDOOR.MNU could not be cleaned and was left as it was: $denied|bbs"
   "dailylmt-unreadable|chmod 000 bbs/DAILYLMT.DAT||1|Your DAILYLMT.DAT file could not be read: $denied|."
   "menu-unreadable|chmod 000 bbs/SFSYSOP.MNU|5y|1|Your SFSYSOP.MNU file could not be read: $denied|."
   "door-menu-unreadable|chmod 000 bbs/SFDOOR.MNU|1y|1|Your SFDOOR.MNU file could not be read: $denied|."
@@ -50,7 +51,7 @@ for entry in "${cases[@]}"; do
   tried=$((tried + 1))
   [[ $status == "$want_status" ]] || fault "$name: exit status $status, not $want_status"
   for text in "${texts[@]}"; do
-    tr -d '\n' <"$dir.screen" | grep -qF "$text" || fault "$name: the screen lacks \"$text\""
+    joined_screen "$dir.screen" | grep -qF "$text" || fault "$name: the screen lacks \"$text\""
   done
   [[ $before == "$(snapshot "$dir/$unchanged")" ]] || fault "$name: $unchanged changed"
   if ((fault_count > 0)); then

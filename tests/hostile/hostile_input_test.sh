@@ -31,7 +31,7 @@ run_measured() {
     rss_kb=0
   fi
 }
-screen_has() { tr -d '\n' <"$1.screen" | grep -qF "$2"; }
+screen_has() { joined_screen "$1.screen" | grep -qF "$2"; }
 # A whole line of the screen, trailing blanks aside.
 screen_line() { grep -qxE "$2 *" "$1.screen"; }
 
@@ -82,7 +82,7 @@ for size in small big; do
   count=$([[ $size == small ]] && echo 100000 || echo 10000000)
   run_measured "$dir" "2y 1y "
   declare "fields_$size=$rss_kb"
-  [[ $status == 0 ]] || fault "empty fields ($size): status $status"
+  [[ $status == 2 ]] || fault "empty fields ($size): status $status, not 2 (records were ignored)"
   # Five fields a record; the last comma's empty field ends the data.
   ignored=$((count / 5 - 599))
   screen_has "$dir" "Only the first 599 commands of SFMAIN.MNU are used; $ignored more records were ignored." ||
@@ -100,7 +100,7 @@ make_tree "$dir"
 printf '1\0,5\r\n10,5\r\n' >"$dir/bbs/DAILYLMT.DAT"
 printf 'A,Re\0ad,X,10,Y\r\nB,\0\0\0,X,\0,Y\r\n' >"$dir/bbs/SFSYSOP.MNU"
 run_program "$dir" "5y "
-[[ $status == 0 ]] || fault "NUL bytes: status $status"
+[[ $status == 2 ]] || fault "NUL bytes: status $status, not 2 (a level was refused)"
 screen_has "$dir" "cannot be used in a file name; its menus were not written." ||
   fault "NUL bytes: the level with a NUL was not reported"
 grep -qaF $'Re\x00ad' "$dir/display/SOP10.BBS" || fault "NUL bytes: the label with a NUL is not in SOP10.BBS"
@@ -115,7 +115,7 @@ for f in DAILYLMT.DAT SFDOOR.MNU SFMAIN.MNU SFMSG.MNU SFFILE.MNU SFSYSOP.MNU; do
 done
 run_measured "$dir" " 1y 2y 3y 4y 5y "
 [[ $status == 0 ]] || fault "garbage: status $status"
-[[ $(tr -d '\n' <"$dir.screen" | grep -o 'Press any key to continue' | wc -l) -ge 5 ]] ||
+[[ $(joined_screen "$dir.screen" | grep -o 'Press any key to continue' | wc -l) -ge 5 ]] ||
   fault "garbage: not all five runs finished"
 echo "binary garbage: all five areas run, peak resident size $rss_kb KB"
 
@@ -147,12 +147,19 @@ for range in "0 85" "86 171" "172 255"; do
   done
   unset seen
   run_program "$dir" "5y "
-  [[ $status == 0 ]] || fault "bytes $range: status $status"
+  refused_here=0
+  for ((b = first; b <= last; b++)); do
+    ((b == 0x0D || b == 0x2C || b == 0x1A)) && continue
+    ((b < 0x20 || b == 0x7F || b == 0x2F || b == 0x5C)) && refused_here=$((refused_here + 1))
+  done
+  # A refused level is a warning: Exit is then reached with status 2.
+  want=$((refused_here > 0 ? 2 : 0))
+  [[ $status == "$want" ]] || fault "bytes $range: status $status, not $want"
   got=$(cd "$dir/display" && find . -type f ! -name PNLWRT.LCK -printf '%P\n' | LC_ALL=C sort)
   want=$(printf '%s\n' "${expected[@]}" | LC_ALL=C sort)
   [[ $got == "$want" ]] || fault "bytes $range: the display files are not those of the usable levels"
   made=$((made + ${#expected[@]}))
-  reported=$((reported + $(tr -d '\n' <"$dir.screen" | grep -o 'cannot be used in a file name' | wc -l)))
+  reported=$((reported + $(joined_screen "$dir.screen" | grep -o 'cannot be used in a file name' | wc -l)))
 done
 ((reported == refused)) || fault "every byte: $reported refused levels reported, not $refused"
 echo "every byte in a level text: $made display files made, $refused levels refused as file names"
