@@ -32,7 +32,9 @@ std::size_t countLineEnds(std::string_view text) {
   return count;
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 // True for ESC "[" digit ";" digit digit ";" digit digit "m" at `at`.
 bool isColourString(std::string_view text, std::size_t at) {
@@ -68,11 +70,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   rest.remove_prefix(levelLength);
 
   pw::FieldReader reader = pw::makeFieldReader(rest);
-  const pw::MenuRead read = spec.isDoorArea ? pw::parseDoorMenu(reader) : pw::parseCommandMenu(reader);
+  const pw::MenuRead read =
+      spec.isDoorArea ? pw::parseDoorMenu(reader) : pw::parseCommandMenu(reader);
   const std::vector<pw::DisplayRow> rows = spec.isDoorArea
                                                ? pw::buildDoorRows(read.entries, level)
                                                : pw::buildCommandRows(read.entries, level, spec);
-  for (const pw::DisplayRow& row : rows) PW_FUZZ_CHECK(row.size() == kRowBytes, "a row not 64 bytes");
+  for (const pw::DisplayRow& row : rows)
+    PW_FUZZ_CHECK(row.size() == kRowBytes, "a row not 64 bytes");
 
   // Rows written: all for Doors, else up to the first one that repeats the one before.
   std::size_t written = rows.size();
@@ -99,9 +103,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 "a file does not end with its line end");
 
   bool escInText = menuTitle.find(kEsc) != std::string::npos;
-  for (const pw::DisplayRow& row : rows) escInText = escInText || row.find(kEsc) != std::string::npos;
+  for (const pw::DisplayRow& row : rows)
+    escInText = escInText || row.find(kEsc) != std::string::npos;
   if (!escInText) {
-    PW_FUZZ_CHECK(withoutColour(colour) == plain, "colour file without colour is not the plain file");
+    PW_FUZZ_CHECK(withoutColour(colour) == plain,
+                  "colour file without colour is not the plain file");
   }
   return 0;
 }

@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-#define PW_FUZZ_CHECK(condition, what)                                              \
-  do {                                                                              \
-    if (!(condition)) {                                                             \
+#define PW_FUZZ_CHECK(condition, what)                                                  \
+  do {                                                                                  \
+    if (!(condition)) {                                                                 \
       std::fprintf(stderr, "invariant broken: %s (%s:%d)\n", what, __FILE__, __LINE__); \
-      std::abort();                                                                 \
-    }                                                                               \
+      std::abort();                                                                     \
+    }                                                                                   \
   } while (false)

@@ -1,7 +1,6 @@
 // The access filter, the cells and the pairing of a menu body, for command areas and Doors.
 #include "display/rows.h"
 
-
 #include "bbsdata/level_list.h"
 
 namespace pw {

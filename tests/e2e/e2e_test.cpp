@@ -443,8 +443,8 @@ TEST(EndToEnd, RunOfEveryAreaWritesTheExpectedDisplayFiles) {
       expected.push_back(std::string("Now making ") + area.progressLabel +
                          " for security level: " + level);
     }
-    expected.insert(expected.end(), {"", "Wrote 10 display files for 5 security levels.",
-                                     std::string(kRunEnd)});
+    expected.insert(expected.end(),
+                    {"", "Wrote 10 display files for 5 security levels.", std::string(kRunEnd)});
     expected.resize(kPaneHeight);
     EXPECT_EQ(session.rows(), expected);
 
