@@ -400,7 +400,10 @@ TEST(GenerationRunTest, MissingOrUnreadableMenuFile) {
     EXPECT_EQ(runWithKeys(console, site, {"2", "y", "7"}), kExitFailure);
     EXPECT_EQ(trimmed(rowText(console.screen, 5)),
               "Your SFMAIN.MNU file could not be read: Permission denied");
-    EXPECT_TRUE(fs::is_empty(site.display));
+    // Only the lock file the run took before reading.
+    for (const auto& entry : fs::directory_iterator(site.display)) {
+      EXPECT_EQ(entry.path().filename(), "PNLWRT.LCK");
+    }
   }
 }
 

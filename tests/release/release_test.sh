@@ -145,7 +145,7 @@ compare_runs() {
   [[ $(<"$work/new.status") == 0 ]] || problems+=("status $(<"$work/new.status"), not 0")
   [[ $(<"$work/ref.status") == 0 ]] || problems+=("build tree's status $(<"$work/ref.status")")
   local made
-  made=$(find "$work/new/display" -type f | wc -l)
+  made=$(find "$work/new/display" -type f ! -name PNLWRT.LCK | wc -l)
   ((made == files)) || problems+=("$made display files made, not $files")
   diff -r "$work/new/display" "$work/ref/display" >"$work/diff" 2>&1 ||
     problems+=("display files differ: $(head -5 "$work/diff")")
