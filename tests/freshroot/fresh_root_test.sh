@@ -192,6 +192,26 @@ fi
 
 readme_command test.log "make test"
 grep -E "tests passed|tests failed" "$base/test.log" | sed 's/^/  /' || true
+# A missing tool makes the end-to-end tests go unbuilt and the fault tests skip, and
+# the run still ends with status 0: so those must all be there and none skipped.
+# (Unit tests may skip: some cannot run as root.)
+real_program_tests() {
+  in_root ctest --test-dir /root/panelwright/build/dev -N -L "$1" 2>/dev/null |
+    sed -nE 's/^ *Test +#[0-9]+: ([^ ]+).*/\1/p'
+}
+if [[ -d $root/root/panelwright/build/dev ]]; then
+  for label in e2e fault hostile; do
+    [[ -n $(real_program_tests "$label") ]] || { failed=1; echo "FAULT: no test labelled $label was built"; }
+  done
+  skipped=$(sed -n '/The following tests did not run/,$p' "$base/test.log" | sed -nE 's/^\s*[0-9]+ - ([^ ]+) .*/\1/p')
+  for name in $(real_program_tests 'e2e|fault|hostile'); do
+    if grep -qxF "$name" <<<"$skipped"; then
+      failed=1
+      echo "FAULT: $name was skipped in the fresh root:"
+      in_root ctest --test-dir /root/panelwright/build/dev -R "^$name\$" -V 2>&1 | grep -iE "skip" | head -3
+    fi
+  done
+fi
 
 echo "fresh-root test: $(took "$start") in all"
 if ((failed)); then
