@@ -73,8 +73,13 @@ if [[ -z ${PW_FRESHROOT_BASE:-} ]]; then
       skip "the Debian mirror $mirror cannot be reached"
   fi
   base=$(mktemp -d "${PW_FRESHROOT_DIR:-/var/tmp}/pw-freshroot.XXXXXX")
+  inner=""
   # Removed only when nothing is mounted under it any more: /dev is bound in there.
   remove_base() {
+    if [[ -n $inner ]] && kill -0 "$inner" 2>/dev/null; then
+      kill -TERM "$inner"
+      wait "$inner" || true
+    fi
     if [[ ${PW_FRESHROOT_KEEP:-} == 1 ]]; then
       echo "kept: $base"
     elif grep -qF " $base/" /proc/self/mountinfo; then
@@ -84,13 +89,16 @@ if [[ -z ${PW_FRESHROOT_BASE:-} ]]; then
     fi
   }
   trap remove_base EXIT
+  trap 'exit 130' INT
+  trap 'exit 143' TERM
   export PW_FRESHROOT_BASE=$base PW_FRESHROOT_MIRROR=$mirror PW_FRESHROOT_HEAD=$head
+  namespace=()
+  unshare -m --propagation private true 2>/dev/null && namespace=(unshare -m --propagation private)
+  "${namespace[@]}" bash "$0" &
+  inner=$!
   status=0
-  if unshare -m --propagation private true 2>/dev/null; then
-    unshare -m --propagation private bash "$0" || status=$?
-  else
-    bash "$0" || status=$?
-  fi
+  wait "$inner" || status=$?
+  inner=""
   exit "$status"
 fi
 
@@ -111,6 +119,8 @@ unmount_root() {
   fi
 }
 trap unmount_root EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
 # in_root COMMAND...: runs it in the root with the environment of a fresh login of root.
 in_root() {
