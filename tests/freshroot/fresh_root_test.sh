@@ -108,8 +108,23 @@ base=$PW_FRESHROOT_BASE
 mirror=$PW_FRESHROOT_MIRROR
 root=$base/root
 mkdir -p "$root"
+job=""
+# run COMMAND...: in the background and waited for, so that a signal to this script is
+# acted on at once, not when the command ends.
+run() {
+  "$@" &
+  job=$!
+  local status=0
+  wait "$job" || status=$?
+  job=""
+  return "$status"
+}
 unmount_root() {
   local p
+  if [[ -n $job ]]; then
+    kill -TERM "$job" 2>/dev/null
+    wait "$job" 2>/dev/null
+  fi
   # Whatever still runs in the root (a test's tmux server, say) would keep it busy.
   for p in /proc/[0-9]*; do
     [[ $(readlink "$p/root" 2>/dev/null) == "$root" ]] && kill -KILL "${p#/proc/}" 2>/dev/null
@@ -135,7 +150,7 @@ show_log() {
 
 start=$(now)
 echo "making a minimal Debian 12 root with debootstrap from $mirror"
-if ! debootstrap --variant=minbase "$suite" "$root" "$mirror" >"$base/debootstrap.log" 2>&1; then
+if ! run debootstrap --variant=minbase "$suite" "$root" "$mirror" >"$base/debootstrap.log" 2>&1; then
   show_log "$base/debootstrap.log"
   skip "debootstrap could not make the root"
 fi
@@ -147,9 +162,12 @@ mount -t proc proc "$root/proc"
 mount --bind /dev "$root/dev"
 mount --bind /dev/pts "$root/dev/pts"
 
+install_build_essential() {
+  in_root apt-get update -qq &&
+    in_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends build-essential
+}
 step=$(now)
-if ! { in_root apt-get update -qq && in_root env DEBIAN_FRONTEND=noninteractive \
-  apt-get install -y -q --no-install-recommends build-essential; } </dev/null >"$base/build-essential.log" 2>&1; then
+if ! run install_build_essential </dev/null >"$base/build-essential.log" 2>&1; then
   show_log "$base/build-essential.log"
   skip "build-essential could not be installed in the root"
 fi
@@ -164,7 +182,7 @@ failed=0
 readme_command() {
   local log=$base/$1 text=$2 step status=0
   step=$(now)
-  timeout --kill-after=30 1500 chroot "$root" /usr/bin/env -i HOME=/root \
+  run timeout --kill-after=30 1500 chroot "$root" /usr/bin/env -i HOME=/root \
     PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
     bash -c "cd /root/panelwright && $text" </dev/null >"$log" 2>&1 || status=$?
   echo "\"$text\": status $status after $(took "$step")"
