@@ -85,7 +85,7 @@ if [[ -z ${PW_FRESHROOT_BASE:-} ]]; then
     elif grep -qF " $base/" /proc/self/mountinfo; then
       echo "not removed, something is still mounted under it: $base"
     else
-      rm -rf --one-file-system "$base"
+      rm -rf --one-file-system "$base" 2>/dev/null || { sleep 1; rm -rf --one-file-system "$base"; }
     fi
   }
   trap remove_base EXIT
@@ -126,8 +126,17 @@ unmount_root() {
     wait "$job" 2>/dev/null
   fi
   # Whatever still runs in the root (a test's tmux server, say) would keep it busy.
-  for p in /proc/[0-9]*; do
-    [[ $(readlink "$p/root" 2>/dev/null) == "$root" ]] && kill -KILL "${p#/proc/}" 2>/dev/null
+  local try left
+  for try in 1 2 3 4 5 6 7 8 9 10; do
+    left=0
+    for p in /proc/[0-9]*; do
+      if [[ $(readlink "$p/root" 2>/dev/null) == "$root" ]]; then
+        left=1
+        kill -KILL "${p#/proc/}" 2>/dev/null
+      fi
+    done
+    ((left)) || break
+    sleep 0.5
   done
   if grep -qF " $root" /proc/self/mountinfo; then
     umount -R "$root" 2>/dev/null || umount -R -l "$root" || true
