@@ -77,7 +77,7 @@ if [[ -z ${PW_FRESHROOT_BASE:-} ]]; then
   # Removed only when nothing is mounted under it any more: /dev is bound in there.
   remove_base() {
     if [[ -n $inner ]] && kill -0 "$inner" 2>/dev/null; then
-      kill -TERM "$inner"
+      kill -TERM "$inner" 2>/dev/null || true
       wait "$inner" || true
     fi
     if [[ ${PW_FRESHROOT_KEEP:-} == 1 ]]; then
@@ -122,8 +122,8 @@ run() {
 unmount_root() {
   local p
   if [[ -n $job ]]; then
-    kill -TERM "$job" 2>/dev/null
-    wait "$job" 2>/dev/null
+    kill -TERM "$job" 2>/dev/null || true
+    wait "$job" 2>/dev/null || true
   fi
   # Whatever still runs in the root (a test's tmux server, say) would keep it busy.
   local try left
@@ -132,7 +132,7 @@ unmount_root() {
     for p in /proc/[0-9]*; do
       if [[ $(readlink "$p/root" 2>/dev/null) == "$root" ]]; then
         left=1
-        kill -KILL "${p#/proc/}" 2>/dev/null
+        kill -KILL "${p#/proc/}" 2>/dev/null || true
       fi
     done
     ((left)) || break
@@ -147,10 +147,8 @@ trap 'exit 130' INT
 trap 'exit 143' TERM
 
 # in_root COMMAND...: runs it in the root with the environment of a fresh login of root.
-in_root() {
-  chroot "$root" /usr/bin/env -i HOME=/root \
-    PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin "$@"
-}
+login=(/usr/bin/env -i HOME=/root PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin)
+in_root() { chroot "$root" "${login[@]}" "$@"; }
 # show_log LOG: its last lines, after a failure.
 show_log() {
   echo "--- last lines of $(basename "$1"):"
@@ -191,8 +189,7 @@ failed=0
 readme_command() {
   local log=$base/$1 text=$2 step status=0
   step=$(now)
-  run timeout --kill-after=30 1500 chroot "$root" /usr/bin/env -i HOME=/root \
-    PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
+  run timeout --kill-after=30 1500 chroot "$root" "${login[@]}" \
     bash -c "cd /root/panelwright && $text" </dev/null >"$log" 2>&1 || status=$?
   echo "\"$text\": status $status after $(took "$step")"
   # What the package check said, and the command's last words.
