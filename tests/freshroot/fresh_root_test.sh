@@ -126,8 +126,8 @@ unmount_root() {
     wait "$job" 2>/dev/null || true
   fi
   # Whatever still runs in the root (a test's tmux server, say) would keep it busy.
-  local try left
-  for try in 1 2 3 4 5 6 7 8 9 10; do
+  local left _
+  for _ in 1 2 3 4 5 6 7 8 9 10; do
     left=0
     for p in /proc/[0-9]*; do
       if [[ $(readlink "$p/root" 2>/dev/null) == "$root" ]]; then
