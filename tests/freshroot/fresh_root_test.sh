@@ -193,7 +193,7 @@ readme_command() {
     bash -c "cd /root/panelwright && $text" </dev/null >"$log" 2>&1 || status=$?
   echo "\"$text\": status $status after $(took "$step")"
   # What the package check said, and the command's last words.
-  grep -E "needs these Debian packages|^Installing them|could not|Install them" "$log" | sed 's/^/  /' || true
+  grep -E "needs these Debian packages|^Installing them|^apt-get could not|^Install them" "$log" | sed 's/^/  /' || true
   if ((status != 0)); then
     failed=1
     show_log "$log"
