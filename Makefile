@@ -1,16 +1,24 @@
 # Short names for the CMake presets. `make demo` tries the program on the bundled
 # demo BBS; `make test` builds everything and runs every test. `make install` builds the
 # optimised program and installs it under PREFIX (DESTDIR honoured); `make release`
-# makes the packages in dist/.
-.PHONY: all build demo test asan bench fuzz clean install release
+# makes the packages in dist/. `make demo` and `make test` first check the Debian
+# packages they need (tools/debian-packages) and install what is missing.
+.PHONY: all build deps demo test asan bench fuzz clean install release
 
 PREFIX ?= /usr/local
 
 all: build
 
+# The package group of the goals asked for: the tests' when testing, else the demo's.
+deps_group = $(if $(filter test deps,$(MAKECMDGOALS)),test,demo)
+
 build:
+	@tools/deps $(deps_group)
 	cmake --preset dev
 	cmake --build --preset dev
+
+deps:
+	@tools/deps $(deps_group)
 
 demo: build
 	tools/run-demo build/dev/panelwright
