@@ -67,6 +67,11 @@ std::string readFile(const fs::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+void writeFile(const fs::path& path, std::string_view bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
 std::string uniqueName(std::string_view what) {
   static int counter = 0;
   return "pw-e2e-" + std::string(what) + "-" + std::to_string(processId()) + "-" +
@@ -145,6 +150,15 @@ std::optional<std::string> waitForLineFile(const fs::path& path) {
 constexpr const char* kPaneScript =
     "trap : INT; stty -g >before; sh -c 'echo $$ >pid; exec \"$0\"' \"$1\"; echo $? >rc; "
     "stty -g >after; exec sleep 600";
+// The same with the program's input from the file "input" (its output still the pane).
+constexpr const char* kPaneScriptInputFromFile =
+    "trap : INT; stty -g >before; sh -c 'echo $$ >pid; exec \"$0\" <input' \"$1\"; "
+    "echo $? >rc; stty -g >after; exec sleep 600";
+// The same, and after the program one line of the terminal's input goes to "left": what
+// the program left unread for the shell.
+constexpr const char* kPaneScriptReadsAfter =
+    "trap : INT; stty -g >before; sh -c 'echo $$ >pid; exec \"$0\"' \"$1\"; echo $? >rc; "
+    "stty -g >after; timeout --foreground 10 head -n 1 >left; exec sleep 600";
 
 // One tmux server of the test's own, with one session whose pane runs the program.
 struct TmuxSession {
@@ -155,15 +169,15 @@ struct TmuxSession {
   std::string startError;
 
   TmuxSession(const fs::path& workDir, const std::string& lang, int width = kPaneWidth,
-              int height = kPaneHeight)
+              int height = kPaneHeight, const char* script = kPaneScript)
       : dir(workDir) {
     std::vector<std::string> command = {
         "new-session",          "-d", "-s",        "pw", "-x", std::to_string(width), "-y",
         std::to_string(height), "-c", dir.string()};
     // The pane's locale is the test's alone, whatever the environment of the test holds.
-    const std::vector<std::string> pane = {
-        "env",          "-u", "LC_ALL", "-u",        "LC_CTYPE", "-u",      "LANGUAGE",
-        "LANG=" + lang, "sh", "-c",     kPaneScript, "sh",       PW_PROGRAM};
+    const std::vector<std::string> pane = {"env",  "-u",       "LC_ALL",       "-u", "LC_CTYPE",
+                                           "-u",   "LANGUAGE", "LANG=" + lang, "sh", "-c",
+                                           script, "sh",       PW_PROGRAM};
     command.insert(command.end(), pane.begin(), pane.end());
     const ProcessResult made = tmux(command);
     started = made.status == 0;
@@ -635,6 +649,208 @@ TEST(EndToEnd, SmallTerminalShowsANoticeUntilItIsResized) {
   session.tmux({"resize-window", "-t", "pw", "-x", "80", "-y", "25"});
   ASSERT_TRUE(session.waitForMenu());
   EXPECT_EQ(session.rows(), menuRows("\u2500"));
+}
+
+// --- Faults found in trial use ---------------------------------------------------------
+
+// The rows that hold text, in order.
+Rows textRows(const Rows& rows) {
+  Rows text;
+  for (const std::string& row : rows) {
+    if (!row.empty()) text.push_back(row);
+  }
+  return text;
+}
+
+// Keys typed while only the size notice shows are dropped: nothing acts once the
+// terminal grows, and no display file is written.
+TEST(TrialFaults, KeysTypedAtTheSizeNoticeDoNothing) {
+  DemoCopy demo;
+  TmuxSession session(demo.dir, "C.UTF-8", 79, 24);
+  ASSERT_TRUE(session.started) << session.startError;
+  ASSERT_TRUE(session.waitFor(
+      [](const Rows& r) { return r[0].find("this terminal is 79 x 24.") != std::string::npos; },
+      "the size notice"));
+  session.type("5");
+  session.type("y");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  session.tmux({"resize-window", "-t", "pw", "-x", "80", "-y", "25"});
+  ASSERT_TRUE(session.waitForMenu());
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(session.rows(), menuRows("\u2500")) << "a key typed blind acted";
+  EXPECT_TRUE(demo.displayFiles().empty());
+  session.type("7");
+  session.expectEndedRestored(0);
+  EXPECT_TRUE(demo.displayFiles().empty());
+}
+
+// At 80 x 24 every line of text of the 80 x 25 screens shows: the menu, the prompt, the
+// help pages and a run; only the header may go while a long run scrolls.
+TEST(TrialFaults, EightyByTwentyFourShowsEveryLine) {
+  DemoCopy tall;
+  DemoCopy shortDemo;
+  TmuxSession full(tall.dir, "C.UTF-8", 80, 25);
+  TmuxSession small(shortDemo.dir, "C.UTF-8", 80, 24);
+  ASSERT_TRUE(full.started && small.started);
+  ASSERT_TRUE(full.waitForMenu());
+  ASSERT_TRUE(small.waitFor(
+      [](const Rows& r) { return std::find(r.begin(), r.end(), kChoicePrompt) != r.end(); },
+      "the menu at 80 x 24"));
+  const auto same = [&](const char* what) {
+    SCOPED_TRACE(what);
+    EXPECT_EQ(textRows(small.rows()), textRows(full.rows()));
+  };
+  same("menu");
+  for (const char* keys : {"6", " ", "\x1b", "5"}) {
+    full.type(keys);
+    small.type(keys);
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    same(keys);
+  }
+  full.type("y");
+  small.type("y");
+  ASSERT_TRUE(
+      full.waitFor([](const Rows& r) { return std::find(r.begin(), r.end(), kRunEnd) != r.end(); },
+                   "the end of the run"));
+  ASSERT_TRUE(
+      small.waitFor([](const Rows& r) { return std::find(r.begin(), r.end(), kRunEnd) != r.end(); },
+                    "the end of the run at 80 x 24"));
+  same("run");
+  full.type(" 7");
+  small.type(" 7");
+  full.expectEndedRestored(0);
+  small.expectEndedRestored(0);
+}
+
+// Leaving a terminal too small for the screen: the cursor ends at the start of the line
+// below the notice, not after it.
+TEST(TrialFaults, LeavingTheSizeNoticeEndsOnALineOfItsOwn) {
+  DemoCopy demo;
+  writeFile(demo.dir / "input", "");
+  TmuxSession session(demo.dir, "C.UTF-8", 60, 20, kPaneScriptInputFromFile);
+  ASSERT_TRUE(session.started) << session.startError;
+  session.expectEndedRestored(0);
+  EXPECT_NE(session.rows()[0].find("this terminal is 60 x 20."), std::string::npos);
+  EXPECT_EQ(session.format("#{cursor_x},#{cursor_y}"), "0,1");
+}
+
+// A script's keys with a start-up warning (more than 100 levels): the warning does not
+// take the first key, the Sysop menus are made, and the status says a warning was shown.
+TEST(TrialFaults, ScriptedRunWithAStartupWarning) {
+  DemoCopy demo;
+  std::string levels;
+  for (int i = 1; i <= 105; ++i) levels += std::to_string(i) + ",30,60,1,0\r\n";
+  writeFile(demo.dir / "bbs" / "DAILYLMT.DAT", levels);
+  const ProcessResult run = runProcess({PW_PROGRAM}, demo.dir, "5y 7");
+  ASSERT_FALSE(run.timedOut);
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.output.find("5 more lines were ignored."), std::string::npos) << run.output;
+  EXPECT_TRUE(fs::exists(demo.display() / "SOP100.CLR"));
+  EXPECT_TRUE(fs::exists(demo.display() / "SOP1.BBS"));
+}
+
+// With the output a log, a screen is in the log before its key is read: the prompt is
+// seen before it is answered.
+TEST(TrialFaults, ALogShowsThePromptBeforeItsKey) {
+  DemoCopy demo;
+  const fs::path fifo = demo.dir / "keys";
+  ASSERT_TRUE(pw::makeFifo(fifo.string()));
+  const fs::path log = demo.dir / "log";
+  ProcessResult run;
+  std::thread program([&] {
+    run = runProcess({"sh", "-c", std::string("exec \"") + PW_PROGRAM + "\" <keys >log"}, demo.dir);
+  });
+  {
+    std::ofstream keys(fifo, std::ios::binary);  // meets the program's end of the FIFO
+    const Clock::time_point deadline = Clock::now() + waitBudget();
+    bool prompted = false;
+    while (!prompted && Clock::now() < deadline) {
+      prompted = readFile(log).find("Your Choice (1 - 7):") != std::string::npos;
+      if (!prompted) std::this_thread::sleep_for(kPollInterval);
+    }
+    EXPECT_TRUE(prompted) << "the menu's prompt was not in the log while its key was awaited:\n"
+                          << readFile(log);
+    keys << "7";
+  }
+  program.join();
+  EXPECT_EQ(run.status, 0);
+}
+
+// Alt-1 is a key without a character on a PC: the menu ignores it.
+TEST(TrialFaults, AltDigitPicksNoArea) {
+  DemoCopy demo;
+  TmuxSession session(demo.dir, "C.UTF-8");
+  ASSERT_TRUE(session.started) << session.startError;
+  ASSERT_TRUE(session.waitForMenu());
+  session.sendKeys({"M-1"});
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_EQ(session.rows(), menuRows("\u2500"));
+  session.type("7");
+  session.expectEndedRestored(0);
+}
+
+// Every text the program adds fits in 79 columns, broken between words.
+TEST(TrialFaults, MessagesFitInSeventyNineColumns) {
+  DemoCopy demo;
+  std::string menu;
+  for (int i = 1; i <= 601; ++i) menu += "X,Command " + std::to_string(i) + ",Y,10,Z\r\n";
+  writeFile(demo.dir / "bbs" / "SFSYSOP.MNU", menu);
+  writeFile(demo.dir / "bbs" / "DAILYLMT.DAT", "10,1\r\nbad/" + std::string(60, 'x') + ",1\r\n");
+  TmuxSession session(demo.dir, "C.UTF-8");
+  ASSERT_TRUE(session.started) << session.startError;
+  ASSERT_TRUE(session.waitForMenu());
+  session.type("5y");
+  ASSERT_TRUE(session.waitFor(
+      [](const Rows& r) { return std::find(r.begin(), r.end(), kRunEnd) != r.end(); },
+      "the end of the run"));
+  const Rows rows = session.rows();
+  std::string text;
+  for (const std::string& row : rows) {
+    EXPECT_LE(row.size(), 79u) << row;
+    text += row + " ";
+  }
+  EXPECT_NE(text.find("Only the first 599 commands of SFSYSOP.MNU are used; 2 more records were "
+                      "ignored."),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("Wrote 2 display files for 2 security levels; 2 could not be written."),
+            std::string::npos)
+      << text;
+  session.type(" 7");
+  session.expectEndedRestored(2);
+}
+
+// The key that ends the pause before the program ends is not taken: it stays for the
+// shell that started the program.
+TEST(TrialFaults, TheExitPauseLeavesItsKeyForTheShell) {
+  DemoCopy demo;
+  TmuxSession session(demo.dir, "C.UTF-8", kPaneWidth, kPaneHeight, kPaneScriptReadsAfter);
+  ASSERT_TRUE(session.started) << session.startError;
+  ASSERT_TRUE(session.waitForMenu());
+  session.type("7");
+  ASSERT_TRUE(session.waitForRow(12, "Exiting from Panelwright......"));
+  session.type("x");
+  session.expectEndedRestored(0);
+  session.sendKeys({"Enter"});
+  const std::optional<std::string> left = waitForLineFile(demo.dir / "left");
+  ASSERT_TRUE(left.has_value());
+  EXPECT_EQ(*left, "x\n");
+}
+
+// DAILYLMT.DAT with lines that end in LF alone is read as the BBS reads it, one level,
+// and the start-up says so.
+TEST(TrialFaults, LfAloneLineEndsAreTold) {
+  DemoCopy demo;
+  writeFile(demo.dir / "bbs" / "DAILYLMT.DAT", "10,30,60\n20,45,90\n50,60,120\n");
+  const ProcessResult run = runProcess({PW_PROGRAM}, demo.dir, "5y 7");
+  ASSERT_FALSE(run.timedOut);
+  EXPECT_EQ(run.status, 2);
+  std::string joined = run.output;
+  std::replace(joined.begin(), joined.end(), '\n', ' ');
+  EXPECT_NE(joined.find("DAILYLMT.DAT has lines that end in LF alone; the BBS needs CR LF. "
+                        "Only 1 security level was read."),
+            std::string::npos)
+      << run.output;
 }
 
 }  // namespace
