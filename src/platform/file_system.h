@@ -102,6 +102,7 @@ struct ReplacementFile {
   std::string tempPath;
   bool committed = false;
   std::optional<FileStamp> source;  // the final file as it was read, when it must not have changed
+  bool unnamed = false;             // a new file written without a name, linked in at the commit
 
   ReplacementFile() = default;
   ReplacementFile(const ReplacementFile&) = delete;

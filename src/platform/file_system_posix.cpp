@@ -18,6 +18,9 @@ namespace pw {
 
 namespace {
 
+// Where this process's descriptors have names: an unnamed file is linked in through it.
+constexpr const char* kOwnDescriptors = "/proc/self/fd";
+
 Error systemError(const std::string& path, int errorNumber) {
   return Error{path, std::strerror(errorNumber)};
 }
@@ -98,11 +101,16 @@ FileStamp stampOf(const struct stat& st) {
                        static_cast<std::int64_t>(st.st_mtim.tv_nsec)};
 }
 
-// Closes and removes the temporary file of an unfinished replacement.
+// Closes and removes the temporary file of an unfinished replacement (an unnamed one
+// goes with its descriptor).
 void abandon(ReplacementFile& file) {
   if (file.handle != kNoHandle) {
     ::close(fdOf(file.handle));
     file.handle = kNoHandle;
+  }
+  if (file.unnamed) {
+    file.tempPath.clear();
+    return;
   }
   if (!file.committed && !file.tempPath.empty()) {
     ::unlink(file.tempPath.c_str());
@@ -115,6 +123,54 @@ Error failReplacement(ReplacementFile& file, int errorNumber) {
   Error error = systemError(file.finalPath, errorNumber);
   abandon(file);
   return error;
+}
+
+// Syncs the directory that holds `path`, so a rename or link in it survives a crash.
+// Returns the system's error number when that failed.
+std::optional<int> syncDirectoryOf(const std::string& path) {
+  const int dirFd = ::open(directoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd < 0) return errno;
+  // Some file systems cannot sync a directory (EINVAL); the rename stands either way.
+  const int synced = ::fsync(dirFd);
+  const int errorNumber = errno;
+  ::close(dirFd);
+  if (synced != 0 && errorNumber != EINVAL) return errorNumber;
+  return std::nullopt;
+}
+
+// Links an unnamed temporary file in under the final name. Should the name have come
+// into being meanwhile, the file is linked under the temporary name instead and renamed
+// over it, as any replacement.
+Result<Committed> commitUnnamed(ReplacementFile& file, int tempFd, bool durable) {
+  const std::string self = std::string(kOwnDescriptors) + "/" + std::to_string(tempFd);
+  std::string linked = file.finalPath;
+  if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, linked.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+    if (errno != EEXIST) return failReplacement(file, errno);
+    removeFileIfPresent(file.tempPath);
+    linked = file.tempPath;
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, linked.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+      return failReplacement(file, errno);
+    }
+  }
+  file.handle = kNoHandle;
+  const bool closed = ::close(tempFd) == 0;
+  const int closeError = errno;
+  if (!closed ||
+      (linked != file.finalPath && ::rename(linked.c_str(), file.finalPath.c_str()) != 0)) {
+    const int errorNumber = closed ? errno : closeError;
+    // A file that may not be whole must not stand under a name.
+    ::unlink(linked.c_str());
+    file.tempPath.clear();
+    return systemError(file.finalPath, errorNumber);
+  }
+  file.committed = true;
+  file.tempPath.clear();
+  if (durable) {
+    if (std::optional<int> failed = syncDirectoryOf(file.finalPath)) {
+      return replacedButNotSynced(file.finalPath, *failed);
+    }
+  }
+  return Committed{};
 }
 
 }  // namespace
@@ -225,7 +281,8 @@ ReplacementFile::ReplacementFile(ReplacementFile&& other) noexcept
       finalPath(std::move(other.finalPath)),
       tempPath(std::exchange(other.tempPath, std::string())),
       committed(other.committed),
-      source(other.source) {}
+      source(other.source),
+      unnamed(std::exchange(other.unnamed, false)) {}
 
 ReplacementFile& ReplacementFile::operator=(ReplacementFile&& other) noexcept {
   if (this != &other) {
@@ -235,6 +292,7 @@ ReplacementFile& ReplacementFile::operator=(ReplacementFile&& other) noexcept {
     tempPath = std::exchange(other.tempPath, std::string());
     committed = other.committed;
     source = other.source;
+    unnamed = std::exchange(other.unnamed, false);
   }
   return *this;
 }
@@ -255,6 +313,27 @@ Result<ReplacementFile> beginReplacement(const std::string& finalPath, std::stri
   }
   file.finalPath = replacementTarget(finalPath);
   const std::string tempPath = siblingPath(file.finalPath, tempName);
+#ifdef O_TMPFILE
+  struct stat existing {};
+  if (::lstat(file.finalPath.c_str(), &existing) != 0 && errno == ENOENT &&
+      ::access(kOwnDescriptors, X_OK) == 0) {
+    // A file that does not exist yet is written without a name and linked in whole:
+    // one directory entry, as a plain copy makes, and nothing left behind by a kill.
+    const int fd =
+        ::open(directoryOf(file.finalPath).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      file.handle = fd;
+      file.tempPath = tempPath;
+      file.unnamed = true;
+      return file;
+    }
+    // A file system without unnamed files says so with one of these; then a named
+    // temporary file as for a replacement. Any other failure is the directory's.
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+      return systemError(file.finalPath, errno);
+    }
+  }
+#endif
   // O_EXCL after the removal: whatever is planted under the temporary name (a link
   // above all) is never opened or followed.
   removeFileIfPresent(tempPath);
@@ -311,6 +390,7 @@ Result<Committed> commitReplacement(ReplacementFile& file, bool durable) {
   // A failed fsync is final: the kernel may have dropped the unwritten pages, so a
   // retry could report success for data that is gone.
   if (durable && ::fsync(tempFd) != 0) return failReplacement(file, errno);
+  if (file.unnamed) return commitUnnamed(file, tempFd, durable);
   file.handle = kNoHandle;
   if (::close(tempFd) != 0) return failReplacement(file, errno);
   if (file.source) {
@@ -328,15 +408,8 @@ Result<Committed> commitReplacement(ReplacementFile& file, bool durable) {
   file.committed = true;
   file.tempPath.clear();
   if (durable) {
-    const std::string dir = directoryOf(file.finalPath);
-    const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd < 0) return replacedButNotSynced(file.finalPath, errno);
-    // Some file systems cannot sync a directory (EINVAL); the rename stands either way.
-    const int synced = ::fsync(dirFd);
-    const int errorNumber = errno;
-    ::close(dirFd);
-    if (synced != 0 && errorNumber != EINVAL) {
-      return replacedButNotSynced(file.finalPath, errorNumber);
+    if (std::optional<int> failed = syncDirectoryOf(file.finalPath)) {
+      return replacedButNotSynced(file.finalPath, *failed);
     }
   }
   return Committed{};

@@ -371,3 +371,33 @@ TEST(FileSystem, DirectoryLockFailsWhereNoLockFileCanBeMade) {
 
 }  // namespace
 }  // namespace pw
+
+namespace pw {
+namespace {
+
+// A file that does not exist yet is made whole or not at all, with nothing left behind;
+// a file of its name made meanwhile is replaced.
+TEST(FileSystem, NewFilesAppearWholeOrNotAtAll) {
+  ScratchDir dir;
+  {
+    Result<ReplacementFile> file = beginReplacement(dir.file("N.DAT"), "N.NEW");
+    ASSERT_TRUE(file);
+    ASSERT_TRUE(writeAll(*file, "half"));
+    EXPECT_FALSE(exists(dir.file("N.DAT"))) << "visible before it is whole";
+  }
+  EXPECT_EQ(std::filesystem::directory_iterator(dir.path), std::filesystem::directory_iterator())
+      << "an unfinished new file left something behind";
+
+  Result<ReplacementFile> file = beginReplacement(dir.file("N.DAT"), "N.NEW");
+  ASSERT_TRUE(file);
+  ASSERT_TRUE(writeAll(*file, "ours"));
+  writeBytes(dir.file("N.DAT"), "made meanwhile");
+  Result<Committed> committed = commitReplacement(*file, true);
+  ASSERT_TRUE(committed);
+  EXPECT_TRUE(committed->replaced);
+  EXPECT_EQ(readBytes(dir.file("N.DAT")), "ours");
+  EXPECT_FALSE(exists(dir.file("N.NEW")));
+}
+
+}  // namespace
+}  // namespace pw

@@ -50,10 +50,11 @@ display=$(realpath "$dir/display")
 env_args=("${base_env[@]}" LD_PRELOAD="$SHIM" PW_FAIL_PATH="$display" PW_FAIL_LOG="$scratch/display.log")
 run_program "$dir" "5y "
 [[ $status == 0 ]] || fault "the display run ended with status $status"
-renames=$(grep -c "^rename $display/" "$scratch/display.log" || true)
+# New files are linked in whole (made without a name), old ones renamed over.
+placed=$(grep -cE "^(rename [^ ]+|link) $display/SOP" "$scratch/display.log" || true)
 syncs=$(grep -c '^fsync ' "$scratch/display.log" || true)
-echo "display run: $renames files renamed into place, $syncs sync calls"
-((renames == 4)) || fault "the display run renamed $renames files, not 4"
+echo "display run: $placed files put in place, $syncs sync calls"
+((placed == 4)) || fault "the display run put $placed files in place, not 4"
 ((syncs == 0)) || fault "the display run made $syncs sync calls"
 
 # --- DAILYLMT.DAT changed by another program while it is cleaned -------------------------

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Failing calls: every open, read, write, fsync, close, rename, fchmod and fchown that
+# Failing calls: every open, read, write, fsync, close, rename, fchmod, fchown and link that
 # the program makes on DAILYLMT.DAT during its cleaning, and on one level's display
 # files, is made to fail in turn (ENOSPC, EIO, EFBIG, EACCES, a short write on a
 # filling disk). Each failure must reach the screen, leave the file as it was and
@@ -62,7 +62,7 @@ run_scenario() {
   run_program "$ref" "$keys"
   [[ $status == 0 ]] || fault "$name: the run without failures ended with status $status"
   local kind n mode total first=$points
-  for kind in open read write fsync close rename fchmod fchown; do
+  for kind in open read write fsync close rename fchmod fchown link; do
     total=$(count_of "$scratch/$name-calls" "$kind")
     local modes=(ENOSPC EIO EFBIG EACCES)
     [[ $kind == write ]] && modes+=(SHORT SHORTOK)
@@ -154,8 +154,35 @@ check_display() {
   fi
 }
 
+# The same level's files made new, with no old ones: written without a name and linked
+# in whole. A file that failed must not be there at all.
+setup_newdisplay() { printf '10,5,60\r\n' >"$1/bbs/DAILYLMT.DAT"; }
+check_newdisplay() {
+  local dir=$1 ref=$2 reason=$3 point="new display: $4" file failed=0
+  compgen -G "$dir/display/*.pwtmp" >/dev/null && fault "$point: a .pwtmp file left behind"
+  for file in SOP10.CLR SOP10.BBS; do
+    if [[ -n $reason ]] && on_screen "$dir" "Could not write $file: $reason"; then
+      failed=$((failed + 1))
+      [[ -e $dir/display/$file ]] && fault "$point: $file was reported as not written, but it is there"
+    else
+      cmp -s "$dir/display/$file" "$ref/display/$file" || fault "$point: $file is not its new content"
+    fi
+  done
+  if [[ -n $reason ]] && on_screen "$dir" "PNLWRT.LCK to keep other copies out: $reason"; then
+    failed=$((failed + 1))
+  fi
+  local want=0
+  ((failed > 0)) && want=2
+  [[ $status == "$want" ]] || fault "$point: the run ended with status $status, not $want"
+  if [[ -n $reason && $failed == 0 ]]; then
+    silent=$((silent + 1))
+    fault "$point: ended without reporting the failure"
+  fi
+}
+
 run_scenario cleaning bbs "" check_cleaning
 run_scenario display display "5y " check_display
+run_scenario newdisplay display "5y " check_newdisplay
 
 echo "failure points tried: $points, ended silently: $silent, short writes carried on: $carried_on"
 echo "directory sync failures after the rename, reported as cleaned but not durable: $synced_late"

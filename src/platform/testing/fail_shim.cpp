@@ -5,7 +5,7 @@
 //   PW_FAIL_PATH   only calls on paths containing this text (and on the descriptors
 //                  opened from them) are counted; the console's reads and writes never are
 //   PW_FAIL_CALL   open, read, write, fsync, close (of a file opened for writing),
-//                  rename, fchmod or fchown
+//                  rename, fchmod, fchown or link (linkat, of a file made without a name)
 //   PW_FAIL_NTH    which counted call of that kind fails (1 = the first)
 //   PW_FAIL_ERRNO  ENOSPC, EIO, EFBIG or EACCES; SHORT writes half and fails the next
 //                  write on that descriptor with ENOSPC (a disk filling up); SHORTOK only
@@ -29,9 +29,9 @@
 
 namespace {
 
-enum Kind { kOpen, kRead, kWrite, kFsync, kClose, kRename, kFchmod, kFchown, kKindCount };
-constexpr const char* kKindNames[kKindCount] = {"open",  "read",   "write",  "fsync",
-                                                "close", "rename", "fchmod", "fchown"};
+enum Kind { kOpen, kRead, kWrite, kFsync, kClose, kRename, kFchmod, kFchown, kLink, kKindCount };
+constexpr const char* kKindNames[kKindCount] = {"open",   "read",   "write",  "fsync", "close",
+                                                "rename", "fchmod", "fchown", "link"};
 constexpr int kMaxFd = 4096;
 constexpr int kShortOnly = -1;
 constexpr int kShortThenFull = -2;
@@ -290,6 +290,18 @@ int rename(const char* from, const char* to) {
     return -1;
   }
   return real(from, to);
+}
+
+int linkat(int fromDir, const char* from, int toDir, const char* to, int flags) {
+  static auto real = next<int (*)(int, const char*, int, const char*, int)>("linkat");
+  if (pathCounts(to)) {
+    logCall(kLink, to);
+    if (shouldFail(kLink)) {
+      errno = state.failErrno > 0 ? state.failErrno : EIO;
+      return -1;
+    }
+  }
+  return real(fromDir, from, toDir, to, flags);
 }
 
 int fchmod(int fd, mode_t mode) {
