@@ -52,8 +52,9 @@ struct DirectoryListing {
 // Lists `dir`; the listing is empty when it cannot be read.
 DirectoryListing listDirectory(const std::string& dir);
 
-// findFile for a listed directory: the exact name when that entry exists now, else the
-// first listed name that matches ignoring ASCII case, else the exact name.
+// findFile for a listed directory, without asking the system again: the exact name
+// when it is listed, else the first listed name that matches ignoring ASCII case, else
+// the exact name. A file made after the listing is found only once it is added.
 std::string findListedFile(const DirectoryListing& listing, std::string_view name);
 
 // Adds `name` (a file just made in the directory) to the listing, so that a later name

@@ -74,9 +74,8 @@ std::string siblingPath(const std::string& path, std::string_view name) {
 // The file a replacement of `path` must write: `path` itself, or for a symbolic link
 // the file it leads to, so the link survives. A link whose target does not exist yet
 // gives the target's path (relative targets are taken from the link's directory).
-std::string replacementTarget(const std::string& path) {
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+std::string replacementTarget(const std::string& path, const struct stat& st) {
+  if (!S_ISLNK(st.st_mode)) return path;
   if (char* resolved = ::realpath(path.c_str(), nullptr)) {
     std::string target(resolved);
     std::free(resolved);
@@ -225,7 +224,7 @@ DirectoryListing listDirectory(const std::string& dir) {
 
 std::string findListedFile(const DirectoryListing& listing, std::string_view name) {
   const std::string exact = joinPath(listing.dir, name);
-  if (entryExists(exact)) return exact;
+  if (std::binary_search(listing.names.begin(), listing.names.end(), name)) return exact;
   return matchIgnoringCase(listing, name).value_or(exact);
 }
 
@@ -311,12 +310,17 @@ Result<ReplacementFile> beginReplacement(const std::string& finalPath, std::stri
     // as it is read.
     if (S_ISREG(st.st_mode)) file.source = stampOf(st);
   }
-  file.finalPath = replacementTarget(finalPath);
+  struct stat existing {};
+  bool missing = ::lstat(finalPath.c_str(), &existing) != 0 && errno == ENOENT;
+  file.finalPath = missing ? finalPath : replacementTarget(finalPath, existing);
+  if (file.finalPath != finalPath) {
+    missing = ::lstat(file.finalPath.c_str(), &existing) != 0 && errno == ENOENT;
+  }
   const std::string tempPath = siblingPath(file.finalPath, tempName);
 #ifdef O_TMPFILE
-  struct stat existing {};
-  if (::lstat(file.finalPath.c_str(), &existing) != 0 && errno == ENOENT &&
-      ::access(kOwnDescriptors, X_OK) == 0) {
+  // Whether this process's descriptors can be linked by name does not change while it runs.
+  static const bool canLinkUnnamed = ::access(kOwnDescriptors, X_OK) == 0;
+  if (missing && canLinkUnnamed) {
     // A file that does not exist yet is written without a name and linked in whole:
     // one directory entry, as a plain copy makes, and nothing left behind by a kill.
     const int fd =
@@ -372,7 +376,8 @@ Result<Committed> commitReplacement(ReplacementFile& file, bool durable) {
   if (file.handle == kNoHandle || file.committed) return systemError(file.finalPath, EBADF);
   const int tempFd = fdOf(file.handle);
   struct stat old {};
-  if (::stat(file.finalPath.c_str(), &old) == 0) {
+  // A new file has no old one whose owner and mode it should take.
+  if (!file.unnamed && ::stat(file.finalPath.c_str(), &old) == 0) {
     // Only calls that change something: a run replaces a thousand files.
     struct stat fresh {};
     if (::fstat(tempFd, &fresh) != 0) return failReplacement(file, errno);
