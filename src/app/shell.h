@@ -14,8 +14,6 @@
 
 namespace pw {
 
-inline constexpr std::size_t kMaxBbsName = 50;
-
 // Exit statuses, for scripts and nightly events: 0 when everything asked for was done,
 // 1 after a failure screen, 2 when the program reached Exit (or the end of its input)
 // after showing a warning on the way. (A signal gives 128 + its number: 130 for Ctrl-C.)

@@ -1,6 +1,7 @@
 // PNLWRT.CFG: the three lines that say where the BBS's files are and what it is called.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -9,6 +10,8 @@
 namespace pw {
 
 inline constexpr std::string_view kConfigFileName = "PNLWRT.CFG";
+// The BBS name is cut to this many characters.
+inline constexpr std::size_t kMaxBbsName = 50;
 
 struct SiteConfig {
   std::string bbsPath;      // directory of DAILYLMT.DAT and the menu definition files
