@@ -1,6 +1,6 @@
 # Install rules: the program and pwview, their manual pages, and the sysop's documents
-# with a sample PNLWRT.CFG and the demo BBS. The program finds its data through the PNLWRT.CFG of
-# the directory it runs in, so nothing here is compiled into it.
+# with a sample PNLWRT.CFG and the demo BBS. The program finds its data through the
+# PNLWRT.CFG of the directory it runs in, so nothing here is compiled into it.
 include(GNUInstallDirs)
 
 install(TARGETS panelwright pwview RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
