@@ -1,10 +1,11 @@
-# Install rules: the program, its manual page, and the sysop's documents with a sample
-# PNLWRT.CFG and the demo BBS. The program finds its data through the PNLWRT.CFG of
-# the directory it runs in, so nothing here is compiled into it.
+# Install rules: the program and pwview, their manual pages, and the sysop's documents
+# with a sample PNLWRT.CFG and the demo BBS. The program finds its data through the
+# PNLWRT.CFG of the directory it runs in, so nothing here is compiled into it.
 include(GNUInstallDirs)
 
-install(TARGETS panelwright RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${PROJECT_SOURCE_DIR}/man/panelwright.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(TARGETS panelwright pwview RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/man/panelwright.1 ${PROJECT_SOURCE_DIR}/man/pwview.1
+  DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES
   ${PROJECT_SOURCE_DIR}/PNLWRT.DOC
   ${PROJECT_SOURCE_DIR}/README.md

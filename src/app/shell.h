@@ -7,14 +7,12 @@
 #include <string_view>
 
 #include "bbsdata/level_list.h"
+#include "bbsdata/site_config.h"
 #include "console/console.h"
 #include "display/area_table.h"
 #include "platform/result.h"
 
 namespace pw {
-
-inline constexpr std::size_t kMaxBbsName = 50;
-inline constexpr std::string_view kConfigFileName = "PNLWRT.CFG";
 
 // Exit statuses, for scripts and nightly events: 0 when everything asked for was done,
 // 1 after a failure screen, 2 when the program reached Exit (or the end of its input)
@@ -22,12 +20,6 @@ inline constexpr std::string_view kConfigFileName = "PNLWRT.CFG";
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailure = 1;
 inline constexpr int kExitWarned = 2;
-
-struct SiteConfig {
-  std::string bbsPath;      // directory of DAILYLMT.DAT and the menu definition files
-  std::string displayPath;  // directory of the display files
-  std::string bbsName;      // 1 to kMaxBbsName characters once start-up has passed
-};
 
 struct ShellState {
   SiteConfig config;
@@ -37,14 +29,6 @@ struct ShellState {
   int confirmed = 0;
   int warnings = 0;  // warnings shown so far: the exit status tells a script of them
 };
-
-// The first three lines of PNLWRT.CFG. Lines end in CR LF, a lone CR or a lone LF; the
-// data ends at a Ctrl-Z; a missing line is empty.
-SiteConfig parseSiteConfig(std::string_view bytes);
-
-// Reads `workDir`/PNLWRT.CFG (found ignoring case when no exact match). Fails when the
-// file is missing, is a directory or cannot be opened or read.
-Result<SiteConfig> readSiteConfig(const std::string& workDir);
 
 enum class StartupOutcome {
   kMenu,        // every check passed: the menu follows

@@ -13,11 +13,6 @@
 namespace pw {
 namespace {
 
-constexpr char kCr = '\r';
-constexpr char kLf = '\n';
-// PNLWRT.CFG holds three short lines; anything past this is not configuration.
-constexpr std::size_t kMaxConfigBytes = 3 * kMaxFieldBytes;
-
 // Shows a failure screen: the header, `emptyLines` empty rows, the message lines.
 StartupOutcome failureScreen(Console& console, ShellState& state, int emptyLines,
                              const std::vector<std::string>& lines) {
@@ -28,40 +23,6 @@ StartupOutcome failureScreen(Console& console, ShellState& state, int emptyLines
 }
 
 }  // namespace
-
-SiteConfig parseSiteConfig(std::string_view bytes) {
-  std::string lines[3];
-  std::size_t pos = 0;
-  for (std::string& line : lines) {
-    std::size_t start = pos;
-    while (pos < bytes.size() && bytes[pos] != kCr && bytes[pos] != kLf && bytes[pos] != kCtrlZ)
-      ++pos;
-    line.assign(bytes.substr(start, pos - start));
-    if (pos < bytes.size() && bytes[pos] == kCr) {
-      ++pos;
-      if (pos < bytes.size() && bytes[pos] == kLf) ++pos;
-    } else if (pos < bytes.size() && bytes[pos] == kLf) {
-      ++pos;
-    }
-  }
-  return SiteConfig{lines[0], lines[1], lines[2]};
-}
-
-Result<SiteConfig> readSiteConfig(const std::string& workDir) {
-  std::string path = findFile(workDir, kConfigFileName);
-  if (isDirectory(path)) return Error{path, "Is a directory"};
-  Result<InputFile> file = openForReading(path);
-  if (!file) return file.error();
-  std::string bytes;
-  std::vector<char> chunk(kMaxFieldBytes);
-  while (bytes.size() < kMaxConfigBytes) {
-    Result<std::size_t> got = readSome(*file, chunk.data(), chunk.size());
-    if (!got) return got.error();
-    if (*got == 0) break;
-    bytes.append(chunk.data(), *got);
-  }
-  return parseSiteConfig(bytes);
-}
 
 StartupOutcome runStartup(Console& console, ShellState& state, const std::string& workDir) {
   clearScreen(console);

@@ -158,18 +158,6 @@ void renderBottom(LineBuilder& b, const AreaSpec& spec) {
   b.endLine();
 }
 
-// The rows that are written: all of them in Doors. In a command area they end before
-// the first row that repeats the one before it, and every row after it is dropped too.
-// Boards' command menus have been cut this way all along, and a board's screens must
-// stay as they were when they are made again; door menus never were.
-std::size_t writtenRowCount(const AreaSpec& spec, const std::vector<DisplayRow>& rows) {
-  if (spec.isDoorArea) return rows.size();
-  for (std::size_t k = 1; k < rows.size(); ++k) {
-    if (rows[k] == rows[k - 1]) return k;
-  }
-  return rows.size();
-}
-
 bool isSafeFileName(std::string_view name) {
   return !name.empty() && name != "." && name != ".." && isUsableLevelName(name);
 }
@@ -200,6 +188,18 @@ Result<void> replaceFile(DirectoryListing& listing, const std::string& name,
 }
 
 }  // namespace
+
+// The rows that are written: all of them in Doors. In a command area they end before
+// the first row that repeats the one before it, and every row after it is dropped too.
+// Boards' command menus have been cut this way all along, and a board's screens must
+// stay as they were when they are made again; door menus never were.
+std::size_t writtenRowCount(const AreaSpec& spec, const std::vector<DisplayRow>& rows) {
+  if (spec.isDoorArea) return rows.size();
+  for (std::size_t k = 1; k < rows.size(); ++k) {
+    if (rows[k] == rows[k - 1]) return k;
+  }
+  return rows.size();
+}
 
 std::string renderDisplayFile(const AreaSpec& spec, std::string_view menuTitle,
                               const std::vector<DisplayRow>& rows, bool colour) {

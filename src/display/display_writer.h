@@ -22,6 +22,10 @@ inline constexpr std::string_view kResetColour = "\x1b[0;37;40m";
 std::string renderDisplayFile(const AreaSpec& spec, std::string_view menuTitle,
                               const std::vector<DisplayRow>& rows, bool colour);
 
+// How many of `rows` the files show: all of them in Doors; in a command area they end
+// before the first row that repeats the one before it.
+std::size_t writtenRowCount(const AreaSpec& spec, const std::vector<DisplayRow>& rows);
+
 // True when `level` can stand in a file name: no separator, NUL or other control
 // byte, and the name stays inside the display directory.
 bool isUsableLevelName(std::string_view level);

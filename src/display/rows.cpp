@@ -26,40 +26,47 @@ std::string renderCommandCell(const MenuEntry& entry, const AreaSpec& spec) {
   return cell;
 }
 
-// Selects the entries that `level` may use and pairs them, first with second, third with
-// fourth; a pair whose left cell shows nothing gives no row.
-template <typename RenderCell>
-std::vector<DisplayRow> pairSelected(const std::vector<MenuEntry>& entries, std::string_view level,
-                                     RenderCell renderCell) {
-  const double allowed = levelValue(level);
-  std::vector<const MenuEntry*> selected;
-  for (const MenuEntry& entry : entries) {
-    if (allowed >= levelValue(entry.level)) selected.push_back(&entry);
-  }
-  auto cellOf = [&](const MenuEntry* entry) -> std::string {
-    if (entry == nullptr || isBlankEntry(*entry)) return blankCell();
-    return renderCell(*entry);
-  };
+// The cell of one side of a pair: blank for no entry, an empty text and the filler.
+std::string cellOf(const std::vector<MenuEntry>& entries, std::size_t place, const AreaSpec& spec) {
+  if (place == kNoEntry || isBlankEntry(entries[place])) return blankCell();
+  return spec.isDoorArea ? renderDoorCell(entries[place]) : renderCommandCell(entries[place], spec);
+}
+
+std::vector<DisplayRow> rowsOf(const std::vector<MenuEntry>& entries, std::string_view level,
+                               const AreaSpec& spec) {
   std::vector<DisplayRow> rows;
-  for (std::size_t i = 0; i < selected.size(); i += 2) {
-    std::string left = cellOf(selected[i]);
-    if (left == blankCell()) continue;
-    left += cellOf(i + 1 < selected.size() ? selected[i + 1] : nullptr);
-    rows.push_back(std::move(left));
+  for (const RowSources& sources : rowSources(entries, level, spec)) {
+    rows.push_back(cellOf(entries, sources.left, spec) + cellOf(entries, sources.right, spec));
   }
   return rows;
 }
 
 }  // namespace
 
+// Selects the entries that `level` may use and pairs them, first with second, third with
+// fourth; a pair whose left cell shows nothing gives no row.
+std::vector<RowSources> rowSources(const std::vector<MenuEntry>& entries, std::string_view level,
+                                   const AreaSpec& spec) {
+  const double allowed = levelValue(level);
+  std::vector<std::size_t> selected;
+  for (std::size_t place = 0; place < entries.size(); ++place) {
+    if (allowed >= levelValue(entries[place].level)) selected.push_back(place);
+  }
+  std::vector<RowSources> rows;
+  for (std::size_t i = 0; i < selected.size(); i += 2) {
+    if (cellOf(entries, selected[i], spec) == blankCell()) continue;
+    rows.push_back({selected[i], i + 1 < selected.size() ? selected[i + 1] : kNoEntry});
+  }
+  return rows;
+}
+
 std::vector<DisplayRow> buildCommandRows(const std::vector<MenuEntry>& entries,
                                          std::string_view level, const AreaSpec& spec) {
-  return pairSelected(entries, level,
-                      [&spec](const MenuEntry& entry) { return renderCommandCell(entry, spec); });
+  return rowsOf(entries, level, spec);
 }
 
 std::vector<DisplayRow> buildDoorRows(const std::vector<MenuEntry>& doors, std::string_view level) {
-  return pairSelected(doors, level, renderDoorCell);
+  return rowsOf(doors, level, areaSpec(MenuArea::Doors));
 }
 
 std::string renderDoorCell(const MenuEntry& entry) {

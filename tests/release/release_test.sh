@@ -65,7 +65,9 @@ program=$installed/usr/bin/panelwright
 doc=$installed/usr/share/doc/panelwright
 expected_files=(
   usr/bin/panelwright
+  usr/bin/pwview
   usr/share/man/man1/panelwright.1.gz
+  usr/share/man/man1/pwview.1.gz
   usr/share/doc/panelwright/PNLWRT.DOC
   usr/share/doc/panelwright/README.md
   usr/share/doc/panelwright/WHATSNEW.TXT

@@ -1,0 +1,167 @@
+// pwview: shows one display file as a caller's terminal would, or writes the page of a
+// BBS's menus with the access matrix; every way out goes through main's one return.
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/file_system.h"
+#include "platform/terminal_device.h"
+#include "viewer/menu_page.h"
+#include "viewer/screen_file.h"
+#include "viewer/view_text.h"
+
+namespace {
+
+constexpr int kExitOk = 0;
+constexpr int kExitFailure = 1;
+constexpr int kExitProblems = 2;
+
+constexpr std::string_view kUsage =
+    "usage: pwview [--ansi] FILE\n"
+    "       pwview --html [DIR] [-o FILE]\n";
+
+struct Options {
+  bool html = false;
+  bool ansi = false;
+  std::string target;  // the display file, or the BBS's working directory
+  std::string output;  // -o
+  bool usageError = false;
+};
+
+Options parseOptions(const std::vector<std::string_view>& args) {
+  Options options;
+  bool haveTarget = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
+    if (arg == "--html") {
+      options.html = true;
+    } else if (arg == "--ansi") {
+      options.ansi = true;
+    } else if (arg == "-o" && i + 1 < args.size()) {
+      options.output = std::string(args[++i]);
+    } else if (!haveTarget && (arg.empty() || arg[0] != '-' || arg == "-")) {
+      options.target = std::string(arg);
+      haveTarget = true;
+    } else {
+      options.usageError = true;
+    }
+  }
+  if (!options.html && (!haveTarget || !options.output.empty())) options.usageError = true;
+  if (options.html && options.ansi) options.usageError = true;
+  if (options.html && !haveTarget) options.target = ".";
+  return options;
+}
+
+void report(const std::string& what, const std::string& reason) {
+  std::fprintf(stderr, "pwview: %s: %s\n", what.c_str(), reason.c_str());
+}
+
+pw::Result<std::string> readDisplayFile(const std::string& path, bool& truncated) {
+  if (pw::isDirectory(path)) return pw::Error{path, "Is a directory"};
+  pw::Result<pw::InputFile> file = pw::openForReading(path);
+  if (!file) return file.error();
+  std::string bytes;
+  std::vector<char> chunk(64 * 1024);
+  while (bytes.size() <= pw::kMaxViewBytes) {
+    pw::Result<std::size_t> got = pw::readSome(*file, chunk.data(), chunk.size());
+    if (!got) return got.error();
+    if (*got == 0) break;
+    bytes.append(chunk.data(), *got);
+  }
+  truncated = bytes.size() > pw::kMaxViewBytes;
+  if (truncated) bytes.resize(pw::kMaxViewBytes);
+  return bytes;
+}
+
+// At a terminal: the picture, then a key; elsewhere the text at once.
+int showFile(const Options& options) {
+  bool truncated = false;
+  pw::Result<std::string> bytes = readDisplayFile(options.target, truncated);
+  if (!bytes) {
+    report(bytes.error().path, bytes.error().reason);
+    return kExitFailure;
+  }
+  const pw::ViewedScreen screen = pw::parseDisplayFile(*bytes, truncated);
+  const bool utf8 = pw::useEnvironmentLocale();
+  pw::TerminalDevice device;
+  if (pw::Result<void> opened = pw::openDevice(device, pw::standardInput(), pw::standardOutput());
+      !opened) {
+    report(opened.error().path, opened.error().reason);
+    return kExitFailure;
+  }
+  pw::ViewStyle style;
+  style.utf8 = utf8;
+  style.terminal = device.outputIsTerminal;
+  style.colour = device.outputIsTerminal || options.ansi;
+  pw::writeDevice(device, pw::renderView(screen, style));
+  if (device.outputIsTerminal && device.inputIsTerminal) {
+    std::string key;
+    while (!device.inputEnded) {
+      const pw::DeviceWait wait = pw::readDevice(device, key, -1);
+      if (wait == pw::DeviceWait::kBytes || wait == pw::DeviceWait::kEnded) break;
+    }
+  }
+  const bool outputFailed = device.outputFailed;
+  pw::closeDevice(device);
+  if (outputFailed) {
+    report("the output", "could not be written");
+    return kExitFailure;
+  }
+  if (screen.problems.any()) {
+    report(options.target,
+           "not all of it is a display file: " + pw::problemReport(screen.problems));
+    return kExitProblems;
+  }
+  return kExitOk;
+}
+
+int writePage(const Options& options) {
+  pw::Result<pw::MenuPage> page = pw::collectMenuPage(options.target);
+  if (!page) {
+    report(page.error().path, page.error().reason);
+    return kExitFailure;
+  }
+  const std::string path =
+      options.output.empty() ? pw::joinPath(options.target, pw::kPageFileName) : options.output;
+  const std::string html = pw::renderMenuPage(*page);
+  pw::Result<pw::ReplacementFile> file =
+      pw::beginReplacement(path, std::string(pw::fileNameOf(path)) + ".new");
+  if (!file) {
+    report(path, file.error().reason);
+    return kExitFailure;
+  }
+  if (pw::Result<void> written = pw::writeAll(*file, html); !written) {
+    report(path, written.error().reason);
+    return kExitFailure;
+  }
+  if (auto committed = pw::commitReplacement(*file, /*durable=*/false); !committed) {
+    report(path, committed.error().reason);
+    return kExitFailure;
+  }
+  const std::size_t flags = page->flagCount();
+  if (flags > 0) {
+    report(path,
+           "written; " + std::to_string(flags) +
+               (flags == 1 ? " thing is flagged on the page" : " things are flagged on the page"));
+    return kExitProblems;
+  }
+  return kExitOk;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string_view> args(argv + 1, argv + argc);
+  const Options options = parseOptions(args);
+  int status = kExitOk;
+  if (options.usageError) {
+    std::fputs(kUsage.data(), stderr);
+    status = kExitFailure;
+  } else if (options.html) {
+    status = writePage(options);
+  } else {
+    status = showFile(options);
+  }
+  return status;
+}

@@ -1,0 +1,66 @@
+// The sysop's page of a BBS's menus: every area's colour screens as callers see them and
+// the access matrix of which level sees which command, from the BBS's own files.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "bbsdata/menu_entry.h"
+#include "display/area_table.h"
+#include "platform/result.h"
+#include "viewer/screen_file.h"
+
+namespace pw {
+
+inline constexpr std::string_view kPageFileName = "menus.html";
+
+// Which level's menu shows which command: the entries that can show (not the filler
+// nor an empty text), in file order, against the levels in the level list's order.
+struct AccessMatrix {
+  std::vector<std::size_t> commands;    // places in the entry list
+  std::vector<std::vector<bool>> seen;  // seen[command][level]
+};
+
+// A command shows for a level when it is in one of the rows the level's display file
+// holds: the rows the area's row builder gives, as many as the writer writes.
+AccessMatrix buildAccessMatrix(const std::vector<MenuEntry>& entries,
+                               const std::vector<std::string>& levels, const AreaSpec& spec);
+
+bool seenByNoLevel(const AccessMatrix& matrix, std::size_t command);
+bool seesNothing(const AccessMatrix& matrix, std::size_t level);
+
+// One colour screen of an area, shown once for all the levels whose files hold the
+// same bytes.
+struct Picture {
+  std::string fileName;             // the first level's file
+  std::vector<std::string> levels;  // every level with these bytes
+  ViewedScreen screen;
+};
+
+struct AreaView {
+  const AreaSpec* spec = nullptr;
+  bool menuRead = false;
+  std::vector<MenuEntry> entries;
+  AccessMatrix matrix;
+  std::vector<Picture> pictures;
+  std::vector<std::string> flags;  // missing, stale or unreadable display files, and the like
+};
+
+struct MenuPage {
+  std::string bbsName;
+  std::vector<std::string> levels;
+  std::vector<AreaView> areas;  // in the main menu's order
+
+  std::size_t flagCount() const;
+};
+
+// Reads `dir`/PNLWRT.CFG, the level list, the menu definition files and the display
+// files, all read only. Fails when the configuration, the two directories or the level
+// list cannot be read; everything else that is wrong becomes a flag on its area.
+Result<MenuPage> collectMenuPage(const std::string& dir);
+
+// The whole page: HTML with its style inside, no script, nothing fetched.
+std::string renderMenuPage(const MenuPage& page);
+
+}  // namespace pw

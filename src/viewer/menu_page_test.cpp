@@ -1,0 +1,105 @@
+// The access matrix by the rows the display files hold, and the page collected from a
+// scratch BBS: identical screens shown once, missing and stale files flagged.
+#include "viewer/menu_page.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/test_support.h"
+
+namespace pw {
+namespace {
+
+std::vector<std::vector<bool>> seenOf(const std::vector<MenuEntry>& entries,
+                                      const std::vector<std::string>& levels, MenuArea area) {
+  return buildAccessMatrix(entries, levels, areaSpec(area)).seen;
+}
+
+TEST(AccessMatrix, ALevelSeesWhatItsRowsHold) {
+  const std::vector<std::string> levels = {"10", "5", "1E1", "50"};
+  // Users 10, Setup 50, Logs 20, then the filler, which is no command of the matrix.
+  const std::vector<MenuEntry> sysop = {
+      {"Users", "10", ""}, {"Setup", "50", ""}, {"Logs", "20", ""}, {"\x84", "1", ""}};
+  const AccessMatrix m = buildAccessMatrix(sysop, levels, areaSpec(MenuArea::Sysop));
+  EXPECT_EQ(m.commands, (std::vector<std::size_t>{0, 1, 2}));
+  EXPECT_EQ(m.seen, (std::vector<std::vector<bool>>{{true, false, true, true},
+                                                    {false, false, false, true},
+                                                    {false, false, false, true}}));
+  EXPECT_TRUE(seesNothing(m, 1));
+  EXPECT_FALSE(seesNothing(m, 0));
+  EXPECT_FALSE(seenByNoLevel(m, 1));
+}
+
+TEST(AccessMatrix, CommandsTheFilesLeaveOutAreNotSeen) {
+  // An empty text on the left hides its partner; a row repeating the one before it ends
+  // the rows written, so the second A and B are in no file.
+  const std::vector<MenuEntry> main = {{"", "1", ""},  {"Hidden", "1", ""}, {"A", "1", ""},
+                                       {"B", "1", ""}, {"A", "1", ""},      {"B", "1", ""}};
+  const AccessMatrix m = buildAccessMatrix(main, {"1"}, areaSpec(MenuArea::Main));
+  EXPECT_EQ(m.commands, (std::vector<std::size_t>{1, 2, 3, 4, 5}));
+  EXPECT_EQ(m.seen, (std::vector<std::vector<bool>>{{false}, {true}, {true}, {false}, {false}}));
+  EXPECT_TRUE(seenByNoLevel(m, 0));
+  // Doors write every row.
+  EXPECT_EQ(seenOf(main, {"1"}, MenuArea::Doors),
+            (std::vector<std::vector<bool>>{{false}, {true}, {true}, {true}, {true}}));
+}
+
+struct ScratchBbs {
+  ScratchDir dir;
+  ScratchBbs() {
+    std::filesystem::create_directories(dir.file("bbs"));
+    std::filesystem::create_directories(dir.file("display"));
+    writeBytes(dir.file("PNLWRT.CFG"), "bbs\r\ndisplay\r\nTest BBS\r\n");
+    writeBytes(dir.file("bbs/DAILYLMT.DAT"), "10,1\r\n20,1\r\n30,1\r\n");
+    writeBytes(dir.file("bbs/SFMAIN.MNU"), "1,\"Mail\",1,10,1\r\n");
+  }
+};
+
+const AreaView& areaOf(const MenuPage& page, MenuArea area) {
+  for (const AreaView& view : page.areas) {
+    if (view.spec->area == area) return view;
+  }
+  throw std::runtime_error("no such area");
+}
+
+TEST(MenuPageCollect, SameFilesOnceMissingAndStaleFlagged) {
+  ScratchBbs bbs;
+  writeBytes(bbs.dir.file("display/MAIN10.CLR"), "same");
+  writeBytes(bbs.dir.file("display/MAIN20.CLR"), "same");
+  const auto now = std::filesystem::last_write_time(bbs.dir.file("bbs/SFMAIN.MNU"));
+  std::filesystem::last_write_time(bbs.dir.file("display/MAIN20.CLR"), now - std::chrono::hours(1));
+  Result<MenuPage> page = collectMenuPage(bbs.dir.path);
+  ASSERT_TRUE(page.ok()) << page.error().reason;
+  EXPECT_EQ(page->bbsName, "Test BBS");
+  const AreaView& main = areaOf(*page, MenuArea::Main);
+  ASSERT_EQ(main.pictures.size(), 1U);
+  EXPECT_EQ(main.pictures[0].fileName, "MAIN10.CLR");
+  EXPECT_EQ(main.pictures[0].levels, (std::vector<std::string>{"10", "20"}));
+  EXPECT_EQ(main.flags, (std::vector<std::string>{
+                            "MAIN20.CLR (level 20) was made before SFMAIN.MNU was last changed: "
+                            "run the Main area again",
+                            "MAIN30.CLR (level 30) is missing: run the Main area"}));
+  EXPECT_EQ(main.matrix.seen, (std::vector<std::vector<bool>>{{true, true, true}}));
+  const AreaView& doors = areaOf(*page, MenuArea::Doors);
+  EXPECT_FALSE(doors.menuRead);
+  EXPECT_EQ(doors.flags.front(), "SFDOOR.MNU is not in the BBS directory");
+
+  const std::string html = renderMenuPage(*page);
+  EXPECT_NE(html.find("MAIN10.CLR \u2014 levels 10, 20"), std::string::npos);
+  EXPECT_EQ(html.find("<script"), std::string::npos);
+  EXPECT_EQ(html.find("http"), std::string::npos);
+}
+
+TEST(MenuPageCollect, AMissingBbsDirectoryFails) {
+  ScratchBbs bbs;
+  writeBytes(bbs.dir.file("PNLWRT.CFG"), "nowhere\r\ndisplay\r\nTest BBS\r\n");
+  Result<MenuPage> page = collectMenuPage(bbs.dir.path);
+  ASSERT_FALSE(page.ok());
+  EXPECT_EQ(page.error().path, bbs.dir.file("nowhere"));
+}
+
+}  // namespace
+}  // namespace pw

@@ -1,0 +1,50 @@
+// The text form of a parsed display file, with the console's colour strings and glyphs.
+#include "viewer/view_text.h"
+
+#include "console/cp437.h"
+#include "console/render.h"
+
+namespace pw {
+namespace {
+
+constexpr std::string_view kReset = "\x1b[0m";
+constexpr std::string_view kClearScreen = "\x1b[2J\x1b[H";
+
+bool isBlank(const Cell& cell, bool colour) {
+  return (cell.ch == ' ' || cell.ch == 0) && (!colour || cell.bg == 0);
+}
+
+}  // namespace
+
+std::string renderView(const ViewedScreen& screen, const ViewStyle& style) {
+  std::string out;
+  if (style.terminal) {
+    out += kReset;
+    out += kClearScreen;
+  }
+  const std::string_view lineEnd = style.terminal ? "\r\n" : "\n";
+  for (const ScreenRow& row : screen.lines) {
+    std::size_t end = row.size();
+    while (end > 0 && isBlank(row[end - 1], style.colour)) --end;
+    bool coloured = false;
+    Cell last;
+    for (std::size_t c = 0; c < end; ++c) {
+      const Cell& cell = row[c];
+      if (style.colour && (!coloured || cell.fg != last.fg || cell.bg != last.bg)) {
+        out += sgrColours(cell.fg, cell.bg);
+        coloured = true;
+        last = cell;
+      }
+      if (style.utf8) {
+        appendCp437Utf8(out, cell.ch);
+      } else {
+        out += cp437Ascii(cell.ch);
+      }
+    }
+    if (coloured) out += kReset;
+    out += lineEnd;
+  }
+  return out;
+}
+
+}  // namespace pw

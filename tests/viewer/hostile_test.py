@@ -1,0 +1,79 @@
+#!/usr/bin/env python3
+# pwview on files that are no display files and on hostile BBS files: each ends with its
+# status and one clear line on stderr, within a bounded amount of memory (GNU time).
+#
+# Usage: hostile_test.py PWVIEW      Exits 77 when /usr/bin/time is missing.
+import os
+import random
+import subprocess
+import sys
+import tempfile
+
+PWVIEW = sys.argv[1]
+TIME = "/usr/bin/time"
+LIMIT_KB = 96 * 1024
+if not os.access(TIME, os.X_OK):
+    print("skipped: GNU time is not installed as /usr/bin/time")
+    sys.exit(77)
+
+work = tempfile.mkdtemp(prefix="pwview-hostile-")
+rng = random.Random(11)
+
+
+def write(name, data):
+    path = os.path.join(work, name)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(data)
+    return path
+
+
+def run(args, status, says):
+    rss = os.path.join(work, "rss")
+    done = subprocess.run([TIME, "-o", rss, "-f", "%M", PWVIEW, *args], stdin=subprocess.DEVNULL,
+                          capture_output=True, timeout=120)
+    with open(rss) as f:
+        peak = int(f.read().split()[-1])
+    err = done.stderr.decode(errors="replace")
+    lines = err.splitlines()
+    problems = []
+    if done.returncode != status:
+        problems.append(f"status {done.returncode}, expected {status}")
+    if status != 0 and (len(lines) != 1 or not lines[0].startswith("pwview: ") or says not in err):
+        problems.append(f"stderr {err!r}, expected one line with {says!r}")
+    if peak > LIMIT_KB:
+        problems.append(f"{peak} KB at most in memory, expected at most {LIMIT_KB}")
+    for p in problems:
+        print(f"pwview {' '.join(args)}: {p}")
+    return not problems
+
+
+noise = bytes(rng.randrange(256) for _ in range(1 << 20))
+cases = [
+    (["/dev/zero"], 2, "bytes past the first 256 KiB left out"),
+    ([write("noise.CLR", noise)], 2, "not all of it is a display file"),
+    ([write("long.CLR", b"A" * (16 << 20))], 2, "characters past column 80 left out"),
+    ([write("lines.CLR", b"x\r\n" * 100000)], 2, "lines past line 400 left out"),
+    ([write("esc.CLR", b"\x1b[2J\x1b[?25l\x1b]0;title\x07\x1b[" + b"9" * 5000 + b"m")], 2,
+     "unknown escape sequences skipped"),
+    ([os.path.join(work, "missing.CLR")], 1, "No such file"),
+    ([work], 1, "Is a directory"),
+]
+ok = all([run(*c) for c in cases])
+
+# A BBS whose files are noise: the page is still written, the noise reported on it.
+bbs = os.path.join(work, "bbs")
+write("bbs/PNLWRT.CFG", b"data\r\nscreens\r\nNoise BBS\r\n")
+write("bbs/data/DAILYLMT.DAT", b"".join(b"%d,%s\r\n" % (i, noise[i * 50:i * 50 + 40])
+                                        for i in range(150)))
+for name in ("SFMAIN.MNU", "SFMSG.MNU", "SFFILE.MNU", "SFSYSOP.MNU", "SFDOOR.MNU"):
+    write("bbs/data/" + name, bytes(rng.randrange(256) for _ in range(200000)))
+for level in range(0, 150, 3):
+    write(f"bbs/screens/MAIN{level}.CLR", noise[level * 1000:] + b"\r\n" * 500)
+ok = run(["--html", bbs], 2, "flagged on the page") and ok
+if not os.path.getsize(os.path.join(bbs, "menus.html")):
+    print("the page of the noisy BBS is empty")
+    ok = False
+ok = run(["--html", os.path.join(work, "nowhere")], 1, "PNLWRT.CFG") and ok
+print("hostile: " + ("ok" if ok else "FAILED"))
+sys.exit(0 if ok else 1)
