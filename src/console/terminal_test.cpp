@@ -74,7 +74,8 @@ TEST(TerminalTest, FramesSendTheWholeScreenThenOnlyChanges) {
   printText(s.console, "Your Choice (1 - 7): ");
   beep(s.console);
   flushConsole(s.console);
-  std::string out = s.pty.readUntil("\x1b[3;22H\x1b[?25h");
+  // The frame, then the cursor left below the text at the end.
+  std::string out = s.pty.readUntil("\x1b[3;22H\x1b[?25h\x1b[4;1H");
   EXPECT_NE(out.find("\x1b[2J\x1b[1;1H\x1b[30;47mSF Panelwright v1.0"), std::string::npos);
   EXPECT_NE(out.find("\x1b[3;1H\x1b[37;40mYour Choice (1 - 7): "), std::string::npos);
   EXPECT_NE(out.find('\a'), std::string::npos) << "the bell";
@@ -83,7 +84,7 @@ TEST(TerminalTest, FramesSendTheWholeScreenThenOnlyChanges) {
   s.pty.received.clear();
   printLine(s.console, "\x1b");
   flushConsole(s.console);
-  out = s.pty.readUntil("\x1b[4;1H\x1b[?25h");
+  out = s.pty.readUntil("\x1b[?25h\x1b[4;1H");
   // Only the changed cell; then, the program ending, the cursor below the last text.
   EXPECT_EQ(out, "\x1b[?25l\x1b[3;22H\x1b[37;40m\u2190\x1b[4;1H\x1b[?25h\x1b[4;1H");
 }
