@@ -189,7 +189,12 @@ void renderMatrix(std::string& out, const AreaView& view, const std::vector<std:
     const bool unseen = seenByNoLevel(m, k);
     out += unseen ? "<tr class=\"seen-by-none\">" : "<tr>";
     out += "<td class=\"command\">";
-    if (!entry.key.empty()) out += "(" + htmlText(entry.key) + ") ";
+    if (!entry.key.empty()) {
+      // In steps: GCC 12 at -O3 warns falsely of overlap for "(" + a temporary.
+      out += '(';
+      out += htmlText(entry.key);
+      out += ") ";
+    }
     out += htmlText(entry.text) + "</td><td class=\"needs\">" + htmlText(entry.level) + "</td>";
     for (std::size_t l = 0; l < levels.size(); ++l) {
       out += m.seen[k][l] ? "<td class=\"mark seen\">" + std::string(kSeenMark) + "</td>"
