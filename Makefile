@@ -2,8 +2,10 @@
 # demo BBS; `make test` builds everything and runs every test. `make install` builds the
 # optimised program and installs it under PREFIX (DESTDIR honoured); `make release`
 # makes the packages in dist/. `make demo` and `make test` first check the Debian
-# packages they need (tools/debian-packages) and install what is missing.
-.PHONY: all build deps demo test asan bench fuzz clean install release
+# packages they need (tools/debian-packages) and install what is missing. `make windows`
+# cross-compiles the 32-bit and 64-bit Windows programs; `make windows-test` runs their
+# tests under Wine.
+.PHONY: all build deps demo test asan bench fuzz clean install release windows windows-test
 
 PREFIX ?= /usr/local
 
@@ -47,6 +49,17 @@ install:
 
 release:
 	tools/make-release
+
+windows:
+	cmake --preset win32
+	cmake --build --preset win32
+	cmake --preset win64
+	cmake --build --preset win64
+
+windows-test: windows build
+	ctest --preset win32
+	ctest --preset win64
+	tests/windows/run build/dev/panelwright build/win32/panelwright.exe build/win64/panelwright.exe
 
 clean:
 	rm -rf build

@@ -1,0 +1,47 @@
+# Tests of the Windows build: GoogleTest built from the sources Debian's googletest
+# package ships, and each test program run whole under Wine (one Wine start per
+# program; listing the tests at build time would start Wine for every build).
+set(PW_GTEST_SOURCE_DIR /usr/src/googletest CACHE PATH "GoogleTest sources for the cross build")
+if(NOT EXISTS ${PW_GTEST_SOURCE_DIR}/CMakeLists.txt)
+  message(FATAL_ERROR "GoogleTest sources not found in ${PW_GTEST_SOURCE_DIR} (Debian: googletest)")
+endif()
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
+add_subdirectory(${PW_GTEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+
+if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
+  message(WARNING "wine not found: the Windows tests are built but cannot be run")
+endif()
+
+# Wine's own settings for every test: a prefix of this build's own (32-bit Windows for
+# the i686 build, so a 64-bit call cannot pass by accident), no debug channels, no
+# offer to install Mono or Gecko.
+if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+  set(pw_winearch win32)
+else()
+  set(pw_winearch win64)
+endif()
+set(PW_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
+set(PW_WINE_ENVIRONMENT
+  WINEPREFIX=${PW_WINEPREFIX} WINEARCH=${pw_winearch} WINEDEBUG=-all
+  "WINEDLLOVERRIDES=mscoree,mshtml=")
+
+# The prefix is made (or brought up to date) once before the tests, not by the first
+# tests racing each other; Wine's server is waited for at the end so none is left behind.
+find_program(PW_WINEBOOT wineboot)
+find_program(PW_WINESERVER wineserver)
+if(PW_WINEBOOT AND PW_WINESERVER)
+  add_test(NAME wine_prefix COMMAND env ${PW_WINE_ENVIRONMENT} ${PW_WINEBOOT} --init)
+  set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine)
+  add_test(NAME wine_server_end COMMAND env ${PW_WINE_ENVIRONMENT} ${PW_WINESERVER} -w)
+  set_tests_properties(wine_server_end PROPERTIES FIXTURES_CLEANUP wine)
+endif()
+
+# Runs the test program `target` under Wine as one test.
+function(pw_add_wine_test target)
+  add_test(NAME ${target} COMMAND ${target} --gtest_brief=1)
+  set_tests_properties(${target} PROPERTIES
+    ENVIRONMENT "${PW_WINE_ENVIRONMENT}"
+    FIXTURES_REQUIRED wine
+    TIMEOUT 300)
+endfunction()
