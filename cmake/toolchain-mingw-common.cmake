@@ -1,10 +1,15 @@
 # Shared part of the mingw-w64 toolchains; the including file sets pw_mingw_triplet.
 set(CMAKE_SYSTEM_NAME Windows)
 
-# The POSIX thread model: its libstdc++ has std::thread and std::mutex (the win32
-# model's does not in GCC 12), and -static links its winpthreads into the exe.
-set(CMAKE_C_COMPILER ${pw_mingw_triplet}-gcc-posix)
-set(CMAKE_CXX_COMPILER ${pw_mingw_triplet}-g++-posix)
+# The POSIX thread model by default: its libstdc++ has std::mutex and std::thread,
+# which GoogleTest needs (GCC 12's win32 model has neither). Its winpthreads, linked
+# in statically, calls GetTickCount64, so the exe needs Windows Vista or later. The
+# program alone (PW_TESTS=OFF) also builds with PW_MINGW_THREADS=win32, for an exe
+# that Windows XP can start.
+set(PW_MINGW_THREADS posix CACHE STRING "mingw-w64 thread model: posix or win32")
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES PW_MINGW_THREADS)
+set(CMAKE_C_COMPILER ${pw_mingw_triplet}-gcc-${PW_MINGW_THREADS})
+set(CMAKE_CXX_COMPILER ${pw_mingw_triplet}-g++-${PW_MINGW_THREADS})
 set(CMAKE_RC_COMPILER ${pw_mingw_triplet}-windres)
 
 set(CMAKE_FIND_ROOT_PATH /usr/${pw_mingw_triplet})
