@@ -1,0 +1,412 @@
+// Windows implementation of the file-system layer: wide-character calls on paths
+// converted from code page 437, replacement through MoveFileExW, errors as values.
+#include <windows.h>
+
+#include <algorithm>
+#include <climits>
+#include <utility>
+
+#include "bbsdata/file_system.h"
+
+namespace pw {
+
+namespace {
+
+// Configured paths and level texts are bytes of the DOS sysop's code page; Windows
+// names the files of a DOS program through the same table.
+constexpr UINT kNameCodePage = 437;
+
+// A path this long may pass MAX_PATH once a file name is added; it gets the \\?\ form.
+constexpr std::size_t kLongPathFrom = MAX_PATH - 12;
+
+// A file the BBS holds open is tried again for about a second.
+constexpr int kInUseTries = 11;
+constexpr DWORD kInUseWaitMs = 100;
+constexpr const char* kInUseReason = "it is in use by another program";
+
+// Characters Windows does not take in a file name; ':' would name a stream of a file.
+constexpr std::string_view kForbiddenInName = "<>:\"|?*";
+
+HANDLE asHandle(void* handle) {
+  return static_cast<HANDLE>(handle);
+}
+
+bool isSeparator(char c) {
+  return c == '\\' || c == '/';
+}
+
+bool isSeparator(wchar_t c) {
+  return c == L'\\' || c == L'/';
+}
+
+std::wstring toWide(std::string_view text) {
+  if (text.empty() || text.size() > INT_MAX) return {};
+  const int size = static_cast<int>(text.size());
+  const int count = ::MultiByteToWideChar(kNameCodePage, 0, text.data(), size, nullptr, 0);
+  if (count <= 0) return {};
+  std::wstring wide(static_cast<std::size_t>(count), L'\0');
+  ::MultiByteToWideChar(kNameCodePage, 0, text.data(), size, wide.data(), count);
+  return wide;
+}
+
+// Wide text back in code page 437; a character the code page lacks becomes '?'
+// (no best-fit guesses, which could turn a name into another file's).
+std::string fromWide(std::wstring_view wide) {
+  if (wide.empty() || wide.size() > INT_MAX) return {};
+  const int size = static_cast<int>(wide.size());
+  const int count = ::WideCharToMultiByte(kNameCodePage, WC_NO_BEST_FIT_CHARS, wide.data(), size,
+                                          nullptr, 0, "?", nullptr);
+  if (count <= 0) return {};
+  std::string text(static_cast<std::size_t>(count), '\0');
+  ::WideCharToMultiByte(kNameCodePage, WC_NO_BEST_FIT_CHARS, wide.data(), size, text.data(), count,
+                        "?", nullptr);
+  return text;
+}
+
+// "\\server\share" without a directory after it: the share's root.
+bool isUncShareRoot(std::wstring_view path) {
+  if (path.size() < 5 || !isSeparator(path[0]) || !isSeparator(path[1])) return false;
+  std::size_t separators = 0;
+  for (std::size_t i = 2; i < path.size(); ++i) {
+    if (isSeparator(path[i])) ++separators;
+  }
+  return separators == 1 && !isSeparator(path.back());
+}
+
+// The form of `path` that the system calls take: absolute, backslashes only, and
+// prefixed with \\?\ (\\?\UNC\ for a share) when it is long, so that names past
+// MAX_PATH work where the system allows them. A bare drive "C:" is its root, as
+// every name joined to it ("C:\DAILYLMT.DAT") is. Empty for the empty text.
+std::wstring systemPath(const std::string& path) {
+  std::wstring wide = toWide(path);
+  if (wide.empty()) return wide;
+  if (wide.rfind(L"\\\\?\\", 0) == 0) return wide;
+  if (wide.size() == 2 && wide[1] == L':') wide += L'\\';
+  DWORD size = ::GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+  if (size == 0) return wide;
+  std::wstring full(size, L'\0');
+  size = ::GetFullPathNameW(wide.c_str(), size, full.data(), nullptr);
+  if (size == 0 || size >= full.size()) return wide;
+  full.resize(size);
+  if (isUncShareRoot(full)) full += L'\\';
+  if (full.size() < kLongPathFrom) return full;
+  if (full.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + full.substr(2);
+  return L"\\\\?\\" + full;
+}
+
+// The system's reason for `code`, in code page 437 and without the closing period
+// and line end, in English where Windows has it.
+std::string reasonText(DWORD code) {
+  if (code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION) return kInUseReason;
+  constexpr DWORD kFlags =
+      FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS | FORMAT_MESSAGE_MAX_WIDTH_MASK;
+  wchar_t buffer[512];
+  DWORD length =
+      ::FormatMessageW(kFlags, nullptr, code, MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), buffer,
+                       sizeof buffer / sizeof buffer[0], nullptr);
+  if (length == 0) {
+    length = ::FormatMessageW(kFlags, nullptr, code, 0, buffer, sizeof buffer / sizeof buffer[0],
+                              nullptr);
+  }
+  std::wstring_view message(buffer, length);
+  while (!message.empty() && (message.back() == L' ' || message.back() == L'.' ||
+                              message.back() == L'\r' || message.back() == L'\n')) {
+    message.remove_suffix(1);
+  }
+  if (message.empty()) return "Windows error " + std::to_string(code);
+  return fromWide(message);
+}
+
+FsError systemError(const std::string& path, DWORD code) {
+  return FsError{path, reasonText(code)};
+}
+
+// The attributes of what `path` leads to (a link's target), or nullopt when nothing
+// is there (a link to nowhere included).
+std::optional<DWORD> attributesOf(const std::string& path) {
+  const std::wstring wide = systemPath(path);
+  if (wide.empty()) return std::nullopt;
+  const DWORD attributes = ::GetFileAttributesW(wide.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return std::nullopt;
+  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) return attributes;
+  const HANDLE handle =
+      ::CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
+  BY_HANDLE_FILE_INFORMATION info{};
+  const BOOL known = ::GetFileInformationByHandle(handle, &info);
+  ::CloseHandle(handle);
+  if (!known) return std::nullopt;
+  return info.dwFileAttributes;
+}
+
+std::size_t lastSeparator(std::string_view path) {
+  const std::size_t at = path.find_last_of("\\/");
+  return at;
+}
+
+std::string siblingPath(const std::string& path, std::string_view name) {
+  const std::size_t at = lastSeparator(path);
+  if (at == std::string::npos) return std::string(name);
+  return path.substr(0, at + 1) + std::string(name);
+}
+
+// A name with a character Windows refuses, or a ':' that would reach a stream.
+bool hasForbiddenCharacter(std::string_view name) {
+  return name.find_first_of(kForbiddenInName) != std::string_view::npos;
+}
+
+void closeHandle(void*& handle) {
+  if (handle != nullptr) {
+    ::CloseHandle(asHandle(handle));
+    handle = nullptr;
+  }
+}
+
+void abandon(ReplacementFile& file) {
+  closeHandle(file.handle);
+  if (!file.committed && !file.tempPath.empty()) {
+    const std::wstring wide = systemPath(file.tempPath);
+    if (!wide.empty()) ::DeleteFileW(wide.c_str());
+    file.tempPath.clear();
+  }
+}
+
+FsError failReplacement(ReplacementFile& file, DWORD code) {
+  FsError error = systemError(file.finalPath, code);
+  abandon(file);
+  return error;
+}
+
+FsError failReplacement(ReplacementFile& file, std::string reason) {
+  FsError error{file.finalPath, std::move(reason)};
+  abandon(file);
+  return error;
+}
+
+// Whether another program has `path` open so that it cannot be replaced now: a refused
+// rename says only "access denied", which a read-only file gives too.
+bool heldOpenByAnother(const std::wstring& path) {
+  const HANDLE handle =
+      ::CreateFileW(path.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle != INVALID_HANDLE_VALUE) {
+    ::CloseHandle(handle);
+    return false;
+  }
+  return ::GetLastError() == ERROR_SHARING_VIOLATION;
+}
+
+// The attributes a new file takes over from the one it replaces; it is marked for the
+// next backup (archive) in any case, as every new file is.
+constexpr DWORD kKeptAttributes =
+    FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+
+}  // namespace
+
+bool isDirectory(const std::string& path) {
+  const std::optional<DWORD> attributes = attributesOf(path);
+  return attributes && (*attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+bool isFile(const std::string& path) {
+  const std::optional<DWORD> attributes = attributesOf(path);
+  return attributes && (*attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+std::string joinPath(std::string_view dir, std::string_view name) {
+  std::string path;
+  path.reserve(dir.size() + 1 + name.size());
+  path.append(dir);
+  path.push_back(kPathSeparator);
+  path.append(name);
+  return path;
+}
+
+std::string_view fileNameOf(std::string_view path) {
+  const std::size_t at = lastSeparator(path);
+  return at == std::string_view::npos ? path : path.substr(at + 1);
+}
+
+std::string removeTrailingSeparator(std::string path) {
+  if (!path.empty() && isSeparator(path.back())) path.pop_back();
+  return path;
+}
+
+// Windows itself matches names ignoring case, as the BBS does: the exact name is found
+// whatever the case of the entry on disk.
+std::string findFile(const std::string& dir, std::string_view name) {
+  return joinPath(dir, name);
+}
+
+std::vector<std::string> listDirectory(const std::string& dir) {
+  std::vector<std::string> names;
+  const std::wstring wide = systemPath(joinPath(dir, "*"));
+  if (wide.empty()) return names;
+  WIN32_FIND_DATAW entry{};
+  const HANDLE search = ::FindFirstFileW(wide.c_str(), &entry);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    const std::wstring_view entryName(entry.cFileName);
+    if (entryName != L"." && entryName != L"..") names.push_back(fromWide(entryName));
+  } while (::FindNextFileW(search, &entry));
+  ::FindClose(search);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string findListedFile(const std::string& dir, const std::vector<std::string>& /*names*/,
+                           std::string_view name) {
+  return joinPath(dir, name);
+}
+
+InputFile::InputFile(InputFile&& other) noexcept
+    : handle(std::exchange(other.handle, nullptr)), path(std::move(other.path)) {}
+
+InputFile& InputFile::operator=(InputFile&& other) noexcept {
+  if (this != &other) {
+    closeHandle(handle);
+    handle = std::exchange(other.handle, nullptr);
+    path = std::move(other.path);
+  }
+  return *this;
+}
+
+InputFile::~InputFile() {
+  closeHandle(handle);
+}
+
+std::optional<FsError> openForReading(const std::string& path, InputFile& file) {
+  const std::wstring wide = systemPath(path);
+  if (wide.empty() || hasForbiddenCharacter(fileNameOf(path))) {
+    return systemError(path, ERROR_INVALID_NAME);
+  }
+  // Others may go on reading, writing, renaming or removing it meanwhile.
+  const HANDLE handle = ::CreateFileW(
+      wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    const DWORD code = ::GetLastError();
+    // A directory does not open as a file; say so rather than "access denied".
+    if (code == ERROR_ACCESS_DENIED && isDirectory(path)) return FsError{path, "Is a directory"};
+    return systemError(path, code);
+  }
+  closeHandle(file.handle);
+  file.handle = handle;
+  file.path = path;
+  return std::nullopt;
+}
+
+std::optional<std::size_t> readSome(InputFile& file, char* buffer, std::size_t size,
+                                    FsError& error) {
+  const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(size, MAXDWORD));
+  DWORD count = 0;
+  if (::ReadFile(asHandle(file.handle), buffer, wanted, &count, nullptr)) return count;
+  const DWORD code = ::GetLastError();
+  // The end of a pipe's data is a failed read on Windows.
+  if (code == ERROR_BROKEN_PIPE || code == ERROR_HANDLE_EOF) return 0;
+  error = systemError(file.path, code);
+  return std::nullopt;
+}
+
+ReplacementFile::ReplacementFile(ReplacementFile&& other) noexcept
+    : handle(std::exchange(other.handle, nullptr)),
+      finalPath(std::move(other.finalPath)),
+      tempPath(std::exchange(other.tempPath, std::string())),
+      committed(other.committed) {}
+
+ReplacementFile& ReplacementFile::operator=(ReplacementFile&& other) noexcept {
+  if (this != &other) {
+    abandon(*this);
+    handle = std::exchange(other.handle, nullptr);
+    finalPath = std::move(other.finalPath);
+    tempPath = std::exchange(other.tempPath, std::string());
+    committed = other.committed;
+  }
+  return *this;
+}
+
+ReplacementFile::~ReplacementFile() {
+  abandon(*this);
+}
+
+std::optional<FsError> beginReplacement(const std::string& finalPath, std::string_view tempName,
+                                        ReplacementFile& file) {
+  abandon(file);
+  file.committed = false;
+  file.finalPath = finalPath;
+  if (hasForbiddenCharacter(fileNameOf(finalPath)) || hasForbiddenCharacter(tempName)) {
+    return systemError(finalPath, ERROR_INVALID_NAME);
+  }
+  const std::string tempPath = siblingPath(finalPath, tempName);
+  const std::wstring wide = systemPath(tempPath);
+  if (wide.empty()) return systemError(finalPath, ERROR_INVALID_NAME);
+  // CREATE_NEW after the removal: nothing left under the temporary name is written into.
+  ::DeleteFileW(wide.c_str());
+  const HANDLE handle = ::CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return systemError(finalPath, ::GetLastError());
+  file.handle = handle;
+  file.tempPath = tempPath;
+  return std::nullopt;
+}
+
+std::optional<FsError> writeAll(ReplacementFile& file, std::string_view bytes) {
+  if (file.handle == nullptr) return systemError(file.finalPath, ERROR_INVALID_HANDLE);
+  const char* next = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(left, 1u << 30));
+    DWORD count = 0;
+    if (!::WriteFile(asHandle(file.handle), next, chunk, &count, nullptr)) {
+      return failReplacement(file, ::GetLastError());
+    }
+    if (count == 0) return failReplacement(file, ERROR_WRITE_FAULT);
+    next += count;
+    left -= count;
+  }
+  return std::nullopt;
+}
+
+// Windows has no call that starts writing back without waiting for it.
+void startWriteback(ReplacementFile& /*file*/) {}
+
+std::optional<FsError> commitReplacement(ReplacementFile& file, bool durable) {
+  if (file.handle == nullptr || file.committed) {
+    return systemError(file.finalPath, ERROR_INVALID_HANDLE);
+  }
+  const std::wstring finalWide = systemPath(file.finalPath);
+  const std::wstring tempWide = systemPath(file.tempPath);
+  if (durable && !::FlushFileBuffers(asHandle(file.handle))) {
+    return failReplacement(file, ::GetLastError());
+  }
+  void* handle = std::exchange(file.handle, nullptr);
+  if (!::CloseHandle(asHandle(handle))) return failReplacement(file, ::GetLastError());
+  const DWORD old = ::GetFileAttributesW(finalWide.c_str());
+  if (old != INVALID_FILE_ATTRIBUTES && (old & kKeptAttributes) != 0 &&
+      !::SetFileAttributesW(tempWide.c_str(), (old & kKeptAttributes) | FILE_ATTRIBUTE_ARCHIVE)) {
+    return failReplacement(file, ::GetLastError());
+  }
+  // Write-through: the rename is on the disk when the call returns, where the POSIX
+  // side syncs the directory.
+  const DWORD flags = MOVEFILE_REPLACE_EXISTING | (durable ? MOVEFILE_WRITE_THROUGH : 0);
+  for (int attempt = 1;; ++attempt) {
+    if (::MoveFileExW(tempWide.c_str(), finalWide.c_str(), flags)) break;
+    const DWORD code = ::GetLastError();
+    const bool inUse = code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION ||
+                       (code == ERROR_ACCESS_DENIED && heldOpenByAnother(finalWide));
+    if (!inUse) return failReplacement(file, code);
+    if (attempt == kInUseTries) return failReplacement(file, kInUseReason);
+    ::Sleep(kInUseWaitMs);
+  }
+  file.committed = true;
+  file.tempPath.clear();
+  return std::nullopt;
+}
+
+void removeFileIfPresent(const std::string& path) {
+  const std::wstring wide = systemPath(path);
+  if (!wide.empty()) ::DeleteFileW(wide.c_str());
+}
+
+}  // namespace pw
