@@ -89,6 +89,8 @@ Result<CleanedFile> cleanDoubledCr(const std::string& path, std::string_view tem
       unsyncedBytes = 0;
     }
   }
+  // Closed first: Windows cannot rename over a file that is still open.
+  *input = InputFile();
   Result<Committed> committed = commitReplacement(*output, true);
   if (!committed) return committed.error();
   if (!committed->replaced) return CleanedFile{std::nullopt, true, std::nullopt};

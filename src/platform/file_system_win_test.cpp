@@ -22,17 +22,37 @@ struct WinScratchDir {
   std::string path;  // in code page 437 bytes, as the program's paths are
 
   WinScratchDir() {
+    // Wine gives new processes the same small ids again: the tick count tells them apart.
     static int counter = 0;
     root = fs::temp_directory_path() /
-           ("pw-test-" + std::to_string(::GetCurrentProcessId()) + "-" + std::to_string(++counter));
+           ("pw-test-" + std::to_string(::GetCurrentProcessId()) + "-" +
+            std::to_string(::GetTickCount()) + "-" + std::to_string(++counter));
     fs::create_directories(root);
     path = root.string();
   }
   WinScratchDir(const WinScratchDir&) = delete;
   WinScratchDir& operator=(const WinScratchDir&) = delete;
-  ~WinScratchDir() {
-    std::error_code ignored;
-    fs::remove_all(root, ignored);
+  ~WinScratchDir() { removeTree(L"\\\\?\\" + fs::absolute(root).wstring()); }
+
+  // The C++ library cannot remove names past MAX_PATH; the \\?\ form can.
+  static void removeTree(const std::wstring& dir) {
+    WIN32_FIND_DATAW entry{};
+    const HANDLE search = ::FindFirstFileW((dir + L"\\*").c_str(), &entry);
+    if (search != INVALID_HANDLE_VALUE) {
+      do {
+        const std::wstring name = entry.cFileName;
+        if (name == L"." || name == L"..") continue;
+        const std::wstring path = dir + L"\\" + name;
+        ::SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+        if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+          removeTree(path);
+        } else {
+          ::DeleteFileW(path.c_str());
+        }
+      } while (::FindNextFileW(search, &entry));
+      ::FindClose(search);
+    }
+    ::RemoveDirectoryW(dir.c_str());
   }
   std::string file(std::string_view name) const { return path + "\\" + std::string(name); }
 };
