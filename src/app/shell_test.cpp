@@ -206,9 +206,10 @@ TEST(StartupTest, ConfigurationLines) {
 TEST(StartupTest, NameIsCutAndSeparatorsRemoved) {
   ScratchSite site;
   site.writeGoodBbs();
+  // Removed first: on Windows the two names are one file.
+  fs::remove(site.root / "PNLWRT.CFG");
   site.write(site.root / "pnlwrt.cfg", site.bbs.string() + "/\r\n" + site.display.string() +
                                            "/\r\n" + std::string(51, 'N') + "\r\n");
-  fs::remove(site.root / "PNLWRT.CFG");
   Console console;
   ShellState state;
   EXPECT_EQ(runStartup(console, state, site.root.string()), StartupOutcome::kMenu);

@@ -139,7 +139,7 @@ TEST(Cleaner, CountsTheLinesItWrites) {
 
 TEST(Cleaner, FailuresLeaveTheFileByteForByte) {
   const std::string original = std::string(100000, 'x') + "\r\r\n";
-  {
+  if (FileSizeLimit::available()) {
     SCOPED_TRACE("temporary file cannot be written in full");
     ScratchDir dir;
     writeBytes(dir.file("DAILYLMT.DAT"), original);

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <string_view>
+#include <vector>
 
+#include "console/cp437.h"
 #include "console/key_decode.h"
 #include "console/render.h"
 
@@ -37,6 +39,51 @@ int shownRows(int lines) {
   return lines > 0 && lines < kScreenHeight ? kScreenHeight - 1 : kScreenHeight;
 }
 
+// The first `rows` rows of `view` as a console's cells.
+std::vector<DeviceCell> consoleCells(const Screen& view, int rows) {
+  std::vector<DeviceCell> cells;
+  cells.reserve(static_cast<std::size_t>(kScreenWidth * rows));
+  for (int r = 0; r < rows; ++r) {
+    for (const Cell& cell : view.rows[static_cast<std::size_t>(r)]) {
+      cells.push_back(DeviceCell{static_cast<char16_t>(cp437ToUnicode(cell.ch)), cell.fg, cell.bg});
+    }
+  }
+  return cells;
+}
+
+// A console written as cells (Windows): the screen, or the size notice, as cells.
+void showOnConsole(Terminal& terminal, Screen& screen, int columns, int lines) {
+  if (terminal.bellPending) {
+    ringDeviceBell(terminal.device);
+    terminal.bellPending = false;
+  }
+  const bool tooSmall =
+      columns > 0 && lines > 0 && (columns < kScreenWidth || lines < kScreenHeight - 1);
+  if (tooSmall) {
+    if (!terminal.noticeShown) {
+      const std::string notice = sizeNotice(columns, lines);
+      std::vector<DeviceCell> cells(notice.size());
+      for (std::size_t i = 0; i < notice.size(); ++i) {
+        cells[i].glyph = static_cast<char16_t>(notice[i]);
+      }
+      writeDeviceCells(terminal.device, cells, static_cast<int>(cells.size()), 0,
+                       static_cast<int>(cells.size()));
+      terminal.noticeShown = true;
+    }
+    terminal.shownValid = false;
+    return;
+  }
+  const int rows = shownRows(lines);
+  const Screen view = rows < kScreenHeight ? shortScreenView(screen) : screen;
+  const bool cursorMoved =
+      terminal.shown.cursorRow != view.cursorRow || terminal.shown.cursorCol != view.cursorCol;
+  if (terminal.shownValid && terminal.shown.rows == view.rows && !cursorMoved) return;
+  writeDeviceCells(terminal.device, consoleCells(view, rows), kScreenWidth, view.cursorRow,
+                   view.cursorCol);
+  terminal.shown = view;
+  terminal.shownValid = true;
+}
+
 void showOnTerminal(Terminal& terminal, Screen& screen) {
   screen.scrolledOff.clear();
   const TerminalSize size = deviceSize(terminal.device);
@@ -48,6 +95,10 @@ void showOnTerminal(Terminal& terminal, Screen& screen) {
     terminal.lines = lines;
     terminal.shownValid = false;
     terminal.noticeShown = false;
+  }
+  if (terminal.device.outputTakesCells) {
+    showOnConsole(terminal, screen, columns, lines);
+    return;
   }
   std::string frame;
   if (terminal.bellPending) {
@@ -86,6 +137,14 @@ void leaveCursorBelowText(Terminal& terminal) {
   int last = rows - 1;
   while (last >= 0 && isBlankRow(terminal.shown.rows[static_cast<std::size_t>(last)])) --last;
   const int below = last + 1;
+  if (terminal.device.outputTakesCells) {
+    // A console's cursor is placed with the cells; a line end written on the last
+    // row scrolls, as on a terminal.
+    writeDeviceCells(terminal.device, consoleCells(terminal.shown, rows), kScreenWidth,
+                     std::min(below, rows - 1), 0);
+    if (below >= rows) writeAll(terminal, "\r\n");
+    return;
+  }
   if (below < rows) {
     writeAll(terminal, "\x1b[" + std::to_string(below + 1) + ";1H");
   } else {
@@ -211,6 +270,16 @@ InputState readInput(Terminal& terminal, Screen& screen, int timeoutMs) {
 // Moves the complete keys of `inputBytes` to `keys`; with `final`, a begun sequence too.
 void decodeInput(Terminal& terminal, std::deque<Key>& keys, bool final) {
   std::string_view bytes = terminal.inputBytes;
+  if (terminal.device.inputGivesKeys) {
+    // Keys in the PC form already: 0x00 and a scan code, or one byte.
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+      const std::size_t length = bytes[i] == '\0' && i + 1 < bytes.size() ? 2 : 1;
+      keys.emplace_back(bytes.substr(i, length));
+      i += length - 1;
+    }
+    terminal.inputBytes.clear();
+    return;
+  }
   std::size_t taken = 0;
   while (taken < bytes.size()) {
     DecodedKey decoded = decodeKey(bytes.substr(taken), terminal.utf8, final);

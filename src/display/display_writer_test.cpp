@@ -38,11 +38,10 @@ Written writeInto(const AreaSpec& spec, const std::string& dir, std::string_view
   return Written{false, *result};
 }
 
+// The names as the platform spells them (code page 437 bytes on Windows).
 std::set<std::string> namesIn(const std::string& dir) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir))
-    names.insert(entry.path().filename().string());
-  return names;
+  const std::vector<std::string> names = listDirectory(dir).names;
+  return std::set<std::string>(names.begin(), names.end());
 }
 
 // The lines of a file without their CR LF; fails the test when the bytes do not end in one.
@@ -207,9 +206,11 @@ TEST(DisplayWriter, ReplacesALongerFileByExactlyTheNewBytes) {
               renderDisplayFile(sysop(), "Night Owl BBS Sysop Menu", rows, true));
   EXPECT_EQ(plain.substr(plain.size() - 2), "\r\n");
   EXPECT_EQ(plain.find('\x1A'), std::string::npos);
+#ifndef _WIN32  // Windows has no permission bits
   EXPECT_EQ(fs::status(dir.file("SOP10.BBS")).permissions(),
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read)
       << "permission bits not kept";
+#endif
   EXPECT_EQ(namesIn(dir.path), (std::set<std::string>{"SOP10.BBS", "SOP10.CLR"}));
 }
 
@@ -301,8 +302,8 @@ TEST(DisplayWriter, ReportsADisplayDirectoryThatHasGone) {
   const auto result = writeInto(sysop(), gone, "10", "Night Owl BBS Sysop Menu", {});
   EXPECT_FALSE(result.levelUnusable);
   ASSERT_EQ(result.failures.size(), 2u);
-  EXPECT_EQ(result.failures[0].path, gone + "/SOP10.CLR");
-  EXPECT_EQ(result.failures[1].path, gone + "/SOP10.BBS");
+  EXPECT_EQ(result.failures[0].path, joinPath(gone, "SOP10.CLR"));
+  EXPECT_EQ(result.failures[1].path, joinPath(gone, "SOP10.BBS"));
   for (const Warning& e : result.failures) EXPECT_FALSE(e.reason.empty()) << e.path;
   EXPECT_TRUE(namesIn(dir.path).empty());
 }
@@ -328,6 +329,7 @@ void expectOldFilesKept(const ScratchDir& dir, const Written& result) {
 }
 
 TEST(DisplayWriter, AWriteCutShortLeavesTheOldFileWhole) {
+  if (!FileSizeLimit::available()) GTEST_SKIP() << "no file size limit on this system";
   ScratchDir dir;
   writeBytes(dir.file("SOP10.CLR"), "old colour");
   writeBytes(dir.file("SOP10.BBS"), "old plain");

@@ -6,7 +6,7 @@
 #include <climits>
 #include <utility>
 
-#include "bbsdata/file_system.h"
+#include "platform/file_system.h"
 
 namespace pw {
 
@@ -27,8 +27,12 @@ constexpr const char* kInUseReason = "it is in use by another program";
 // Characters Windows does not take in a file name; ':' would name a stream of a file.
 constexpr std::string_view kForbiddenInName = "<>:\"|?*";
 
-HANDLE asHandle(void* handle) {
-  return static_cast<HANDLE>(handle);
+HANDLE asHandle(NativeHandle handle) {
+  return reinterpret_cast<HANDLE>(handle);
+}
+
+NativeHandle asNative(HANDLE handle) {
+  return reinterpret_cast<NativeHandle>(handle);
 }
 
 bool isSeparator(char c) {
@@ -61,6 +65,18 @@ std::string fromWide(std::wstring_view wide) {
   ::WideCharToMultiByte(kNameCodePage, WC_NO_BEST_FIT_CHARS, wide.data(), size, text.data(), count,
                         "?", nullptr);
   return text;
+}
+
+char asciiLower(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool equalIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (asciiLower(a[i]) != asciiLower(b[i])) return false;
+  }
+  return true;
 }
 
 // "\\server\share" without a directory after it: the share's root.
@@ -117,8 +133,8 @@ std::string reasonText(DWORD code) {
   return fromWide(message);
 }
 
-FsError systemError(const std::string& path, DWORD code) {
-  return FsError{path, reasonText(code)};
+Error systemError(const std::string& path, DWORD code) {
+  return Error{path, reasonText(code)};
 }
 
 // The attributes of what `path` leads to (a link's target), or nullopt when nothing
@@ -156,10 +172,10 @@ bool hasForbiddenCharacter(std::string_view name) {
   return name.find_first_of(kForbiddenInName) != std::string_view::npos;
 }
 
-void closeHandle(void*& handle) {
-  if (handle != nullptr) {
+void closeHandle(NativeHandle& handle) {
+  if (handle != kNoHandle) {
     ::CloseHandle(asHandle(handle));
-    handle = nullptr;
+    handle = kNoHandle;
   }
 }
 
@@ -172,14 +188,14 @@ void abandon(ReplacementFile& file) {
   }
 }
 
-FsError failReplacement(ReplacementFile& file, DWORD code) {
-  FsError error = systemError(file.finalPath, code);
+Error failReplacement(ReplacementFile& file, DWORD code) {
+  Error error = systemError(file.finalPath, code);
   abandon(file);
   return error;
 }
 
-FsError failReplacement(ReplacementFile& file, std::string reason) {
-  FsError error{file.finalPath, std::move(reason)};
+Error failReplacement(ReplacementFile& file, std::string reason) {
+  Error error{file.finalPath, std::move(reason)};
   abandon(file);
   return error;
 }
@@ -239,34 +255,45 @@ std::string findFile(const std::string& dir, std::string_view name) {
   return joinPath(dir, name);
 }
 
-std::vector<std::string> listDirectory(const std::string& dir) {
-  std::vector<std::string> names;
+DirectoryListing listDirectory(const std::string& dir) {
+  DirectoryListing listing{dir, {}};
   const std::wstring wide = systemPath(joinPath(dir, "*"));
-  if (wide.empty()) return names;
+  if (wide.empty()) return listing;
   WIN32_FIND_DATAW entry{};
   const HANDLE search = ::FindFirstFileW(wide.c_str(), &entry);
-  if (search == INVALID_HANDLE_VALUE) return names;
+  if (search == INVALID_HANDLE_VALUE) return listing;
   do {
     const std::wstring_view entryName(entry.cFileName);
-    if (entryName != L"." && entryName != L"..") names.push_back(fromWide(entryName));
+    if (entryName != L"." && entryName != L"..") listing.names.push_back(fromWide(entryName));
   } while (::FindNextFileW(search, &entry));
   ::FindClose(search);
-  std::sort(names.begin(), names.end());
-  return names;
+  std::sort(listing.names.begin(), listing.names.end());
+  return listing;
 }
 
-std::string findListedFile(const std::string& dir, const std::vector<std::string>& /*names*/,
-                           std::string_view name) {
-  return joinPath(dir, name);
+// The listed name is taken when one matches ignoring case, so that the listing, which
+// the caller keeps up to date, holds each file once; the system would find the file
+// under either name.
+std::string findListedFile(const DirectoryListing& listing, std::string_view name) {
+  for (const std::string& entryName : listing.names) {
+    if (equalIgnoringAsciiCase(entryName, name)) return joinPath(listing.dir, entryName);
+  }
+  return joinPath(listing.dir, name);
+}
+
+void addListedName(DirectoryListing& listing, std::string_view name) {
+  std::vector<std::string>& names = listing.names;
+  const auto place = std::lower_bound(names.begin(), names.end(), name);
+  if (place == names.end() || *place != name) names.insert(place, std::string(name));
 }
 
 InputFile::InputFile(InputFile&& other) noexcept
-    : handle(std::exchange(other.handle, nullptr)), path(std::move(other.path)) {}
+    : handle(std::exchange(other.handle, kNoHandle)), path(std::move(other.path)) {}
 
 InputFile& InputFile::operator=(InputFile&& other) noexcept {
   if (this != &other) {
     closeHandle(handle);
-    handle = std::exchange(other.handle, nullptr);
+    handle = std::exchange(other.handle, kNoHandle);
     path = std::move(other.path);
   }
   return *this;
@@ -276,7 +303,7 @@ InputFile::~InputFile() {
   closeHandle(handle);
 }
 
-std::optional<FsError> openForReading(const std::string& path, InputFile& file) {
+Result<InputFile> openForReading(const std::string& path) {
   const std::wstring wide = systemPath(path);
   if (wide.empty() || hasForbiddenCharacter(fileNameOf(path))) {
     return systemError(path, ERROR_INVALID_NAME);
@@ -288,29 +315,29 @@ std::optional<FsError> openForReading(const std::string& path, InputFile& file) 
   if (handle == INVALID_HANDLE_VALUE) {
     const DWORD code = ::GetLastError();
     // A directory does not open as a file; say so rather than "access denied".
-    if (code == ERROR_ACCESS_DENIED && isDirectory(path)) return FsError{path, "Is a directory"};
+    if (code == ERROR_ACCESS_DENIED && isDirectory(path)) return Error{path, "Is a directory"};
     return systemError(path, code);
   }
-  closeHandle(file.handle);
-  file.handle = handle;
+  InputFile file;
+  file.handle = asNative(handle);
   file.path = path;
-  return std::nullopt;
+  return file;
 }
 
-std::optional<std::size_t> readSome(InputFile& file, char* buffer, std::size_t size,
-                                    FsError& error) {
+Result<std::size_t> readSome(InputFile& file, char* buffer, std::size_t size) {
   const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(size, MAXDWORD));
   DWORD count = 0;
-  if (::ReadFile(asHandle(file.handle), buffer, wanted, &count, nullptr)) return count;
+  if (::ReadFile(asHandle(file.handle), buffer, wanted, &count, nullptr)) {
+    return static_cast<std::size_t>(count);
+  }
   const DWORD code = ::GetLastError();
   // The end of a pipe's data is a failed read on Windows.
-  if (code == ERROR_BROKEN_PIPE || code == ERROR_HANDLE_EOF) return 0;
-  error = systemError(file.path, code);
-  return std::nullopt;
+  if (code == ERROR_BROKEN_PIPE || code == ERROR_HANDLE_EOF) return std::size_t{0};
+  return systemError(file.path, code);
 }
 
 ReplacementFile::ReplacementFile(ReplacementFile&& other) noexcept
-    : handle(std::exchange(other.handle, nullptr)),
+    : handle(std::exchange(other.handle, kNoHandle)),
       finalPath(std::move(other.finalPath)),
       tempPath(std::exchange(other.tempPath, std::string())),
       committed(other.committed) {}
@@ -318,7 +345,7 @@ ReplacementFile::ReplacementFile(ReplacementFile&& other) noexcept
 ReplacementFile& ReplacementFile::operator=(ReplacementFile&& other) noexcept {
   if (this != &other) {
     abandon(*this);
-    handle = std::exchange(other.handle, nullptr);
+    handle = std::exchange(other.handle, kNoHandle);
     finalPath = std::move(other.finalPath);
     tempPath = std::exchange(other.tempPath, std::string());
     committed = other.committed;
@@ -330,11 +357,7 @@ ReplacementFile::~ReplacementFile() {
   abandon(*this);
 }
 
-std::optional<FsError> beginReplacement(const std::string& finalPath, std::string_view tempName,
-                                        ReplacementFile& file) {
-  abandon(file);
-  file.committed = false;
-  file.finalPath = finalPath;
+Result<ReplacementFile> beginReplacement(const std::string& finalPath, std::string_view tempName) {
   if (hasForbiddenCharacter(fileNameOf(finalPath)) || hasForbiddenCharacter(tempName)) {
     return systemError(finalPath, ERROR_INVALID_NAME);
   }
@@ -346,17 +369,19 @@ std::optional<FsError> beginReplacement(const std::string& finalPath, std::strin
   const HANDLE handle = ::CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                       FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) return systemError(finalPath, ::GetLastError());
-  file.handle = handle;
+  ReplacementFile file;
+  file.handle = asNative(handle);
+  file.finalPath = finalPath;
   file.tempPath = tempPath;
-  return std::nullopt;
+  return file;
 }
 
-std::optional<FsError> writeAll(ReplacementFile& file, std::string_view bytes) {
-  if (file.handle == nullptr) return systemError(file.finalPath, ERROR_INVALID_HANDLE);
+Result<void> writeAll(ReplacementFile& file, std::string_view bytes) {
+  if (file.handle == kNoHandle) return systemError(file.finalPath, ERROR_INVALID_HANDLE);
   const char* next = bytes.data();
   std::size_t left = bytes.size();
   while (left > 0) {
-    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(left, 1u << 30));
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(left, std::size_t{1} << 30));
     DWORD count = 0;
     if (!::WriteFile(asHandle(file.handle), next, chunk, &count, nullptr)) {
       return failReplacement(file, ::GetLastError());
@@ -365,14 +390,14 @@ std::optional<FsError> writeAll(ReplacementFile& file, std::string_view bytes) {
     next += count;
     left -= count;
   }
-  return std::nullopt;
+  return {};
 }
 
 // Windows has no call that starts writing back without waiting for it.
 void startWriteback(ReplacementFile& /*file*/) {}
 
-std::optional<FsError> commitReplacement(ReplacementFile& file, bool durable) {
-  if (file.handle == nullptr || file.committed) {
+Result<std::optional<Warning>> commitReplacement(ReplacementFile& file, bool durable) {
+  if (file.handle == kNoHandle || file.committed) {
     return systemError(file.finalPath, ERROR_INVALID_HANDLE);
   }
   const std::wstring finalWide = systemPath(file.finalPath);
@@ -380,7 +405,7 @@ std::optional<FsError> commitReplacement(ReplacementFile& file, bool durable) {
   if (durable && !::FlushFileBuffers(asHandle(file.handle))) {
     return failReplacement(file, ::GetLastError());
   }
-  void* handle = std::exchange(file.handle, nullptr);
+  const NativeHandle handle = std::exchange(file.handle, kNoHandle);
   if (!::CloseHandle(asHandle(handle))) return failReplacement(file, ::GetLastError());
   const DWORD old = ::GetFileAttributesW(finalWide.c_str());
   if (old != INVALID_FILE_ATTRIBUTES && (old & kKeptAttributes) != 0 &&
@@ -401,7 +426,7 @@ std::optional<FsError> commitReplacement(ReplacementFile& file, bool durable) {
   }
   file.committed = true;
   file.tempPath.clear();
-  return std::nullopt;
+  return std::optional<Warning>();
 }
 
 void removeFileIfPresent(const std::string& path) {

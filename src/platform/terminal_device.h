@@ -3,12 +3,15 @@
 //
 // While a device is open, SIGINT, SIGTERM, SIGHUP, SIGQUIT and SIGPIPE put the
 // terminal's settings back and end the program at once with status 128 + the signal
-// (130 for Ctrl-C). Only one device can be open at a time.
+// (130 for Ctrl-C). On Windows the console's control events do the same: Ctrl-C and
+// Ctrl-Break end it with 130, closing the window with 129, logging off or shutting
+// down with 143. Only one device can be open at a time.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/native_handle.h"
 #include "platform/result.h"
@@ -25,6 +28,11 @@ struct TerminalDevice {
   bool outputIsTerminal = false;  // false: the output is a file or pipe
   bool outputFailed = false;      // a write failed: the output is gone, nothing more is sent
   bool inputEnded = false;        // the input ended or hung up: no key can come any more
+  // A Windows console: its output is written as cells (writeDeviceCells), not as control
+  // sequences, and its input gives keys already in the PC form (one byte, or 0x00 and
+  // the scan code) instead of a terminal's bytes. Both false on POSIX.
+  bool outputTakesCells = false;
+  bool inputGivesKeys = false;
   std::unique_ptr<TerminalDeviceState> state;
 
   TerminalDevice();
@@ -63,6 +71,23 @@ TerminalSize deviceSize(const TerminalDevice& device);
 // Writes all of `bytes`; a failure sets `outputFailed`, after which nothing is sent.
 void writeDevice(TerminalDevice& device, std::string_view bytes);
 
+// One character cell of a console written as cells: a glyph (the glyphs of code page
+// 437 are all in Unicode's first plane) and palette colours 0-15.
+struct DeviceCell {
+  char16_t glyph = u' ';
+  unsigned char fg = 7;
+  unsigned char bg = 0;
+};
+
+// For `outputTakesCells`: shows `cells`, rows of `columns` cells, at the top left of the
+// console's window, blanks the rest of the window, and puts the cursor at `cursorRow`,
+// `cursorColumn` (0-based). Rows or columns past the window are cut.
+void writeDeviceCells(TerminalDevice& device, const std::vector<DeviceCell>& cells, int columns,
+                      int cursorRow, int cursorColumn);
+
+// For `outputTakesCells`: rings the console's bell.
+void ringDeviceBell(TerminalDevice& device);
+
 enum class DeviceWait {
   kBytes,        // bytes were added
   kTimedOut,     // nothing came in the time given
@@ -71,7 +96,7 @@ enum class DeviceWait {
 };
 
 // Waits up to `timeoutMs` (-1: without limit) for input and appends what one read
-// gives to `bytes`.
+// gives to `bytes`: for `inputGivesKeys`, whole keys in the PC form.
 DeviceWait readDevice(TerminalDevice& device, std::string& bytes, int timeoutMs);
 
 // True when input has arrived that nobody has read yet.

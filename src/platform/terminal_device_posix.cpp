@@ -271,6 +271,13 @@ DeviceWait readDevice(TerminalDevice& device, std::string& bytes, int timeoutMs)
   }
 }
 
+// A terminal takes control sequences; it has no cells to write.
+void writeDeviceCells(TerminalDevice&, const std::vector<DeviceCell>&, int, int, int) {}
+
+void ringDeviceBell(TerminalDevice& device) {
+  writeDevice(device, "\a");
+}
+
 bool inputPending(TerminalDevice& device) {
   if (device.inputEnded) return false;
   pollfd in{fdOf(device.input), POLLIN, 0};

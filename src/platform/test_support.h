@@ -57,6 +57,10 @@ struct FileSizeLimit {
   std::uint64_t oldSoftLimit = 0;
   void (*oldHandler)(int) = nullptr;
 
+  // False where the system has no such limit for a process (Windows); the tests that
+  // need it skip there.
+  static bool available();
+
   explicit FileSizeLimit(std::uint64_t bytes);
   FileSizeLimit(const FileSizeLimit&) = delete;
   FileSizeLimit& operator=(const FileSizeLimit&) = delete;
@@ -66,6 +70,8 @@ struct FileSizeLimit {
 // An InputFile on the directory `dir`, whose reads fail (EISDIR): a read that fails in
 // the middle of a file, for the readers' tests.
 InputFile inputFileWithFailingReads(const std::string& dir);
+
+// POSIX only, from here to processId: pseudo-terminals, child processes, signals, FIFOs.
 
 // A pseudo-terminal: the program side (`slave`) and the side a terminal emulator would
 // hold (`master`), 80 x 25 unless resized.

@@ -55,6 +55,10 @@ bool runningAsRoot() {
   return ::geteuid() == 0;
 }
 
+bool FileSizeLimit::available() {
+  return true;
+}
+
 FileSizeLimit::FileSizeLimit(std::uint64_t bytes) {
   oldHandler = ::signal(SIGXFSZ, SIG_IGN);
   rlimit limit{};

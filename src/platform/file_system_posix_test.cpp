@@ -1,7 +1,5 @@
 // Tests of the file-system layer on a scratch directory: lookups, case-insensitive
 // finding, and file replacement that never loses the old file.
-#include "platform/file_system.h"
-
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -12,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_system.h"
 #include "platform/test_support.h"
 
 namespace pw {

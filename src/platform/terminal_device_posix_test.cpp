@@ -1,7 +1,5 @@
 // The POSIX terminal device on a pseudo-terminal: raw mode while open, the settings
 // put back after, and every fatal signal putting them back before the program ends.
-#include "platform/terminal_device.h"
-
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -12,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/terminal_device.h"
 #include "platform/test_support.h"
 
 namespace pw {

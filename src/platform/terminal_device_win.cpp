@@ -1,0 +1,442 @@
+// Windows console device: keys from ReadConsoleInputW in the PC form, the screen written
+// as cells with WriteConsoleOutputW, pipes and files through ReadFile and WriteFile
+// (binary: no byte added or dropped), and a control handler that gives the console its
+// input mode back before the program ends.
+#include <windows.h>
+
+#include <algorithm>
+#include <chrono>
+
+#include "platform/terminal_device.h"
+
+namespace pw {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kExitCtrlC = 130;     // as after SIGINT on POSIX
+constexpr int kExitClosed = 129;    // the window closed: as after SIGHUP
+constexpr int kExitShutdown = 143;  // logoff or shutdown: as after SIGTERM
+constexpr DWORD kReadChunk = 4096;
+constexpr DWORD kRecordsPerRead = 64;
+constexpr DWORD kPipePollMs = 10;
+// Old consoles refuse a WriteConsoleOutputW of more than about 64 KiB of cells.
+constexpr int kCellsPerWrite = 8000;
+constexpr UINT kKeyCodePage = 437;
+
+// Scan codes of the PC's BIOS that differ from the keyboard's own.
+constexpr unsigned char kBiosF11 = 0x85;
+constexpr unsigned char kBiosF12 = 0x86;
+constexpr unsigned char kBiosShiftTab = 0x0F;
+constexpr unsigned char kBiosAlt1 = 0x78;  // Alt-1 to Alt-9, then Alt-0, Alt-- and Alt-=
+constexpr char kEscape = '\x1b';
+
+HANDLE asHandle(NativeHandle handle) {
+  return reinterpret_cast<HANDLE>(handle);
+}
+
+int millisecondsUntil(Clock::time_point deadline) {
+  const auto left =
+      std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+  return left < 0 ? 0 : static_cast<int>(left);
+}
+
+// What the control handler needs to give the console back. It runs on a thread of its
+// own, so this is the one piece of process-wide state: filled by openDevice, emptied by
+// closeDevice.
+struct ControlRestore {
+  volatile LONG armed = 0;
+  HANDLE input = INVALID_HANDLE_VALUE;
+  HANDLE output = INVALID_HANDLE_VALUE;
+  bool inputModeChanged = false;
+  DWORD inputMode = 0;
+  bool outputIsConsole = false;
+};
+ControlRestore controlRestore;
+
+BOOL WINAPI onControlEvent(DWORD event) {
+  int status = kExitCtrlC;
+  if (event == CTRL_CLOSE_EVENT) status = kExitClosed;
+  if (event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT) status = kExitShutdown;
+  if (controlRestore.armed != 0) {
+    if (controlRestore.inputModeChanged) {
+      ::SetConsoleMode(controlRestore.input, controlRestore.inputMode);
+    }
+    if (controlRestore.outputIsConsole) {
+      DWORD written = 0;
+      ::WriteConsoleW(controlRestore.output, L"\r\n", 2, &written, nullptr);
+    }
+  }
+  ::ExitProcess(static_cast<UINT>(status));
+  return TRUE;
+}
+
+// The PC's scan code for Alt and the key that gives `ch`, or 0 for the record's own.
+unsigned char altScanCode(wchar_t ch) {
+  if (ch >= L'1' && ch <= L'9') return static_cast<unsigned char>(kBiosAlt1 + (ch - L'1'));
+  if (ch == L'0') return kBiosAlt1 + 9;
+  if (ch == L'-') return kBiosAlt1 + 10;
+  if (ch == L'=') return kBiosAlt1 + 11;
+  return 0;
+}
+
+bool isModifierAlone(WORD virtualKey) {
+  switch (virtualKey) {
+    case VK_SHIFT:
+    case VK_CONTROL:
+    case VK_MENU:
+    case VK_CAPITAL:
+    case VK_NUMLOCK:
+    case VK_SCROLL:
+    case VK_LWIN:
+    case VK_RWIN:
+    case VK_APPS:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void appendScanKey(std::string& keys, unsigned char code) {
+  keys.push_back('\0');
+  keys.push_back(static_cast<char>(code));
+}
+
+// Appends the key of a console key record in the PC form, as DOS gave it: a character
+// as its code page 437 byte ('?' when it has none), a key without one as 0x00 and its
+// scan code. Key releases, modifier keys alone and the second half of a character
+// outside Unicode's first plane give nothing.
+void appendKey(std::string& keys, const KEY_EVENT_RECORD& event) {
+  if (!event.bKeyDown || isModifierAlone(event.wVirtualKeyCode)) return;
+  const wchar_t ch = event.uChar.UnicodeChar;
+  const DWORD state = event.dwControlKeyState;
+  const bool ctrl = (state & (LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED)) != 0;
+  // AltGr is Right Alt with Ctrl: its characters are plain characters.
+  const bool alt = (state & (LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED)) != 0 && !ctrl;
+  const auto scan = static_cast<unsigned char>(event.wVirtualScanCode);
+  std::string key;
+  if (ch >= 0xDC00 && ch <= 0xDFFF) return;
+  if (ch != 0 && alt) {
+    const unsigned char code = altScanCode(ch);
+    appendScanKey(key, code != 0 ? code : scan);
+  } else if (ch == L'\t' && (state & SHIFT_PRESSED) != 0) {
+    appendScanKey(key, kBiosShiftTab);
+  } else if (ch != 0) {
+    char byte = '?';
+    BOOL lossy = FALSE;
+    if (ch < 0xD800 || ch > 0xDBFF) {
+      ::WideCharToMultiByte(kKeyCodePage, WC_NO_BEST_FIT_CHARS, &ch, 1, &byte, 1, "?", &lossy);
+    }
+    key.push_back(byte);
+  } else if (event.wVirtualKeyCode == VK_ESCAPE) {
+    key.push_back(kEscape);  // Wine gives Escape without its character
+  } else if (event.wVirtualKeyCode == VK_F11) {
+    appendScanKey(key, kBiosF11);
+  } else if (event.wVirtualKeyCode == VK_F12) {
+    appendScanKey(key, kBiosF12);
+  } else if (scan != 0) {
+    appendScanKey(key, scan);
+  }
+  for (WORD i = 0; i < std::max<WORD>(event.wRepeatCount, 1); ++i) keys += key;
+}
+
+}  // namespace
+
+struct TerminalDeviceState {
+  DWORD inputType = FILE_TYPE_UNKNOWN;
+  bool inputModeChanged = false;
+  DWORD savedInputMode = 0;
+  std::string keys;         // keys taken from the console's input, not yet given
+  bool resizeSeen = false;  // a resize came in with them
+};
+
+namespace {
+
+// Takes the console's waiting input records (without blocking) into `state.keys`.
+// False when the console input cannot be read any more.
+bool takeConsoleRecords(TerminalDevice& device) {
+  TerminalDeviceState& state = *device.state;
+  DWORD waiting = 0;
+  if (!::GetNumberOfConsoleInputEvents(asHandle(device.input), &waiting)) return false;
+  while (waiting > 0) {
+    INPUT_RECORD records[kRecordsPerRead];
+    DWORD got = 0;
+    if (!::ReadConsoleInputW(asHandle(device.input), records,
+                             std::min<DWORD>(waiting, kRecordsPerRead), &got) ||
+        got == 0) {
+      return false;
+    }
+    for (DWORD i = 0; i < got; ++i) {
+      if (records[i].EventType == KEY_EVENT) appendKey(state.keys, records[i].Event.KeyEvent);
+      if (records[i].EventType == WINDOW_BUFFER_SIZE_EVENT) state.resizeSeen = true;
+    }
+    waiting -= got;
+  }
+  return true;
+}
+
+DeviceWait endInput(TerminalDevice& device) {
+  device.inputEnded = true;
+  return DeviceWait::kEnded;
+}
+
+DeviceWait readConsole(TerminalDevice& device, std::string& bytes, int timeoutMs) {
+  TerminalDeviceState& state = *device.state;
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    if (state.resizeSeen) {
+      state.resizeSeen = false;
+      return DeviceWait::kInterrupted;
+    }
+    if (!state.keys.empty()) {
+      bytes += state.keys;
+      state.keys.clear();
+      return DeviceWait::kBytes;
+    }
+    const DWORD wait = timeoutMs < 0 ? INFINITE : static_cast<DWORD>(millisecondsUntil(deadline));
+    const DWORD woken = ::WaitForSingleObject(asHandle(device.input), wait);
+    if (woken == WAIT_TIMEOUT) return DeviceWait::kTimedOut;
+    // Records that are no keys (releases, focus, mouse) wake the wait and give nothing.
+    if (woken != WAIT_OBJECT_0 || !takeConsoleRecords(device)) return endInput(device);
+  }
+}
+
+DeviceWait readOnce(TerminalDevice& device, std::string& bytes, DWORD wanted) {
+  char buffer[kReadChunk];
+  DWORD got = 0;
+  if (!::ReadFile(asHandle(device.input), buffer, std::min(wanted, kReadChunk), &got, nullptr) ||
+      got == 0) {
+    return endInput(device);  // the end of a pipe (ERROR_BROKEN_PIPE) or of a file
+  }
+  bytes.append(buffer, got);
+  return DeviceWait::kBytes;
+}
+
+// A pipe cannot be waited on: a wait with a limit looks at it every few milliseconds.
+DeviceWait readPipe(TerminalDevice& device, std::string& bytes, int timeoutMs) {
+  if (timeoutMs < 0) return readOnce(device, bytes, kReadChunk);
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  for (;;) {
+    DWORD available = 0;
+    if (!::PeekNamedPipe(asHandle(device.input), nullptr, 0, nullptr, &available, nullptr)) {
+      return endInput(device);
+    }
+    if (available > 0) return readOnce(device, bytes, available);
+    const int left = millisecondsUntil(deadline);
+    if (left == 0) return DeviceWait::kTimedOut;
+    ::Sleep(std::min<DWORD>(static_cast<DWORD>(left), kPipePollMs));
+  }
+}
+
+bool fileHasMore(HANDLE file) {
+  LARGE_INTEGER size{};
+  LARGE_INTEGER position{};
+  const LARGE_INTEGER zero{};
+  return ::GetFileSizeEx(file, &size) && ::SetFilePointerEx(file, zero, &position, FILE_CURRENT) &&
+         position.QuadPart < size.QuadPart;
+}
+
+}  // namespace
+
+TerminalDevice::TerminalDevice() : state(std::make_unique<TerminalDeviceState>()) {}
+
+TerminalDevice::~TerminalDevice() {
+  closeDevice(*this);
+}
+
+NativeHandle standardInput() {
+  return reinterpret_cast<NativeHandle>(::GetStdHandle(STD_INPUT_HANDLE));
+}
+NativeHandle standardOutput() {
+  return reinterpret_cast<NativeHandle>(::GetStdHandle(STD_OUTPUT_HANDLE));
+}
+
+// A console needs no character set: cells are Unicode. The plain text log that pipes
+// and files get is UTF-8, as on a POSIX system with a UTF-8 locale.
+bool useEnvironmentLocale() {
+  return true;
+}
+
+Result<void> openDevice(TerminalDevice& device, NativeHandle input, NativeHandle output) {
+  if (device.isOpen) closeDevice(device);
+  if (controlRestore.armed != 0) {
+    return Error{"the terminal", "it is already in use by this program"};
+  }
+  TerminalDeviceState& state = *device.state;
+  device.input = input;
+  device.output = output;
+  device.inputEnded = false;
+  device.outputFailed = false;
+  state.keys.clear();
+  state.resizeSeen = false;
+  state.inputType = ::GetFileType(asHandle(input));
+  DWORD mode = 0;
+  device.inputIsTerminal = ::GetConsoleMode(asHandle(input), &mode) != 0;
+  device.inputGivesKeys = device.inputIsTerminal;
+  DWORD outputMode = 0;
+  device.outputIsTerminal = ::GetConsoleMode(asHandle(output), &outputMode) != 0;
+  device.outputTakesCells = device.outputIsTerminal;
+
+  controlRestore.input = asHandle(input);
+  controlRestore.output = asHandle(output);
+  controlRestore.inputModeChanged = false;
+  controlRestore.inputMode = mode;
+  controlRestore.outputIsConsole = device.outputIsTerminal;
+  ::InterlockedExchange(&controlRestore.armed, 1);
+  ::SetConsoleCtrlHandler(onControlEvent, TRUE);
+
+  if (device.inputIsTerminal) {
+    // Keys one by one as records, unechoed; resizes reported; Ctrl-C stays the
+    // system's, which calls the handler. Quick edit and insert are the user's choice.
+    const DWORD kept = mode & (ENABLE_QUICK_EDIT_MODE | ENABLE_INSERT_MODE | ENABLE_EXTENDED_FLAGS);
+    if (!::SetConsoleMode(asHandle(input), ENABLE_PROCESSED_INPUT | ENABLE_WINDOW_INPUT | kept)) {
+      ::SetConsoleCtrlHandler(onControlEvent, FALSE);
+      ::InterlockedExchange(&controlRestore.armed, 0);
+      return Error{"the terminal", "its input mode could not be set"};
+    }
+    state.inputModeChanged = true;
+    state.savedInputMode = mode;
+    controlRestore.inputModeChanged = true;
+  }
+  device.isOpen = true;
+  return {};
+}
+
+void closeDevice(TerminalDevice& device) {
+  if (!device.isOpen) return;
+  TerminalDeviceState& state = *device.state;
+  ::InterlockedExchange(&controlRestore.armed, 0);
+  if (state.inputModeChanged) ::SetConsoleMode(asHandle(device.input), state.savedInputMode);
+  state.inputModeChanged = false;
+  ::SetConsoleCtrlHandler(onControlEvent, FALSE);
+  device.isOpen = false;
+}
+
+TerminalSize deviceSize(const TerminalDevice& device) {
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (!device.outputTakesCells || !::GetConsoleScreenBufferInfo(asHandle(device.output), &info)) {
+    return {};
+  }
+  return TerminalSize{info.srWindow.Right - info.srWindow.Left + 1,
+                      info.srWindow.Bottom - info.srWindow.Top + 1};
+}
+
+void writeDevice(TerminalDevice& device, std::string_view bytes) {
+  if (device.outputTakesCells) {
+    // Bytes to a console are code page 437 text.
+    std::wstring text(bytes.size(), L'\0');
+    const int count =
+        ::MultiByteToWideChar(kKeyCodePage, 0, bytes.data(), static_cast<int>(bytes.size()),
+                              text.data(), static_cast<int>(text.size()));
+    DWORD written = 0;
+    if (count > 0 && !::WriteConsoleW(asHandle(device.output), text.data(),
+                                      static_cast<DWORD>(count), &written, nullptr)) {
+      device.outputFailed = true;
+    }
+    return;
+  }
+  while (!bytes.empty() && !device.outputFailed) {
+    DWORD written = 0;
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 20));
+    if (!::WriteFile(asHandle(device.output), bytes.data(), chunk, &written, nullptr) ||
+        written == 0) {
+      device.outputFailed = true;
+    } else {
+      bytes.remove_prefix(written);
+    }
+  }
+}
+
+void writeDeviceCells(TerminalDevice& device, const std::vector<DeviceCell>& cells, int columns,
+                      int cursorRow, int cursorColumn) {
+  if (!device.outputTakesCells || device.outputFailed || columns <= 0) return;
+  const HANDLE output = asHandle(device.output);
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (!::GetConsoleScreenBufferInfo(output, &info)) {
+    device.outputFailed = true;
+    return;
+  }
+  const SMALL_RECT window = info.srWindow;
+  const int width = window.Right - window.Left + 1;
+  const int height = window.Bottom - window.Top + 1;
+  const int rows = static_cast<int>(cells.size()) / columns;
+  const int bandRows = std::max(1, kCellsPerWrite / std::max(width, 1));
+  std::vector<CHAR_INFO> band;
+  for (int top = 0; top < height; top += bandRows) {
+    const int count = std::min(bandRows, height - top);
+    band.assign(static_cast<std::size_t>(width * count), CHAR_INFO{});
+    for (int r = 0; r < count; ++r) {
+      for (int c = 0; c < width; ++c) {
+        CHAR_INFO& out = band[static_cast<std::size_t>(r * width + c)];
+        const int row = top + r;
+        if (row < rows && c < columns) {
+          const DeviceCell& cell = cells[static_cast<std::size_t>(row * columns + c)];
+          out.Char.UnicodeChar = static_cast<wchar_t>(cell.glyph);
+          // The PC palette and the console's colour bits agree: blue 1, green 2, red 4,
+          // bright 8; the background in the high four bits.
+          out.Attributes = static_cast<WORD>((cell.fg & 0x0F) | ((cell.bg & 0x0F) << 4));
+        } else {
+          out.Char.UnicodeChar = L' ';
+          out.Attributes = FOREGROUND_RED | FOREGROUND_GREEN | FOREGROUND_BLUE;
+        }
+      }
+    }
+    SMALL_RECT region{window.Left, static_cast<SHORT>(window.Top + top), window.Right,
+                      static_cast<SHORT>(window.Top + top + count - 1)};
+    if (!::WriteConsoleOutputW(output, band.data(),
+                               COORD{static_cast<SHORT>(width), static_cast<SHORT>(count)},
+                               COORD{0, 0}, &region)) {
+      device.outputFailed = true;
+      return;
+    }
+  }
+  const int row = std::clamp(cursorRow, 0, height - 1);
+  const int column = std::clamp(cursorColumn, 0, width - 1);
+  ::SetConsoleCursorPosition(output, COORD{static_cast<SHORT>(window.Left + column),
+                                           static_cast<SHORT>(window.Top + row)});
+}
+
+void ringDeviceBell(TerminalDevice& device) {
+  if (!device.outputTakesCells) return;
+  DWORD written = 0;
+  ::WriteConsoleW(asHandle(device.output), L"\a", 1, &written, nullptr);
+}
+
+DeviceWait readDevice(TerminalDevice& device, std::string& bytes, int timeoutMs) {
+  if (device.inputEnded) return DeviceWait::kEnded;
+  if (device.inputGivesKeys) return readConsole(device, bytes, timeoutMs);
+  if (device.state->inputType == FILE_TYPE_PIPE) return readPipe(device, bytes, timeoutMs);
+  // A file or a device such as NUL gives what it has at once.
+  return readOnce(device, bytes, kReadChunk);
+}
+
+bool inputPending(TerminalDevice& device) {
+  if (device.inputEnded) return false;
+  const HANDLE input = asHandle(device.input);
+  if (device.inputGivesKeys) {
+    if (!device.state->keys.empty()) return true;
+    // Looked at, not taken: a key typed now stays for whoever reads the console next.
+    INPUT_RECORD records[kRecordsPerRead];
+    DWORD got = 0;
+    if (!::PeekConsoleInputW(input, records, kRecordsPerRead, &got)) return false;
+    std::string keys;
+    for (DWORD i = 0; i < got; ++i) {
+      if (records[i].EventType == KEY_EVENT) appendKey(keys, records[i].Event.KeyEvent);
+    }
+    return !keys.empty();
+  }
+  if (device.state->inputType == FILE_TYPE_PIPE) {
+    DWORD available = 0;
+    return ::PeekNamedPipe(input, nullptr, 0, nullptr, &available, nullptr) && available > 0;
+  }
+  if (device.state->inputType == FILE_TYPE_DISK) return fileHasMore(input);
+  return false;
+}
+
+DeviceWait sleepDevice(TerminalDevice&, int milliseconds) {
+  if (milliseconds > 0) ::Sleep(static_cast<DWORD>(milliseconds));
+  return DeviceWait::kTimedOut;
+}
+
+}  // namespace pw
