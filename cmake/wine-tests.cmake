@@ -45,3 +45,21 @@ function(pw_add_wine_test target)
     FIXTURES_REQUIRED wine
     TIMEOUT 300)
 endfunction()
+
+# Runs the tests of `target` that match `filter` under Wine in a pseudo-terminal
+# (util-linux's script), where Wine gives the program a console of its own.
+function(pw_add_wine_console_test target filter)
+  find_program(PW_SCRIPT script)
+  if(NOT PW_SCRIPT OR NOT CMAKE_CROSSCOMPILING_EMULATOR)
+    message(WARNING "script or wine not found: the console tests of ${target} do not run")
+    return()
+  endif()
+  add_test(NAME ${target}.console
+           COMMAND ${PW_SCRIPT} -qec
+                   "'${CMAKE_CROSSCOMPILING_EMULATOR}' '$<TARGET_FILE:${target}>' --gtest_brief=1 --gtest_filter=${filter}"
+                   /dev/null)
+  set_tests_properties(${target}.console PROPERTIES
+    ENVIRONMENT "${PW_WINE_ENVIRONMENT};PW_REQUIRE_CONSOLE=1"
+    FIXTURES_REQUIRED wine
+    TIMEOUT 300)
+endfunction()
