@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <utility>
 
 #include "platform/file_system.h"
@@ -200,6 +201,32 @@ Error failReplacement(ReplacementFile& file, std::string reason) {
   return error;
 }
 
+// The identity, size and time of last change of the open file `handle`.
+std::optional<FileStamp> stampOf(HANDLE handle) {
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!::GetFileInformationByHandle(handle, &info)) return std::nullopt;
+  // FILETIME counts 100 ns from 1601; from 1970 in nanoseconds it fits in 64 bits.
+  constexpr std::int64_t kUnixEpochTicks = 116444736000000000;
+  const auto ticks = static_cast<std::int64_t>(
+      (static_cast<std::uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) |
+      info.ftLastWriteTime.dwLowDateTime);
+  return FileStamp{info.dwVolumeSerialNumber,
+                   (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow,
+                   (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow,
+                   (ticks - kUnixEpochTicks) * 100};
+}
+
+// The stamp of the file at `path` now; nullopt when it is gone (or cannot be opened).
+std::optional<FileStamp> stampOfPath(const std::wstring& path) {
+  const HANDLE handle = ::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
+  std::optional<FileStamp> stamp = stampOf(handle);
+  ::CloseHandle(handle);
+  return stamp;
+}
+
 // Whether another program has `path` open so that it cannot be replaced now: a refused
 // rename says only "access denied", which a read-only file gives too.
 bool heldOpenByAnother(const std::wstring& path) {
@@ -340,7 +367,8 @@ ReplacementFile::ReplacementFile(ReplacementFile&& other) noexcept
     : handle(std::exchange(other.handle, kNoHandle)),
       finalPath(std::move(other.finalPath)),
       tempPath(std::exchange(other.tempPath, std::string())),
-      committed(other.committed) {}
+      committed(other.committed),
+      source(other.source) {}
 
 ReplacementFile& ReplacementFile::operator=(ReplacementFile&& other) noexcept {
   if (this != &other) {
@@ -349,6 +377,7 @@ ReplacementFile& ReplacementFile::operator=(ReplacementFile&& other) noexcept {
     finalPath = std::move(other.finalPath);
     tempPath = std::exchange(other.tempPath, std::string());
     committed = other.committed;
+    source = other.source;
   }
   return *this;
 }
@@ -357,7 +386,14 @@ ReplacementFile::~ReplacementFile() {
   abandon(*this);
 }
 
-Result<ReplacementFile> beginReplacement(const std::string& finalPath, std::string_view tempName) {
+Result<ReplacementFile> beginReplacement(const std::string& finalPath, std::string_view tempName,
+                                         const InputFile* source) {
+  std::optional<FileStamp> sourceStamp;
+  if (source != nullptr && ::GetFileType(asHandle(source->handle)) == FILE_TYPE_DISK) {
+    // Only a file on disk can be saved over by another program.
+    sourceStamp = stampOf(asHandle(source->handle));
+    if (!sourceStamp) return systemError(finalPath, ::GetLastError());
+  }
   if (hasForbiddenCharacter(fileNameOf(finalPath)) || hasForbiddenCharacter(tempName)) {
     return systemError(finalPath, ERROR_INVALID_NAME);
   }
@@ -373,6 +409,7 @@ Result<ReplacementFile> beginReplacement(const std::string& finalPath, std::stri
   file.handle = asNative(handle);
   file.finalPath = finalPath;
   file.tempPath = tempPath;
+  file.source = sourceStamp;
   return file;
 }
 
@@ -396,7 +433,7 @@ Result<void> writeAll(ReplacementFile& file, std::string_view bytes) {
 // Windows has no call that starts writing back without waiting for it.
 void startWriteback(ReplacementFile& /*file*/) {}
 
-Result<std::optional<Warning>> commitReplacement(ReplacementFile& file, bool durable) {
+Result<Committed> commitReplacement(ReplacementFile& file, bool durable) {
   if (file.handle == kNoHandle || file.committed) {
     return systemError(file.finalPath, ERROR_INVALID_HANDLE);
   }
@@ -412,6 +449,12 @@ Result<std::optional<Warning>> commitReplacement(ReplacementFile& file, bool dur
       !::SetFileAttributesW(tempWide.c_str(), (old & kKeptAttributes) | FILE_ATTRIBUTE_ARCHIVE)) {
     return failReplacement(file, ::GetLastError());
   }
+  if (file.source && stampOfPath(finalWide) != file.source) {
+    // Another program (the BBS's own editor) saved the file meanwhile: its content is
+    // newer than ours, so it stays.
+    abandon(file);
+    return Committed{false, std::nullopt};
+  }
   // Write-through: the rename is on the disk when the call returns, where the POSIX
   // side syncs the directory.
   const DWORD flags = MOVEFILE_REPLACE_EXISTING | (durable ? MOVEFILE_WRITE_THROUGH : 0);
@@ -426,7 +469,62 @@ Result<std::optional<Warning>> commitReplacement(ReplacementFile& file, bool dur
   }
   file.committed = true;
   file.tempPath.clear();
-  return std::optional<Warning>();
+  return Committed{};
+}
+
+DirectoryLock::DirectoryLock(DirectoryLock&& other) noexcept
+    : handle(std::exchange(other.handle, kNoHandle)),
+      path(std::move(other.path)),
+      busy(other.busy) {}
+
+DirectoryLock& DirectoryLock::operator=(DirectoryLock&& other) noexcept {
+  if (this != &other) {
+    closeHandle(handle);
+    handle = std::exchange(other.handle, kNoHandle);
+    path = std::move(other.path);
+    busy = other.busy;
+  }
+  return *this;
+}
+
+DirectoryLock::~DirectoryLock() {
+  // Closing the lock file's handle drops the lock, as the end of the process does.
+  closeHandle(handle);
+}
+
+Result<DirectoryLock> tryLockDirectory(const std::string& dir, const DirectoryLock* held) {
+  DirectoryLock lock;
+  lock.path = joinPath(dir, kLockFileName);
+  const std::wstring wide = systemPath(lock.path);
+  if (wide.empty()) return systemError(lock.path, ERROR_INVALID_NAME);
+  const HANDLE handle = ::CreateFileW(wide.c_str(), GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return systemError(lock.path, ::GetLastError());
+  if (held != nullptr && held->handle != kNoHandle) {
+    const std::optional<FileStamp> mine = stampOf(handle);
+    const std::optional<FileStamp> theirs = stampOf(asHandle(held->handle));
+    const bool sameFile =
+        mine && theirs && mine->device == theirs->device && mine->file == theirs->file;
+    if (sameFile) {
+      ::CloseHandle(handle);  // a second lock by this program would refuse itself
+      return lock;
+    }
+  }
+  // The first byte, whether the file has one or not; the lock dies with the handle.
+  OVERLAPPED at{};
+  constexpr DWORD kFlags = LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY;
+  if (!::LockFileEx(handle, kFlags, 0, 1, 0, &at)) {
+    const DWORD code = ::GetLastError();
+    ::CloseHandle(handle);
+    if (code == ERROR_LOCK_VIOLATION || code == ERROR_SHARING_VIOLATION) {
+      lock.busy = true;
+      return lock;
+    }
+    return systemError(lock.path, code);
+  }
+  lock.handle = asNative(handle);
+  return lock;
 }
 
 void removeFileIfPresent(const std::string& path) {

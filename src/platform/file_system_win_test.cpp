@@ -54,8 +54,9 @@ std::optional<Error> replace(const std::string& path, std::string_view tempName,
   Result<ReplacementFile> file = beginReplacement(path, tempName);
   if (!file) return file.error();
   if (Result<void> written = writeAll(*file, content); !written) return written.error();
-  Result<std::optional<Warning>> committed = commitReplacement(*file, true);
+  Result<Committed> committed = commitReplacement(*file, true);
   if (!committed) return committed.error();
+  if (!committed->replaced) return Error{path, "not replaced"};
   return std::nullopt;
 }
 
@@ -242,6 +243,98 @@ TEST(WinFileSystem, FileInUseForAMomentIsReplaced) {
   bbs.join();
   EXPECT_FALSE(error.has_value()) << error->reason;
   EXPECT_EQ(readAll(dir.file("SOP10.CLR")), "new");
+}
+
+TEST(WinFileSystem, ReplacementFromASourceSkipsAFileChangedMeanwhile) {
+  struct Case {
+    const char* name;
+    void (*change)(const ScratchDir&);  // what another program does while we work
+    bool replaced;
+    const char* left;  // A.DAT afterwards
+  };
+  const std::vector<Case> cases = {
+      {"unchanged", [](const ScratchDir&) {}, true, "cleaned"},
+      {"saved again, longer",
+       [](const ScratchDir& d) { writeWide(wide(d.file("A.DAT")), "newer and longer"); }, false,
+       "newer and longer"},
+      {"removed", [](const ScratchDir& d) { ::DeleteFileW(wide(d.file("A.DAT")).c_str()); }, false,
+       "<cannot open>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    writeWide(wide(dir.file("A.DAT")), "ol\r\n");
+    std::optional<Result<ReplacementFile>> file;
+    {
+      // Closed before the commit, as the cleaner does: Windows renames over no open file.
+      Result<InputFile> source = openForReading(dir.file("A.DAT"));
+      ASSERT_TRUE(source);
+      file.emplace(beginReplacement(dir.file("A.DAT"), "A.NEW", &*source));
+      ASSERT_TRUE(*file);
+    }
+    ASSERT_TRUE(writeAll(**file, "cleaned"));
+    c.change(dir);
+    Result<Committed> committed = commitReplacement(**file, true);
+    ASSERT_TRUE(committed);
+    EXPECT_EQ(committed->replaced, c.replaced);
+    EXPECT_EQ(readAll(dir.file("A.DAT")), c.left);
+    EXPECT_FALSE(fs::exists(wide(dir.file("A.NEW"))));
+  }
+}
+
+// A second process of this test program, started with PW_LOCK_PROBE set to a
+// directory, only tries that directory's lock: its exit status is 0 when it found the
+// lock busy, 1 when it got it, 2 when it failed.
+const int lockProbe = [] {
+  wchar_t dir[MAX_PATH];
+  if (::GetEnvironmentVariableW(L"PW_LOCK_PROBE", dir, MAX_PATH) == 0) return 0;
+  std::string path;
+  for (const wchar_t* c = dir; *c != 0; ++c) path.push_back(static_cast<char>(*c));
+  Result<DirectoryLock> lock = tryLockDirectory(path);
+  ::ExitProcess(!lock ? 2u : lock->busy ? 0u : 1u);
+  return 0;
+}();
+
+// The exit status of a lock probe on `dir` in another process.
+DWORD probeLockInAnotherProcess(const std::string& dir) {
+  wchar_t self[MAX_PATH];
+  ::GetModuleFileNameW(nullptr, self, MAX_PATH);
+  ::SetEnvironmentVariableW(L"PW_LOCK_PROBE", wide(dir).c_str());
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  std::wstring command = L"\"" + std::wstring(self) + L"\"";
+  const BOOL started = ::CreateProcessW(self, command.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                        nullptr, &startup, &process);
+  ::SetEnvironmentVariableW(L"PW_LOCK_PROBE", nullptr);
+  if (!started) return 3;
+  ::WaitForSingleObject(process.hProcess, 30000);
+  DWORD status = 4;
+  ::GetExitCodeProcess(process.hProcess, &status);
+  ::CloseHandle(process.hThread);
+  ::CloseHandle(process.hProcess);
+  return status;
+}
+
+TEST(WinFileSystem, DirectoryLockIsTakenOnceAndDroppedWithItsHolder) {
+  ScratchDir dir;
+  {
+    Result<DirectoryLock> first = tryLockDirectory(dir.path);
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(first->busy);
+    EXPECT_NE(first->handle, kNoHandle);
+    EXPECT_TRUE(isFile(dir.file("PNLWRT.LCK")));
+    // The same directory under another name: nothing more to take.
+    Result<DirectoryLock> again = tryLockDirectory(dir.path + "/.", &*first);
+    ASSERT_TRUE(again);
+    EXPECT_FALSE(again->busy);
+    EXPECT_EQ(again->handle, kNoHandle);
+    EXPECT_EQ(probeLockInAnotherProcess(dir.path), 0u) << "not busy for another process";
+  }
+  EXPECT_EQ(probeLockInAnotherProcess(dir.path), 1u) << "not dropped with its holder";
+  Result<DirectoryLock> none = tryLockDirectory(dir.file("missing"));
+  ASSERT_FALSE(none);
+  EXPECT_EQ(none.error().path, dir.file("missing\\PNLWRT.LCK"));
 }
 
 TEST(WinFileSystem, OpenForReadingFailures) {

@@ -434,6 +434,61 @@ bool inputPending(TerminalDevice& device) {
   return false;
 }
 
+namespace {
+
+// Drops the records at the front of the console's input that give no key (releases,
+// focus, mouse; a resize is noted), so that a wait on the console is not woken by them
+// again. True when a key is left waiting.
+bool keyWaitingAfterDroppingOthers(TerminalDevice& device) {
+  const HANDLE input = asHandle(device.input);
+  INPUT_RECORD records[kRecordsPerRead];
+  DWORD got = 0;
+  if (!::PeekConsoleInputW(input, records, kRecordsPerRead, &got)) return false;
+  DWORD others = 0;
+  for (; others < got; ++others) {
+    std::string keys;
+    if (records[others].EventType == KEY_EVENT) appendKey(keys, records[others].Event.KeyEvent);
+    if (!keys.empty()) break;
+    if (records[others].EventType == WINDOW_BUFFER_SIZE_EVENT) device.state->resizeSeen = true;
+  }
+  DWORD dropped = 0;
+  if (others > 0) ::ReadConsoleInputW(input, records, others, &dropped);
+  return others < got;
+}
+
+}  // namespace
+
+DeviceWait waitForInput(TerminalDevice& device, int timeoutMs) {
+  if (device.inputEnded) return DeviceWait::kEnded;
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  const HANDLE input = asHandle(device.input);
+  TerminalDeviceState& state = *device.state;
+  if (device.inputGivesKeys) {
+    for (;;) {
+      if (!state.keys.empty() || keyWaitingAfterDroppingOthers(device)) return DeviceWait::kBytes;
+      if (state.resizeSeen) {
+        state.resizeSeen = false;
+        return DeviceWait::kInterrupted;
+      }
+      const DWORD woken =
+          ::WaitForSingleObject(input, static_cast<DWORD>(millisecondsUntil(deadline)));
+      if (woken == WAIT_TIMEOUT) return DeviceWait::kTimedOut;
+      if (woken != WAIT_OBJECT_0) return DeviceWait::kEnded;
+    }
+  }
+  if (state.inputType != FILE_TYPE_PIPE) return DeviceWait::kBytes;
+  for (;;) {
+    DWORD available = 0;
+    // A pipe that has ended has something to tell a read too.
+    if (!::PeekNamedPipe(input, nullptr, 0, nullptr, &available, nullptr) || available > 0) {
+      return DeviceWait::kBytes;
+    }
+    const int left = millisecondsUntil(deadline);
+    if (left == 0) return DeviceWait::kTimedOut;
+    ::Sleep(std::min<DWORD>(static_cast<DWORD>(left), kPipePollMs));
+  }
+}
+
 DeviceWait sleepDevice(TerminalDevice&, int milliseconds) {
   if (milliseconds > 0) ::Sleep(static_cast<DWORD>(milliseconds));
   return DeviceWait::kTimedOut;
