@@ -46,18 +46,19 @@ function(pw_add_wine_test target)
     TIMEOUT 300)
 endfunction()
 
-# Runs the tests of `target` that match `filter` under Wine in a pseudo-terminal
-# (util-linux's script), where Wine gives the program a console of its own.
+# Runs the tests of `target` that match `filter` under Wine on a pseudo-terminal of
+# their own (cmake/run_in_pty.py), where Wine gives the program a console. Nothing is
+# typed on it: a terminal that the test's input fed could send keys of its own.
 function(pw_add_wine_console_test target filter)
-  find_program(PW_SCRIPT script)
-  if(NOT PW_SCRIPT OR NOT CMAKE_CROSSCOMPILING_EMULATOR)
-    message(WARNING "script or wine not found: the console tests of ${target} do not run")
+  find_package(Python3 COMPONENTS Interpreter)
+  if(NOT Python3_Interpreter_FOUND OR NOT CMAKE_CROSSCOMPILING_EMULATOR)
+    message(WARNING "python3 or wine not found: the console tests of ${target} do not run")
     return()
   endif()
   add_test(NAME ${target}.console
-           COMMAND ${PW_SCRIPT} -qec
-                   "'${CMAKE_CROSSCOMPILING_EMULATOR}' '$<TARGET_FILE:${target}>' --gtest_brief=1 --gtest_filter=${filter}"
-                   /dev/null)
+           COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/cmake/run_in_pty.py
+                   ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${target}> --gtest_brief=1
+                   --gtest_filter=${filter})
   set_tests_properties(${target}.console PROPERTIES
     ENVIRONMENT "${PW_WINE_ENVIRONMENT};PW_REQUIRE_CONSOLE=1"
     FIXTURES_REQUIRED wine

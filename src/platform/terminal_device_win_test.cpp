@@ -183,6 +183,25 @@ TEST(WinConsoleDevice, PendingKeysAreSeenWithoutBeingTaken) {
   EXPECT_EQ(keys, "7");
 }
 
+TEST(WinConsoleDevice, WaitingForAKeyLeavesItInTheConsole) {
+  REQUIRE_CONSOLE();
+  ConsoleDevice console;
+  ASSERT_TRUE(console.opened);
+  const HANDLE input = handleOf(console.device.input);
+  console.send({keyRecord(false, 'A', 0x1E, L'a')});
+  EXPECT_EQ(waitForInput(console.device, 50), DeviceWait::kTimedOut) << "a release is no key";
+  INPUT_RECORD focus{};
+  focus.EventType = FOCUS_EVENT;
+  console.send({focus, keyRecord(true, '7', 0x08, L'7')});
+  EXPECT_EQ(waitForInput(console.device, 1000), DeviceWait::kBytes);
+  DWORD waiting = 0;
+  ASSERT_TRUE(::GetNumberOfConsoleInputEvents(input, &waiting));
+  EXPECT_EQ(waiting, 1u) << "the key stays for whoever reads the console next";
+  std::string keys;
+  EXPECT_EQ(readDevice(console.device, keys, 0), DeviceWait::kBytes);
+  EXPECT_EQ(keys, "7");
+}
+
 TEST(WinConsoleDevice, CellsFillTheWindowFromItsTopLeft) {
   REQUIRE_CONSOLE();
   ConsoleDevice console;
@@ -232,7 +251,9 @@ TEST(WinPipeDevice, WaitsReadsAndEnds) {
   std::string bytes;
   EXPECT_FALSE(inputPending(device));
   EXPECT_EQ(readDevice(device, bytes, 30), DeviceWait::kTimedOut);
+  EXPECT_EQ(waitForInput(device, 30), DeviceWait::kTimedOut);
   ASSERT_TRUE(input.write("5y"));
+  EXPECT_EQ(waitForInput(device, 1000), DeviceWait::kBytes);
   EXPECT_TRUE(inputPending(device));
   EXPECT_EQ(readDevice(device, bytes, -1), DeviceWait::kBytes);
   EXPECT_EQ(bytes, "5y");
