@@ -52,6 +52,8 @@ struct ControlRestore {
   bool inputModeChanged = false;
   DWORD inputMode = 0;
   bool outputIsConsole = false;
+  bool outputModeChanged = false;
+  DWORD outputMode = 0;
 };
 ControlRestore controlRestore;
 
@@ -62,6 +64,9 @@ BOOL WINAPI onControlEvent(DWORD event) {
   if (controlRestore.armed != 0) {
     if (controlRestore.inputModeChanged) {
       ::SetConsoleMode(controlRestore.input, controlRestore.inputMode);
+    }
+    if (controlRestore.outputModeChanged) {
+      ::SetConsoleMode(controlRestore.output, controlRestore.outputMode);
     }
     if (controlRestore.outputIsConsole) {
       DWORD written = 0;
@@ -147,6 +152,8 @@ struct TerminalDeviceState {
   DWORD inputType = FILE_TYPE_UNKNOWN;
   bool inputModeChanged = false;
   DWORD savedInputMode = 0;
+  bool outputModeChanged = false;
+  DWORD savedOutputMode = 0;
   std::string keys;         // keys taken from the console's input, not yet given
   bool resizeSeen = false;  // a resize came in with them
 };
@@ -283,6 +290,8 @@ Result<void> openDevice(TerminalDevice& device, NativeHandle input, NativeHandle
   controlRestore.inputModeChanged = false;
   controlRestore.inputMode = mode;
   controlRestore.outputIsConsole = device.outputIsTerminal;
+  controlRestore.outputModeChanged = false;
+  controlRestore.outputMode = outputMode;
   ::InterlockedExchange(&controlRestore.armed, 1);
   ::SetConsoleCtrlHandler(onControlEvent, TRUE);
 
@@ -299,6 +308,14 @@ Result<void> openDevice(TerminalDevice& device, NativeHandle input, NativeHandle
     state.savedInputMode = mode;
     controlRestore.inputModeChanged = true;
   }
+  // Bytes written to the console (the bell; a viewer's colour strings) are taken as a
+  // terminal takes them where Windows can (10 and later); elsewhere the mode stays.
+  if (device.outputIsTerminal && (outputMode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) == 0 &&
+      ::SetConsoleMode(asHandle(output), outputMode | ENABLE_VIRTUAL_TERMINAL_PROCESSING)) {
+    state.outputModeChanged = true;
+    state.savedOutputMode = outputMode;
+    controlRestore.outputModeChanged = true;
+  }
   device.isOpen = true;
   return {};
 }
@@ -309,6 +326,8 @@ void closeDevice(TerminalDevice& device) {
   ::InterlockedExchange(&controlRestore.armed, 0);
   if (state.inputModeChanged) ::SetConsoleMode(asHandle(device.input), state.savedInputMode);
   state.inputModeChanged = false;
+  if (state.outputModeChanged) ::SetConsoleMode(asHandle(device.output), state.savedOutputMode);
+  state.outputModeChanged = false;
   ::SetConsoleCtrlHandler(onControlEvent, FALSE);
   device.isOpen = false;
 }
@@ -324,11 +343,11 @@ TerminalSize deviceSize(const TerminalDevice& device) {
 
 void writeDevice(TerminalDevice& device, std::string_view bytes) {
   if (device.outputTakesCells) {
-    // Bytes to a console are code page 437 text.
+    // Bytes are UTF-8, as useEnvironmentLocale says.
     std::wstring text(bytes.size(), L'\0');
     const int count =
-        ::MultiByteToWideChar(kKeyCodePage, 0, bytes.data(), static_cast<int>(bytes.size()),
-                              text.data(), static_cast<int>(text.size()));
+        ::MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), text.data(),
+                              static_cast<int>(text.size()));
     DWORD written = 0;
     if (count > 0 && !::WriteConsoleW(asHandle(device.output), text.data(),
                                       static_cast<DWORD>(count), &written, nullptr)) {

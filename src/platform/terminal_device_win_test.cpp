@@ -64,11 +64,17 @@ struct ConsoleDevice {
   }
 };
 
-TEST(WinConsoleDevice, OpensTheConsoleAndGivesItsInputModeBack) {
+TEST(WinConsoleDevice, OpensTheConsoleAndGivesItsModesBack) {
   REQUIRE_CONSOLE();
   const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
+  const HANDLE output = ::GetStdHandle(STD_OUTPUT_HANDLE);
   DWORD before = 0;
   ASSERT_TRUE(::GetConsoleMode(input, &before));
+  DWORD outputBefore = 0;
+  ASSERT_TRUE(::GetConsoleMode(output, &outputBefore));
+  // Whatever the console had, the device's changes must be undone.
+  ASSERT_TRUE(::SetConsoleMode(output, outputBefore & ~DWORD{ENABLE_VIRTUAL_TERMINAL_PROCESSING}));
+  ASSERT_TRUE(::GetConsoleMode(output, &outputBefore));
   {
     ConsoleDevice console;
     ASSERT_TRUE(console.opened);
@@ -81,12 +87,18 @@ TEST(WinConsoleDevice, OpensTheConsoleAndGivesItsInputModeBack) {
     EXPECT_EQ(mode & (ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_MOUSE_INPUT), 0u);
     EXPECT_NE(mode & ENABLE_PROCESSED_INPUT, 0u) << "Ctrl-C stays the system's";
     EXPECT_NE(mode & ENABLE_WINDOW_INPUT, 0u) << "resizes are reported";
+    DWORD outputMode = 0;
+    ASSERT_TRUE(::GetConsoleMode(output, &outputMode));
+    EXPECT_NE(outputMode & ENABLE_VIRTUAL_TERMINAL_PROCESSING, 0u) << "bytes taken as a terminal";
     TerminalDevice second;
     EXPECT_FALSE(openDevice(second, standardInput(), standardOutput())) << "one device at a time";
   }
   DWORD after = 0;
   ASSERT_TRUE(::GetConsoleMode(input, &after));
   EXPECT_EQ(after, before);
+  DWORD outputAfter = 0;
+  ASSERT_TRUE(::GetConsoleMode(output, &outputAfter));
+  EXPECT_EQ(outputAfter, outputBefore);
 }
 
 TEST(WinConsoleDevice, KeyRecordsGiveKeysInThePcForm) {
