@@ -203,7 +203,7 @@ check "PNLWRT.DOC, WHATSNEW.TXT, FILE_ID.DIZ, the samples, the man page" \
 
 echo "== the Windows ZIPs"
 if grep -q '^windows:' Makefile; then
-  zip_files="FILE_ID.DIZ PNLWRT.CFG PNLWRT.DOC WHATSNEW.TXT panelwright.exe"
+  zip_files="FILE_ID.DIZ PNLWRT.CFG PNLWRT.DOC WHATSNEW.TXT panelwright.exe pwview.exe"
   for bits in 32 64; do
     zip=dist/panelwright-$version-win$bits.zip
     if [[ ! -f $zip ]]; then
@@ -219,7 +219,8 @@ if grep -q '^windows:' Makefile; then
       --text "$unpacked"/{PNLWRT.DOC,FILE_ID.DIZ,WHATSNEW.TXT,PNLWRT.CFG}
     check "$zip: its PNLWRT.CFG is for C:\\SF" grep -q '^C:\\SF' "$unpacked/PNLWRT.CFG"
     if command -v wine >/dev/null; then
-      # Wine's console output is not the Linux transcript: the display files are compared.
+      # Wine's first start writes its own lines beside the transcript (tests/windows/run
+      # compares transcripts): here the display files are compared.
       printf '#!/bin/sh\nexec wine %q\n' "$unpacked/panelwright.exe" >"$work/wine$bits"
       chmod +x "$work/wine$bits"
       export WINEDEBUG=-all WINEPREFIX=$work/wineprefix
