@@ -9,34 +9,47 @@ namespace {
 
 constexpr char kDotLeader = '.';
 
-const std::string& blankCell() {
-  static const std::string kBlank(kCellWidth, ' ');
-  return kBlank;
-}
-
 // Empty texts and the filler hold a place in the pairing but show nothing.
 bool isBlankEntry(const MenuEntry& entry) {
   return entry.text.empty() || entry.text == FILLER_MARK;
 }
 
-std::string renderCommandCell(const MenuEntry& entry, const AreaSpec& spec) {
-  std::string cell = " ";
-  cell += std::string_view(entry.text).substr(0, static_cast<std::size_t>(spec.cellTextWidth));
-  cell.resize(kCellWidth, ' ');
-  return cell;
+// The text a command cell shows: what fits of the entry's text.
+std::string_view commandCellText(const MenuEntry& entry, const AreaSpec& spec) {
+  return std::string_view(entry.text).substr(0, static_cast<std::size_t>(spec.cellTextWidth));
 }
 
-// The cell of one side of a pair: blank for no entry, an empty text and the filler.
-std::string cellOf(const std::vector<MenuEntry>& entries, std::size_t place, const AreaSpec& spec) {
-  if (place == kNoEntry || isBlankEntry(entries[place])) return blankCell();
-  return spec.isDoorArea ? renderDoorCell(entries[place]) : renderCommandCell(entries[place], spec);
+// True when the entry's cell would show nothing: no entry, an empty text, the filler, or
+// a command whose text is only blanks. A door cell always shows its key.
+bool showsNothing(const std::vector<MenuEntry>& entries, std::size_t place, const AreaSpec& spec) {
+  if (place == kNoEntry || isBlankEntry(entries[place])) return true;
+  if (spec.isDoorArea) return false;
+  return commandCellText(entries[place], spec).find_first_not_of(' ') == std::string_view::npos;
+}
+
+// Appends the cell of one side of a pair to `row`.
+void appendCell(std::string& row, const std::vector<MenuEntry>& entries, std::size_t place,
+                const AreaSpec& spec) {
+  const std::size_t start = row.size();
+  if (place != kNoEntry && !isBlankEntry(entries[place])) {
+    if (spec.isDoorArea) {
+      row += renderDoorCell(entries[place]);
+    } else {
+      row += ' ';
+      row += commandCellText(entries[place], spec);
+    }
+  }
+  row.resize(start + kCellWidth, ' ');
 }
 
 std::vector<DisplayRow> rowsOf(const std::vector<MenuEntry>& entries, std::string_view level,
                                const AreaSpec& spec) {
   std::vector<DisplayRow> rows;
   for (const RowSources& sources : rowSources(entries, level, spec)) {
-    rows.push_back(cellOf(entries, sources.left, spec) + cellOf(entries, sources.right, spec));
+    DisplayRow& row = rows.emplace_back();
+    row.reserve(2 * kCellWidth);
+    appendCell(row, entries, sources.left, spec);
+    appendCell(row, entries, sources.right, spec);
   }
   return rows;
 }
@@ -54,7 +67,7 @@ std::vector<RowSources> rowSources(const std::vector<MenuEntry>& entries, std::s
   }
   std::vector<RowSources> rows;
   for (std::size_t i = 0; i < selected.size(); i += 2) {
-    if (cellOf(entries, selected[i], spec) == blankCell()) continue;
+    if (showsNothing(entries, selected[i], spec)) continue;
     rows.push_back({selected[i], i + 1 < selected.size() ? selected[i + 1] : kNoEntry});
   }
   return rows;
