@@ -137,6 +137,19 @@ std::optional<int> syncDirectoryOf(const std::string& path) {
   return std::nullopt;
 }
 
+// The new content stands under the final name: the replacement is committed, and with
+// `durable` the directory synced so the new name survives a crash.
+Committed finishCommit(ReplacementFile& file, bool durable) {
+  file.committed = true;
+  file.tempPath.clear();
+  if (durable) {
+    if (std::optional<int> failed = syncDirectoryOf(file.finalPath)) {
+      return replacedButNotSynced(file.finalPath, *failed);
+    }
+  }
+  return Committed{};
+}
+
 // Links an unnamed temporary file in under the final name. Should the name have come
 // into being meanwhile, the file is linked under the temporary name instead and renamed
 // over it, as any replacement.
@@ -162,14 +175,7 @@ Result<Committed> commitUnnamed(ReplacementFile& file, int tempFd, bool durable)
     file.tempPath.clear();
     return systemError(file.finalPath, errorNumber);
   }
-  file.committed = true;
-  file.tempPath.clear();
-  if (durable) {
-    if (std::optional<int> failed = syncDirectoryOf(file.finalPath)) {
-      return replacedButNotSynced(file.finalPath, *failed);
-    }
-  }
-  return Committed{};
+  return finishCommit(file, durable);
 }
 
 }  // namespace
@@ -410,14 +416,7 @@ Result<Committed> commitReplacement(ReplacementFile& file, bool durable) {
   if (::rename(file.tempPath.c_str(), file.finalPath.c_str()) != 0) {
     return failReplacement(file, errno);
   }
-  file.committed = true;
-  file.tempPath.clear();
-  if (durable) {
-    if (std::optional<int> failed = syncDirectoryOf(file.finalPath)) {
-      return replacedButNotSynced(file.finalPath, *failed);
-    }
-  }
-  return Committed{};
+  return finishCommit(file, durable);
 }
 
 DirectoryLock::DirectoryLock(DirectoryLock&& other) noexcept
