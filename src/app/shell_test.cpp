@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/messages.h"
 #include "platform/test_support.h"
 
 namespace pw {
@@ -435,6 +436,33 @@ TEST(GenerationRunTest, WarningsOfARun) {
   EXPECT_NE(text.find("Only the first 24 doors of SFDOOR.MNU are used; 2 more records were "
                       "ignored."),
             std::string::npos);
+}
+
+}  // namespace
+}  // namespace pw
+
+namespace pw {
+namespace {
+
+// Another copy holding the BBS directory's lock: the waiting copy gives up with a failure
+// screen when the other does not finish (a model console does not sleep, so the minute
+// passes at once), leaving DAILYLMT.DAT alone; once the other ends, the start goes on.
+TEST(WorkLockTest, ASecondCopyWaitsThenGivesUp) {
+  ScratchSite site;
+  site.writeGoodBbs();
+  Result<DirectoryLock> other = tryLockDirectory(site.bbs.string());  // as another copy would
+  ASSERT_TRUE(other);
+  ASSERT_FALSE(other->busy);
+  Console console;
+  EXPECT_EQ(runWithKeys(console, site, {"7"}), kExitFailure);
+  const std::string text = screenText(console);
+  EXPECT_NE(text.find(std::string(kOtherCopyGaveUpLine)), std::string::npos) << text;
+  EXPECT_NE(text.find("Try again when it has finished."), std::string::npos) << text;
+  EXPECT_EQ(site.read(site.bbs / "DAILYLMT.DAT"), "10,5,5\r\n20,6,6\r\n100,7,7\r\n");
+
+  *other = DirectoryLock{};  // the other copy ends
+  Console after;
+  EXPECT_EQ(runWithKeys(after, site, {"7"}), kExitOk);
 }
 
 }  // namespace
