@@ -129,14 +129,23 @@ setup_display() {
   printf 'old colour file\r\n' >"$1/display/SOP10.CLR"
   printf 'old plain file\r\n' >"$1/display/SOP10.BBS"
 }
-check_display() {
-  local dir=$1 ref=$2 reason=$3 point="display: $4" file failed=0
+# check_level_files NAME DIR REF REASON POINT: SOP10.CLR and SOP10.BBS after a run with a
+# failure of REASON (empty: none). A file reported as not written must be as it was in
+# the scenario's base (absent when it had none); the others must be new; a failure told
+# makes the status 2; a failure not told is a fault.
+check_level_files() {
+  local name=$1 dir=$2 ref=$3 reason=$4 point="$1: $5" file failed=0
+  local base="$scratch/$name-base/display"
   compgen -G "$dir/display/*.pwtmp" >/dev/null && fault "$point: a .pwtmp file left behind"
   for file in SOP10.CLR SOP10.BBS; do
     if [[ -n $reason ]] && on_screen "$dir" "Could not write $file: $reason"; then
       failed=$((failed + 1))
-      cmp -s "$dir/display/$file" "$scratch/display-base/display/$file" ||
-        fault "$point: $file was reported as not written, but it changed"
+      if [[ -e $base/$file ]]; then
+        cmp -s "$dir/display/$file" "$base/$file" ||
+          fault "$point: $file was reported as not written, but it changed"
+      elif [[ -e $dir/display/$file ]]; then
+        fault "$point: $file was reported as not written, but it is there"
+      fi
     else
       cmp -s "$dir/display/$file" "$ref/display/$file" || fault "$point: $file is not its new content"
     fi
@@ -153,32 +162,12 @@ check_display() {
     fault "$point: ended without reporting the failure"
   fi
 }
+check_display() { check_level_files display "$@"; }
 
 # The same level's files made new, with no old ones: written without a name and linked
 # in whole. A file that failed must not be there at all.
 setup_newdisplay() { printf '10,5,60\r\n' >"$1/bbs/DAILYLMT.DAT"; }
-check_newdisplay() {
-  local dir=$1 ref=$2 reason=$3 point="new display: $4" file failed=0
-  compgen -G "$dir/display/*.pwtmp" >/dev/null && fault "$point: a .pwtmp file left behind"
-  for file in SOP10.CLR SOP10.BBS; do
-    if [[ -n $reason ]] && on_screen "$dir" "Could not write $file: $reason"; then
-      failed=$((failed + 1))
-      [[ -e $dir/display/$file ]] && fault "$point: $file was reported as not written, but it is there"
-    else
-      cmp -s "$dir/display/$file" "$ref/display/$file" || fault "$point: $file is not its new content"
-    fi
-  done
-  if [[ -n $reason ]] && on_screen "$dir" "PNLWRT.LCK to keep other copies out: $reason"; then
-    failed=$((failed + 1))
-  fi
-  local want=0
-  ((failed > 0)) && want=2
-  [[ $status == "$want" ]] || fault "$point: the run ended with status $status, not $want"
-  if [[ -n $reason && $failed == 0 ]]; then
-    silent=$((silent + 1))
-    fault "$point: ended without reporting the failure"
-  fi
-}
+check_newdisplay() { check_level_files newdisplay "$@"; }
 
 run_scenario cleaning bbs "" check_cleaning
 run_scenario display display "5y " check_display
