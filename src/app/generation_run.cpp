@@ -24,38 +24,41 @@ std::string consoleCount(std::size_t count) {
   return text;
 }
 
-RunOutcome menuFileFailure(Console& console, int& confirmed, std::string_view message) {
+void menuFileFailure(Console& console, int& confirmed, std::string_view message) {
   drawHeader(console, confirmed);
   printLine(console, "");
   printLine(console, "");
   printLine(console, message);
   printLine(console, kCheckConfigLine);
-  return RunOutcome::kFailed;
 }
 
 }  // namespace
 
-RunOutcome runGeneration(Console& console, int& confirmed, const AreaSpec& spec,
-                         const GenerationInput& input) {
-  drawHeader(console, confirmed);
+RunReport runGeneration(Console& console, ShellState& state, const AreaSpec& spec) {
+  const SiteConfig& config = state.config;
+  const LevelList& levels = state.levels;
+  RunReport report;
+  drawHeader(console, state.confirmed);
   printLine(console, "");
   const std::string sourceFile(spec.sourceFile);
-  const std::string path = findFile(input.bbsPath, sourceFile);
+  const std::string path = findFile(config.bbsPath, sourceFile);
   if (!isFile(path)) {
     printLine(console, "");
     printLine(console, "Your " + sourceFile + " file wasn't found in the path you specified.");
     printLine(console, kCheckConfigLine);
-    return RunOutcome::kFailed;
+    report.outcome = RunOutcome::kFailed;
+    return report;
   }
 
   // Another copy may be writing the same files: take turns.
-  WorkLocks locks;
-  std::vector<std::string> lockedDirs = {input.displayPath};
-  if (spec.isDoorArea) lockedDirs.insert(lockedDirs.begin(), input.bbsPath);
-  if (lockForWork(console, confirmed, lockedDirs, locks) == LockOutcome::kGaveUp) {
-    return RunOutcome::kFailed;
+  std::vector<std::string> lockedDirs = {config.displayPath};
+  if (spec.isDoorArea) lockedDirs.insert(lockedDirs.begin(), config.bbsPath);
+  WorkLocks locks = lockForWork(console, state.confirmed, lockedDirs);
+  if (locks.outcome == LockOutcome::kGaveUp) {
+    report.outcome = RunOutcome::kFailed;
+    return report;
   }
-  input.warnings += locks.warnings;
+  report.warnings += locks.warnings;
 
   printText(console, "Reading " + sourceFile + " file.");
   showConsole(console);  // the line stands unfinished while the file is cleaned and read
@@ -63,18 +66,19 @@ RunOutcome runGeneration(Console& console, int& confirmed, const AreaSpec& spec,
   if (spec.isDoorArea) warning = cleaningWarning(sourceFile, cleanDoorMenu(path));
   Result<MenuRead> read = spec.isDoorArea ? readDoorMenu(path) : readCommandMenu(path);
   if (!read) {
-    return menuFileFailure(
-        console, confirmed,
-        "Your " + sourceFile + " file could not be read: " + read.error().reason);
+    menuFileFailure(console, state.confirmed,
+                    "Your " + sourceFile + " file could not be read: " + read.error().reason);
+    report.outcome = RunOutcome::kFailed;
+    return report;
   }
   printLine(console, " - Okay!");
   if (!warning.empty()) {
     printMessage(console, warning);
-    ++input.warnings;
+    ++report.warnings;
   }
 
   printText(console, "Total Security Levels: ");
-  printLine(console, consoleCount(input.levels.levels.size()));
+  printLine(console, consoleCount(levels.levels.size()));
   printText(console, spec.totalsLabel);
   printLine(console, consoleCount(read->entries.size()));
   if (read->ignoredRecords > 0) {
@@ -82,49 +86,49 @@ RunOutcome runGeneration(Console& console, int& confirmed, const AreaSpec& spec,
                                              : std::to_string(kMaxEntries - 1) + " commands";
     printMessage(console, "Only the first " + kept + " of " + sourceFile + " are used; " +
                               std::to_string(read->ignoredRecords) + " more records were ignored.");
-    ++input.warnings;
+    ++report.warnings;
   }
 
   const std::string progress =
       "Now making " + std::string(spec.progressLabel) + " for security level: ";
   // Listed once: a missing display file is then looked up without a directory read.
-  DirectoryListing displayDir = listDirectory(input.displayPath);
-  std::size_t written = 0;
-  std::size_t notWritten = 0;
-  for (const std::string& level : input.levels.levels) {
+  DirectoryListing displayDir = listDirectory(config.displayPath);
+  for (const std::string& level : levels.levels) {
     std::vector<DisplayRow> rows = spec.isDoorArea ? buildDoorRows(read->entries, level)
                                                    : buildCommandRows(read->entries, level, spec);
     printMessage(console, progress + shortened(level, kMessageWidth - progress.size()));
     Result<std::vector<Warning>> files =
-        writeDisplayFiles(spec, displayDir, level, input.menuTitle, rows);
+        writeDisplayFiles(spec, displayDir, level, state.menuTitle, rows);
     if (!files) {
       printMessage(console, "Security level \"" + shortened(level, 20) +
                                 "\" cannot be used in a file name; its menus were not written.");
-      notWritten += 2;
-      ++input.warnings;
+      report.filesNotWritten += 2;
+      ++report.warnings;
       continue;
     }
     for (const Warning& failure : *files) {
       printMessage(console, "Could not write " + shortened(fileNameOf(failure.path), 30) + ": " +
                                 failure.reason);
-      ++input.warnings;
+      ++report.warnings;
     }
-    notWritten += files->size();
-    written += 2 - files->size();
+    report.filesNotWritten += files->size();
+    report.filesWritten += 2 - files->size();
   }
 
   locks = WorkLocks{};  // the work is done: an idle copy holds nothing
   // One line that stays when the failures have scrolled away.
-  const std::size_t levelCount = input.levels.levels.size();
-  std::string summary = "Wrote " + std::to_string(written) + " display files for " +
+  const std::size_t levelCount = levels.levels.size();
+  std::string summary = "Wrote " + std::to_string(report.filesWritten) + " display files for " +
                         std::to_string(levelCount) +
                         (levelCount == 1 ? " security level" : " security levels");
-  summary += notWritten == 0 ? "." : "; " + std::to_string(notWritten) + " could not be written.";
+  summary += report.filesNotWritten == 0
+                 ? "."
+                 : "; " + std::to_string(report.filesNotWritten) + " could not be written.";
   printLine(console, "");
   printMessage(console, summary);
   printLine(console, "Press any key to continue.....");
-  if (!waitKey(console)) return RunOutcome::kInputEnded;
-  return RunOutcome::kBackToMenu;
+  if (!waitKey(console)) report.outcome = RunOutcome::kInputEnded;
+  return report;
 }
 
 }  // namespace pw

@@ -2,21 +2,13 @@
 // files of that area for every security level, reporting each step on the console.
 #pragma once
 
-#include <string>
+#include <cstddef>
 
-#include "bbsdata/level_list.h"
+#include "app/shell.h"
 #include "console/console.h"
 #include "display/area_table.h"
 
 namespace pw {
-
-struct GenerationInput {
-  const std::string& bbsPath;
-  const std::string& displayPath;
-  const LevelList& levels;
-  const std::string& menuTitle;
-  int& warnings;  // the shell's count of warnings shown, added to by the run
-};
 
 enum class RunOutcome {
   kBackToMenu,  // the run ended and its closing key was pressed
@@ -24,9 +16,19 @@ enum class RunOutcome {
   kInputEnded,  // the input ended at the closing key
 };
 
-// Runs the area's generation, ends it with a line that counts the display files
-// written and not written, and waits for the closing key.
-RunOutcome runGeneration(Console& console, int& confirmed, const AreaSpec& spec,
-                         const GenerationInput& input);
+// What a run did: how it ended, the display files it wrote and could not write, and
+// the warnings it showed on the way.
+struct RunReport {
+  RunOutcome outcome = RunOutcome::kBackToMenu;
+  std::size_t filesWritten = 0;
+  std::size_t filesNotWritten = 0;
+  int warnings = 0;
+};
+
+// Runs the area's generation for the levels, paths and `menuTitle` of `state`, ends it
+// with a line that counts the display files written and not written, and waits for
+// the closing key. Sets `state.confirmed` to 0 (through the header) and changes
+// nothing else of `state`.
+RunReport runGeneration(Console& console, ShellState& state, const AreaSpec& spec);
 
 }  // namespace pw

@@ -114,19 +114,20 @@ namespace {
 
 // The status of a program that reached Exit or the end of its input: the input ending
 // counts as Exit.
-int exitStatus(const ShellState& state) {
-  return state.warnings > 0 ? kExitWarned : kExitOk;
+int exitStatus(int warnings) {
+  return warnings > 0 ? kExitWarned : kExitOk;
 }
 
 }  // namespace
 
-int runMainMenu(Console& console, ShellState& state) {
+int runMainMenu(Console& console, ShellState& state, int startupWarnings) {
+  int warnings = startupWarnings;
   for (;;) {
     drawMenu(console, state);
     std::optional<Key> key;
     do {
       key = waitKey(console);
-      if (!key) return exitStatus(state);
+      if (!key) return exitStatus(warnings);
     } while (!isMenuChoice(*key));
     printLine(console, *key);
     printLine(console, "");
@@ -135,39 +136,40 @@ int runMainMenu(Console& console, ShellState& state) {
     if (const AreaSpec* spec = findAreaByDigit(choice)) {
       state.menuTitle = state.config.bbsName + std::string(spec->titleSuffix);
       state.areaName = std::string(spec->areaName);
-      if (!askConfirmation(console, state)) return exitStatus(state);
+      if (!askConfirmation(console, state)) return exitStatus(warnings);
       if (state.confirmed == 1) {
-        GenerationInput input{state.config.bbsPath, state.config.displayPath, state.levels,
-                              state.menuTitle, state.warnings};
-        switch (runGeneration(console, state.confirmed, *spec, input)) {
+        const RunReport run = runGeneration(console, state, *spec);
+        warnings += run.warnings;
+        switch (run.outcome) {
           case RunOutcome::kBackToMenu:
             break;
           case RunOutcome::kFailed:
             return kExitFailure;
           case RunOutcome::kInputEnded:
-            return exitStatus(state);
+            return exitStatus(warnings);
         }
       }
     } else if (choice == '6') {
-      if (!showHelp(console, state)) return exitStatus(state);
+      if (!showHelp(console, state)) return exitStatus(warnings);
     } else {
       printLine(console, "Exiting from Panelwright......");
       pause(console, kExitPauseSeconds);
       clearScreen(console);
-      return exitStatus(state);
+      return exitStatus(warnings);
     }
   }
 }
 
 int runShell(Console& console, const std::string& workDir) {
   ShellState state;
-  switch (runStartup(console, state, workDir)) {
+  const StartupReport startup = runStartup(console, state, workDir);
+  switch (startup.outcome) {
     case StartupOutcome::kMenu:
-      return runMainMenu(console, state);
+      return runMainMenu(console, state, startup.warnings);
     case StartupOutcome::kFailed:
       return kExitFailure;
     case StartupOutcome::kInputEnded:
-      return exitStatus(state);
+      return exitStatus(startup.warnings);
   }
   return kExitFailure;
 }

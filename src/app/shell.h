@@ -27,7 +27,6 @@ struct ShellState {
   std::string menuTitle;
   std::string areaName;
   int confirmed = 0;
-  int warnings = 0;  // warnings shown so far: the exit status tells a script of them
 };
 
 enum class StartupOutcome {
@@ -36,11 +35,21 @@ enum class StartupOutcome {
   kInputEnded,  // the input ended at the warnings' prompt
 };
 
-// Start-up: the first screen, the configuration and its checks, the level list.
-StartupOutcome runStartup(Console& console, ShellState& state, const std::string& workDir);
+// What start-up did: how it ended and the warnings it showed on the first screen (after
+// a failure screen, which says all that matters, they are not counted).
+struct StartupReport {
+  StartupOutcome outcome = StartupOutcome::kMenu;
+  int warnings = 0;
+};
 
-// The main menu until Exit; returns the program's exit status.
-int runMainMenu(Console& console, ShellState& state);
+// Start-up: the first screen, the configuration and its checks, the level list, which
+// fill `state.config` and `state.levels`.
+StartupReport runStartup(Console& console, ShellState& state, const std::string& workDir);
+
+// The main menu until Exit; returns the program's exit status, which tells a script
+// whether warnings were shown (`startupWarnings` of them before the menu, and those of
+// the runs).
+int runMainMenu(Console& console, ShellState& state, int startupWarnings);
 
 // The prompt for `state.areaName`; sets `state.confirmed`. False when the input ended.
 bool askConfirmation(Console& console, ShellState& state);

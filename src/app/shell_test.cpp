@@ -170,7 +170,9 @@ TEST(StartupTest, FirstScreenAndWarningWaitForAKey) {
   Console console;
   ShellState state;
   console.pendingKeys = {};  // the warning's key never comes: start-up ends cleanly
-  EXPECT_EQ(runStartup(console, state, site.root.string()), StartupOutcome::kInputEnded);
+  const StartupReport report = runStartup(console, state, site.root.string());
+  EXPECT_EQ(report.outcome, StartupOutcome::kInputEnded);
+  EXPECT_EQ(report.warnings, 1);
   EXPECT_EQ(screenRows(console, 9),
             (std::vector<std::string>{
                 std::string(kTitleLine), std::string(kNoticeLine), "",
@@ -213,7 +215,7 @@ TEST(StartupTest, NameIsCutAndSeparatorsRemoved) {
                                            "/\r\n" + std::string(51, 'N') + "\r\n");
   Console console;
   ShellState state;
-  EXPECT_EQ(runStartup(console, state, site.root.string()), StartupOutcome::kMenu);
+  EXPECT_EQ(runStartup(console, state, site.root.string()).outcome, StartupOutcome::kMenu);
   EXPECT_EQ(state.config.bbsName, std::string(50, 'N'));
   EXPECT_EQ(state.config.bbsPath, site.bbs.string());
   EXPECT_EQ(state.config.displayPath, site.display.string());
@@ -282,8 +284,8 @@ TEST(MainMenuTest, OnlyAConfirmedChoiceRuns) {
   Console console;
   console.pendingKeys = {"2", "n"};
   ShellState state;
-  ASSERT_EQ(runStartup(console, state, site.root.string()), StartupOutcome::kMenu);
-  runMainMenu(console, state);
+  ASSERT_EQ(runStartup(console, state, site.root.string()).outcome, StartupOutcome::kMenu);
+  runMainMenu(console, state, 0);
   EXPECT_EQ(state.menuTitle, "Test BBS Main Menu");
   EXPECT_EQ(state.areaName, "Main");
   EXPECT_EQ(trimmed(rowText(console.screen, 10)), "Your Choice (1 - 7):") << "menu drawn anew";
@@ -295,8 +297,8 @@ TEST(MainMenuTest, PromptRowsUnderTheMenu) {
   Console console;
   console.pendingKeys = {"4"};
   ShellState state;
-  ASSERT_EQ(runStartup(console, state, site.root.string()), StartupOutcome::kMenu);
-  runMainMenu(console, state);  // ends at the prompt: no key left
+  ASSERT_EQ(runStartup(console, state, site.root.string()).outcome, StartupOutcome::kMenu);
+  runMainMenu(console, state, 0);  // ends at the prompt: no key left
   EXPECT_EQ(screenRows(console, 15)[9], "Your Choice (1 - 7): 4");
   EXPECT_EQ(screenRows(console, 15)[10], "");
   EXPECT_EQ(screenRows(console, 15)[11], "If you proceed, ALL your Files Menus will");
@@ -347,8 +349,8 @@ TEST(GenerationRunTest, SysopRunScreenRowByRow) {
   Console console;
   ShellState state;
   console.pendingKeys = {"5", "y"};
-  ASSERT_EQ(runStartup(console, state, site.root.string()), StartupOutcome::kMenu);
-  EXPECT_EQ(runMainMenu(console, state), kExitOk);  // ends at the closing key
+  ASSERT_EQ(runStartup(console, state, site.root.string()).outcome, StartupOutcome::kMenu);
+  EXPECT_EQ(runMainMenu(console, state, 0), kExitOk);  // ends at the closing key
   expectHeader(console);
   EXPECT_EQ(screenRows(console, 14),
             (std::vector<std::string>{std::string(kTitleLine), std::string(kNoticeLine), "",

@@ -14,17 +14,17 @@ namespace pw {
 namespace {
 
 // Shows a failure screen: the header, `emptyLines` empty rows, the message lines.
-StartupOutcome failureScreen(Console& console, ShellState& state, int emptyLines,
-                             const std::vector<std::string>& lines) {
+StartupReport failureScreen(Console& console, ShellState& state, int emptyLines,
+                            const std::vector<std::string>& lines) {
   drawHeader(console, state.confirmed);
   for (int i = 0; i < emptyLines; ++i) printLine(console, "");
   for (const std::string& line : lines) printLine(console, line);
-  return StartupOutcome::kFailed;
+  return StartupReport{StartupOutcome::kFailed};
 }
 
 }  // namespace
 
-StartupOutcome runStartup(Console& console, ShellState& state, const std::string& workDir) {
+StartupReport runStartup(Console& console, ShellState& state, const std::string& workDir) {
   clearScreen(console);
   printLine(console, kTitleLine);
   printLine(console, kNoticeLine);
@@ -55,10 +55,8 @@ StartupOutcome runStartup(Console& console, ShellState& state, const std::string
   }
 
   // Another copy may be cleaning the file right now: take turns.
-  WorkLocks locks;
-  if (lockForWork(console, state.confirmed, {config.bbsPath}, locks) == LockOutcome::kGaveUp) {
-    return StartupOutcome::kFailed;
-  }
+  WorkLocks locks = lockForWork(console, state.confirmed, {config.bbsPath});
+  if (locks.outcome == LockOutcome::kGaveUp) return StartupReport{StartupOutcome::kFailed};
   // Cleaned without a word, then read while "Reading DAILYLMT.DAT file." stands; the
   // screen is shown before each step, as either may take a while on a large file.
   showConsole(console);
@@ -93,7 +91,7 @@ StartupOutcome runStartup(Console& console, ShellState& state, const std::string
                        (count == 1 ? " security level was read." : " security levels were read."));
   }
   for (const std::string& warning : warnings) printMessage(console, warning);
-  state.warnings += lockWarnings + static_cast<int>(warnings.size());
+  StartupReport report{StartupOutcome::kMenu, lockWarnings + static_cast<int>(warnings.size())};
 
   config.displayPath = removeTrailingSeparator(config.displayPath);
   if (!isDirectory(config.displayPath)) {
@@ -110,12 +108,12 @@ StartupOutcome runStartup(Console& console, ShellState& state, const std::string
 
   // The menu clears the screen: give the sysop time to read the warnings. Keys that
   // come from a script are for the menu, so then nothing waits.
-  if (state.warnings > 0 && inputIsTerminal(console)) {
+  if (report.warnings > 0 && inputIsTerminal(console)) {
     printLine(console, "");
     printLine(console, "Press any key to continue.....");
-    if (!waitKey(console)) return StartupOutcome::kInputEnded;
+    if (!waitKey(console)) report.outcome = StartupOutcome::kInputEnded;
   }
-  return StartupOutcome::kMenu;
+  return report;
 }
 
 }  // namespace pw

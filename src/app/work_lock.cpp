@@ -1,6 +1,8 @@
 // Taking the directories' locks before a step that writes, waiting for another copy.
 #include "app/work_lock.h"
 
+#include <utility>
+
 #include "app/messages.h"
 
 namespace pw {
@@ -32,15 +34,15 @@ bool tryAll(const std::vector<std::string>& dirs, WorkLocks& locks, std::vector<
 
 }  // namespace
 
-LockOutcome lockForWork(Console& console, int& confirmed, const std::vector<std::string>& dirs,
-                        WorkLocks& locks) {
+WorkLocks lockForWork(Console& console, int& confirmed, const std::vector<std::string>& dirs) {
+  WorkLocks locks;
   std::vector<Error> unlocked;
   auto taken = [&] {
     for (const Error& error : unlocked) {
       printMessage(console, lockWarning(error));
       ++locks.warnings;
     }
-    return LockOutcome::kTaken;
+    return std::move(locks);
   };
   if (tryAll(dirs, locks, unlocked)) return taken();
   printLine(console, kOtherCopyWaitingLine);
@@ -53,7 +55,8 @@ LockOutcome lockForWork(Console& console, int& confirmed, const std::vector<std:
   printLine(console, "");
   printLine(console, kOtherCopyGaveUpLine);
   printLine(console, "Try again when it has finished.");
-  return LockOutcome::kGaveUp;
+  locks.outcome = LockOutcome::kGaveUp;
+  return locks;
 }
 
 }  // namespace pw

@@ -14,22 +14,23 @@ namespace pw {
 // How long a copy waits for another before it gives up.
 inline constexpr int kLockWaitSeconds = 60;
 
-// The locks a step holds; dropped when it goes.
-struct WorkLocks {
-  std::vector<DirectoryLock> held;
-  int warnings = 0;  // lock files that could not be made, told on the console
-};
-
 enum class LockOutcome {
   kTaken,   // every directory is locked by this copy (or cannot be locked at all)
   kGaveUp,  // another copy held one for kLockWaitSeconds: the failure screen is shown
 };
 
-// Takes the locks of `dirs` for `locks`. While another copy holds one, says so on the
-// console and tries again every 200 ms, taking no key (Ctrl-C still ends the program).
-// A directory whose lock file cannot be made (read-only, say) is worked on unlocked,
-// with a warning: the work there reports its own failures.
-LockOutcome lockForWork(Console& console, int& confirmed, const std::vector<std::string>& dirs,
-                        WorkLocks& locks);
+// The locks a step holds, dropped when it goes, and how taking them went.
+struct WorkLocks {
+  LockOutcome outcome = LockOutcome::kTaken;
+  std::vector<DirectoryLock> held;
+  int warnings = 0;  // lock files that could not be made, told on the console
+};
+
+// Takes the locks of `dirs`. While another copy holds one, says so on the console and
+// tries again every 200 ms, taking no key (Ctrl-C still ends the program); gives up,
+// holding nothing, after kLockWaitSeconds. A directory whose lock file cannot be made
+// (read-only, say) is worked on unlocked, with a warning: the work there reports its
+// own failures.
+WorkLocks lockForWork(Console& console, int& confirmed, const std::vector<std::string>& dirs);
 
 }  // namespace pw

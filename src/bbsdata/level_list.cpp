@@ -16,9 +16,10 @@ constexpr std::string_view kLevelTempName = "DAILYLMT.NEW";
 constexpr int kSignificantDigits = 18;
 constexpr int kMaxScale = 308;
 
-// Powers of ten in extended precision, so that scaling rounds only once, at the end.
-// 10^k is exact up to 10^27 here; beyond, the table's own error stays far below
-// a double's last bit.
+// Powers of ten in extended precision, so that the scaling adds next to nothing to the
+// rounding of the result to a double. Where long double has a 64-bit significand,
+// 10^k is exact up to 10^27; beyond, the table's own error stays far below a double's
+// last bit.
 constexpr std::array<long double, kMaxScale + 1> kPowersOfTen = [] {
   std::array<long double, kMaxScale + 1> powers{};
   long double power = 1.0L;

@@ -24,9 +24,12 @@ struct LevelList {
 
 // The numeric value of a level text or of a required level; 0 when it holds no number.
 // Leading blanks, tabs and LFs are skipped; then an optional sign, digits with at most
-// one point (the first 18 digits significant), and an optional exponent after E, e, D
-// or d. A scale beyond 10^308 either way is dropped. A decimal integer of up to 15
-// digits gives exactly that integer.
+// one point, and an optional exponent after E, e, D or d. Only the first 18 digits are
+// read, leading zeros among them (so "000000000000000000123" is 0); a further digit
+// before the point multiplies the value by 10 and one after it is dropped. A scale
+// beyond 10^308 either way is dropped. The result is a double: a decimal integer of up
+// to 15 digits gives exactly that integer, but texts that differ only past the 15th to
+// 17th significant digit may give the same value.
 double levelValue(std::string_view text);
 
 // The level text of one DAILYLMT.DAT line: everything before its first comma.

@@ -56,6 +56,9 @@ Result<MenuRead> readCommandMenu(const std::string& path) {
   return readMenuFile(path, parseCommandMenu);
 }
 
+// Door n takes the n-th key, so the doors read may never outnumber the keys.
+static_assert(kMaxDoors <= kDoorKeys.size(), "every door read needs a key of its own");
+
 MenuRead parseDoorMenu(FieldReader& reader) {
   MenuRead read;
   do {
