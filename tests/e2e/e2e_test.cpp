@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "console/console.h"
+#include "platform/file_system.h"
 #include "platform/test_support.h"
 
 namespace pw {
@@ -35,6 +36,10 @@ constexpr char kEsc = '\x1b';
 constexpr std::string_view kTitle = "SF Panelwright v1.0 - The Freeware Spitfire BBS Menu Creator";
 constexpr std::string_view kChoicePrompt = "Your Choice (1 - 7):";
 constexpr std::string_view kRunEnd = "Press any key to continue.....";
+constexpr std::string_view kWaitingLine =
+    "Another Panelwright is working on this BBS; waiting for it to finish...";
+constexpr std::string_view kGaveUpLine =
+    "Another Panelwright has been working on this BBS for a minute; gave up.";
 
 // SGR colour numbers as tmux reports them: light grey is "white" 37/47, the terminal's
 // own colours 39/49.
@@ -774,6 +779,110 @@ TEST(TrialFaults, ALogShowsThePromptBeforeItsKey) {
   }
   program.join();
   EXPECT_EQ(run.status, 0);
+}
+
+// The program with its keys from a FIFO that the test writes when it likes and its
+// screens going to a log, so that the test can act between the program's steps.
+struct LoggedRun {
+  fs::path dir;
+  fs::path log;
+  ProcessResult result;
+  std::thread program;
+  std::ofstream keys;
+
+  explicit LoggedRun(const fs::path& workDir) : dir(workDir), log(workDir / "log") {
+    const fs::path fifo = dir / "keys";
+    if (!pw::makeFifo(fifo.string())) ADD_FAILURE() << "mkfifo " << fifo;
+    program = std::thread([this] {
+      result = runProcess({"sh", "-c", std::string("exec \"") + PW_PROGRAM + "\" <keys >log"}, dir);
+    });
+    keys.open(fifo, std::ios::binary);  // meets the program's end of the FIFO
+  }
+  ~LoggedRun() {
+    if (program.joinable()) finish();
+  }
+  LoggedRun(const LoggedRun&) = delete;
+  LoggedRun& operator=(const LoggedRun&) = delete;
+
+  void type(std::string_view text) { keys << text << std::flush; }
+  // Waits until the log holds `text`.
+  ::testing::AssertionResult waitForLog(std::string_view text) const {
+    const Clock::time_point deadline = Clock::now() + waitBudget();
+    while (readFile(log).find(text) == std::string::npos) {
+      if (Clock::now() > deadline) {
+        return ::testing::AssertionFailure() << "the log never showed \"" << text << "\":\n"
+                                             << readFile(log);
+      }
+      std::this_thread::sleep_for(kPollInterval);
+    }
+    return ::testing::AssertionSuccess();
+  }
+  // Ends the input and waits for the program to end.
+  int finish() {
+    keys.close();
+    program.join();
+    return result.status;
+  }
+};
+
+// Another copy holds a lock the program needs for a second or two: the program shows
+// that it waits, touches nothing the lock keeps while it waits, then does the work and
+// ends with status 0. The BBS files here need cleaning, so every step must write.
+TEST(TrialFaults, ACopyWaitsForTheLocksItNeedsThenGoesOn) {
+  struct Case {
+    const char* name;
+    bool lockedAtStart;     // taken before the program starts, else once the menu shows
+    const char* lockedDir;  // under the demo copy
+    const char* keys;       // typed once the lock is taken (or at the menu)
+  };
+  const Case cases[] = {
+      {"start-up, the BBS directory", true, "bbs", ""},
+      {"Doors run, the BBS directory", false, "bbs", "1y"},
+      {"Doors run, the display directory", false, "display", "1y"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DemoCopy demo;
+    const fs::path bbs = demo.dir / "bbs";
+    const std::string levels = readFile(bbs / "DAILYLMT.DAT");
+    const std::string doors = readFile(bbs / "SFDOOR.MNU");
+    std::string doubled;  // every CR doubled: what the cleaning must undo
+    for (char ch : doors) doubled += ch == '\r' ? std::string("\r\r") : std::string(1, ch);
+    std::string doubledLevels;
+    for (char ch : levels) doubledLevels += ch == '\r' ? std::string("\r\r") : std::string(1, ch);
+    writeFile(bbs / "SFDOOR.MNU", doubled);
+    writeFile(bbs / "DAILYLMT.DAT", doubledLevels);
+
+    Result<DirectoryLock> other = Error{};
+    if (c.lockedAtStart) other = tryLockDirectory((demo.dir / c.lockedDir).string());
+    LoggedRun run(demo.dir);
+    if (!c.lockedAtStart) {
+      ASSERT_TRUE(run.waitForLog(kChoicePrompt));
+      other = tryLockDirectory((demo.dir / c.lockedDir).string());
+    }
+    ASSERT_TRUE(other && !other->busy);
+    run.type(c.keys);
+    ASSERT_TRUE(run.waitForLog(kWaitingLine));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_EQ(readFile(bbs / "SFDOOR.MNU"), doubled) << "SFDOOR.MNU cleaned while locked";
+    if (c.lockedAtStart) {
+      EXPECT_EQ(readFile(bbs / "DAILYLMT.DAT"), doubledLevels) << "cleaned while locked";
+    }
+    EXPECT_TRUE(demo.displayFiles().empty()) << "display files written while locked";
+
+    *other = DirectoryLock{};  // the other copy ends
+    if (c.lockedAtStart) {
+      ASSERT_TRUE(run.waitForLog(kChoicePrompt));
+      EXPECT_EQ(readFile(bbs / "DAILYLMT.DAT"), levels);
+    } else {
+      ASSERT_TRUE(run.waitForLog(kRunEnd));
+      EXPECT_EQ(readFile(bbs / "SFDOOR.MNU"), doors);
+      expectDisplayFilesAsExpected(demo, "SFDR");
+    }
+    run.type(" 7");
+    EXPECT_EQ(run.finish(), 0) << readFile(run.log);
+    EXPECT_EQ(readFile(run.log).find(kGaveUpLine), std::string::npos);
+  }
 }
 
 // Alt-1 is a key without a character on a PC: the menu ignores it.
