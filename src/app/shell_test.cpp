@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/generation_run.h"
 #include "app/messages.h"
 #include "platform/test_support.h"
 
@@ -409,6 +410,30 @@ TEST(GenerationRunTest, MissingOrUnreadableMenuFile) {
       EXPECT_EQ(entry.path().filename(), "PNLWRT.LCK");
     }
   }
+}
+
+// A display file that cannot be written is told, counted apart from those written, and
+// the others are written all the same.
+TEST(GenerationRunTest, AFileThatCannotBeWrittenIsCountedApart) {
+  ScratchSite site;
+  site.writeGoodBbs();
+  fs::create_directory(site.display / "SOP20.BBS");
+  Console console;
+  ShellState state;
+  ASSERT_EQ(runStartup(console, state, site.root.string()).outcome, StartupOutcome::kMenu);
+  console.pendingKeys = {" "};
+  const RunReport run = runGeneration(console, state, *findAreaByDigit('5'));
+  EXPECT_EQ(run.outcome, RunOutcome::kBackToMenu);
+  EXPECT_EQ(run.filesWritten, 5u);
+  EXPECT_EQ(run.filesNotWritten, 1u);
+  EXPECT_EQ(run.warnings, 1);
+  const std::string text = screenText(console);
+  EXPECT_NE(text.find("Could not write SOP20.BBS: "), std::string::npos) << text;
+  EXPECT_NE(text.find("Wrote 5 display files for 3 security levels; 1 could not be written."),
+            std::string::npos)
+      << text;
+  EXPECT_TRUE(fs::is_directory(site.display / "SOP20.BBS"));
+  EXPECT_TRUE(fs::exists(site.display / "SOP20.CLR"));
 }
 
 TEST(GenerationRunTest, WarningsOfARun) {
