@@ -727,6 +727,39 @@ TEST(TrialFaults, EightyByTwentyFourShowsEveryLine) {
   small.expectEndedRestored(0);
 }
 
+// A run longer than the screen at 80 x 24: its newest lines, the closing lines and the
+// cursor's empty row stay in view, row for row as make_expected.py works them out.
+TEST(TrialFaults, ALongRunAtEightyByTwentyFourKeepsItsEndInView) {
+  if (std::string_view(PW_PYTHON).empty()) GTEST_SKIP() << "python3 was not found at configuration";
+  DemoCopy demo;
+  std::string levels;
+  for (int i = 1; i <= 30; ++i) levels += std::to_string(i * 5) + ",30,60,1,0\r\n";
+  writeFile(demo.dir / "bbs" / "DAILYLMT.DAT", levels);
+  const ProcessResult made = runProcess(
+      {PW_PYTHON, PW_MAKE_EXPECTED, "--run-screen", "5", "24", demo.dir.string()}, demo.dir);
+  ASSERT_EQ(made.status, 0) << made.output;
+  Rows expected;
+  std::istringstream lines(made.output);
+  for (std::string line; std::getline(lines, line);) expected.push_back(line);
+  ASSERT_EQ(expected.size(), 24u);
+  EXPECT_EQ(expected[22], kRunEnd);
+  expected.resize(kPaneHeight);  // what rows() gives of a pane of 24
+
+  TmuxSession session(demo.dir, "C.UTF-8", 80, 24);
+  ASSERT_TRUE(session.started) << session.startError;
+  ASSERT_TRUE(session.waitFor(
+      [](const Rows& r) { return std::find(r.begin(), r.end(), kChoicePrompt) != r.end(); },
+      "the menu at 80 x 24"));
+  session.type("5y");
+  ASSERT_TRUE(session.waitFor(
+      [](const Rows& r) { return std::find(r.begin(), r.end(), kRunEnd) != r.end(); },
+      "the end of the run at 80 x 24"));
+  EXPECT_EQ(session.rows(), expected);
+  EXPECT_EQ(session.format("#{cursor_x},#{cursor_y}"), "0,23");
+  session.type(" 7");
+  session.expectEndedRestored(0);
+}
+
 // Leaving a terminal too small for the screen: the cursor ends at the start of the line
 // below the notice, not after it.
 TEST(TrialFaults, LeavingTheSizeNoticeEndsOnALineOfItsOwn) {

@@ -4,6 +4,12 @@
 # against bytes that the program did not make. The area constants are written out here.
 #
 # Usage: make_expected.py OUTDIR [DEMODIR]   (DEMODIR defaults to examples/demo-bbs)
+#        make_expected.py --run-screen DIGIT LINES DEMODIR
+#   The second form prints, one row a line with trailing blanks dropped, what a terminal
+#   of 80 x LINES shows when the run of the area with menu digit DIGIT over DEMODIR has
+#   ended: the console's 25 rows, scrolled as lines are added, and on a terminal of 24
+#   lines the lowest blank row other than the cursor's left out (the top row when there
+#   is none). The cursor stands at the start of the last row shown.
 #
 # What it covers, as far as the demo data needs it:
 #   - PNLWRT.CFG: three lines; the BBS name cut to 50 characters, paths relative to DEMODIR.
@@ -39,21 +45,27 @@ def sgr(attr, fg, bg):
 
 
 # One row per area: prefix, title suffix, menu file, cell text width, trailing spaces,
-# colours (frame light, frame dark, title fill, title text, row text), Doors form.
+# colours (frame light, frame dark, title fill, title text, row text), Doors form, and
+# the run's totals and progress labels.
 AREAS = [
     dict(prefix="SFDR", suffix=b" Doors Menu", source="SFDOOR.MNU", width=24, trail=None,
+         totals="Total Doors: ", progress="Doors Menu", digit="1",
          light=sgr(1, 36, 46), dark=sgr(0, 30, 46), fill=sgr(0, 36, 46),
          title=sgr(0, 34, 46), row=sgr(0, 30, 46), doors=True),
     dict(prefix="MAIN", suffix=b" Main Menu", source="SFMAIN.MNU", width=29, trail=2,
+         totals="Total Main Menu Commands: ", progress="Main Menu", digit="2",
          light=sgr(1, 34, 44), dark=sgr(0, 30, 44), fill=sgr(0, 34, 44),
          title=sgr(1, 33, 44), row=sgr(1, 37, 44), doors=False),
     dict(prefix="MSG", suffix=b" Message Menu", source="SFMSG.MNU", width=30, trail=1,
+         totals="Total Message Menu Commands: ", progress="Message Menu", digit="3",
          light=sgr(1, 31, 41), dark=sgr(0, 30, 41), fill=sgr(0, 31, 41),
          title=sgr(1, 37, 41), row=sgr(1, 37, 41), doors=False),
     dict(prefix="FILE", suffix=b" Files Menu", source="SFFILE.MNU", width=29, trail=2,
+         totals="Total File Menu Commands: ", progress="File Menu", digit="4",
          light=sgr(1, 35, 45), dark=sgr(0, 30, 45), fill=sgr(0, 35, 45),
          title=sgr(1, 37, 45), row=sgr(1, 37, 45), doors=False),
     dict(prefix="SOP", suffix=b" Sysop Menu", source="SFSYSOP.MNU", width=29, trail=2,
+         totals="Total Sysop Menu Commands: ", progress="Sysop Menu", digit="5",
          light=sgr(1, 37, 47), dark=sgr(0, 30, 47), fill=sgr(0, 37, 47),
          title=sgr(0, 32, 47), row=sgr(0, 34, 47), doors=False),
 ]
@@ -257,11 +269,13 @@ def display_files(area, title, rows):
     return join(clr), join(bbs)
 
 
-def main():
-    out = sys.argv[1]
-    demo = sys.argv[2] if len(sys.argv) > 2 else os.path.join(
-        os.path.dirname(os.path.abspath(__file__)), "..", "..", "examples", "demo-bbs")
+TITLE_LINE = "SF Panelwright v1.0 - The Freeware Spitfire BBS Menu Creator"
+NOTICE_LINE = "Free software for Spitfire sysops. Makes every level's menus in one run."
+SCREEN_ROWS = 25
 
+
+def read_site(demo):
+    """The BBS directory, the BBS name and the cleaned level list of a site."""
     def read(*parts):
         with open(os.path.join(*parts), "rb") as f:
             return f.read()
@@ -271,11 +285,51 @@ def main():
     cfg.line()
     bbs_name = cfg.line()[:50]
     levels = read_levels(cleaned(read(demo, bbs_path, "DAILYLMT.DAT")))
+    return read, bbs_path, bbs_name, levels
+
+
+def read_entries(read, demo, bbs_path, area):
+    data = read(demo, bbs_path, area["source"])
+    return read_doors(cleaned(data)) if area["doors"] else read_commands(data)
+
+
+def run_screen(digit, lines, demo):
+    """The rows a terminal of 80 x `lines` shows at the end of a run, the cursor's last."""
+    read, bbs_path, _, levels = read_site(demo)
+    area = next(a for a in AREAS if a["digit"] == digit)
+    entries = read_entries(read, demo, bbs_path, area)
+    count = lambda n: " %d " % n
+    files = 2 * len(levels)
+    text = [TITLE_LINE, NOTICE_LINE, "",
+            "Reading %s file. - Okay!" % area["source"],
+            "Total Security Levels: " + count(len(levels)),
+            area["totals"] + count(len(entries))]
+    text += ["Now making %s for security level: %s" % (area["progress"], level.decode("latin-1"))
+             for level in levels]
+    text += ["", "Wrote %d display files for %d security level%s." % (
+        files, len(levels), "" if len(levels) == 1 else "s"),
+        "Press any key to continue....."]
+    assert all(len(row) <= 79 for row in text)
+    screen = (text + [""])[-SCREEN_ROWS:]  # the cursor's empty row last
+    if lines < SCREEN_ROWS:
+        blank = [i for i, row in enumerate(screen[:-1]) if row.strip() == ""]
+        del screen[blank[-1] if blank else 0]
+    return [row.rstrip(" ") for row in screen]
+
+
+def main():
+    if sys.argv[1] == "--run-screen":
+        digit, lines, demo = sys.argv[2], int(sys.argv[3]), sys.argv[4]
+        sys.stdout.write("".join(row + "\n" for row in run_screen(digit, lines, demo)))
+        return
+    out = sys.argv[1]
+    demo = sys.argv[2] if len(sys.argv) > 2 else os.path.join(
+        os.path.dirname(os.path.abspath(__file__)), "..", "..", "examples", "demo-bbs")
+    read, bbs_path, bbs_name, levels = read_site(demo)
 
     os.makedirs(out, exist_ok=True)
     for area in AREAS:
-        data = read(demo, bbs_path, area["source"])
-        entries = read_doors(cleaned(data)) if area["doors"] else read_commands(data)
+        entries = read_entries(read, demo, bbs_path, area)
         for level in levels:
             rows = rows_for(entries, level, area)
             assert all(len(r) == 64 for r in rows)
