@@ -37,9 +37,17 @@ if(PW_WINEBOOT AND PW_WINESERVER)
   set_tests_properties(wine_server_end PROPERTIES FIXTURES_CLEANUP wine)
 endif()
 
-# Runs the test program `target` under Wine as one test.
+# Runs the test program `target` under Wine as one test. GoogleTest's full output, not
+# its brief one, so that every skipped test is named with its reason: ctest sees only
+# the program. The target's PW_WINE_FILTER and PW_WINE_NOTE, when set (by
+# pw_add_wine_console_test), leave tests out and say first why.
 function(pw_add_wine_test target)
-  add_test(NAME ${target} COMMAND ${target} --gtest_brief=1)
+  set(filter "$<TARGET_PROPERTY:${target},PW_WINE_FILTER>")
+  add_test(NAME ${target}
+           COMMAND sh -c "if [ -n \"$1\" ]; then echo \"$1\"; fi; shift; exec \"$@\"" sh
+                   "$<TARGET_PROPERTY:${target},PW_WINE_NOTE>"
+                   ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${target}>
+                   "$<$<BOOL:${filter}>:--gtest_filter=${filter}>")
   set_tests_properties(${target} PROPERTIES
     ENVIRONMENT "${PW_WINE_ENVIRONMENT}"
     FIXTURES_REQUIRED wine
@@ -48,7 +56,8 @@ endfunction()
 
 # Runs the tests of `target` that match `filter` under Wine on a pseudo-terminal of
 # their own (cmake/run_in_pty.py), where Wine gives the program a console. Nothing is
-# typed on it: a terminal that the test's input fed could send keys of its own.
+# typed on it: a terminal that the test's input fed could send keys of its own. The
+# program's plain test leaves them out, and says where they run.
 function(pw_add_wine_console_test target filter)
   find_package(Python3 COMPONENTS Interpreter)
   if(NOT Python3_Interpreter_FOUND OR NOT CMAKE_CROSSCOMPILING_EMULATOR)
@@ -57,8 +66,11 @@ function(pw_add_wine_console_test target filter)
   endif()
   add_test(NAME ${target}.console
            COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/cmake/run_in_pty.py
-                   ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${target}> --gtest_brief=1
+                   ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${target}>
                    --gtest_filter=${filter})
+  set_target_properties(${target} PROPERTIES
+    PW_WINE_FILTER "-${filter}"
+    PW_WINE_NOTE "The tests ${filter} need a console of their own: they run in ${target}.console.")
   set_tests_properties(${target}.console PROPERTIES
     ENVIRONMENT "${PW_WINE_ENVIRONMENT};PW_REQUIRE_CONSOLE=1"
     FIXTURES_REQUIRED wine

@@ -4,6 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <share.h>
+#endif
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -73,6 +79,48 @@ void expectHeader(const Console& console) {
   }
   EXPECT_EQ(cellAt(console.screen, 3, 1).bg, 0);
 }
+
+// While alive, keeps the program from reading `path`, as the host refuses it: no
+// permission to read on POSIX; on Windows, whose attributes keep no one from reading,
+// the file held open without sharing, as a program that has it open alone would.
+struct RefusedReading {
+  fs::path path;
+  int handle = -1;
+
+  explicit RefusedReading(fs::path file) : path(std::move(file)) {
+#ifdef _WIN32
+    if (_wsopen_s(&handle, path.c_str(), _O_RDONLY | _O_BINARY, _SH_DENYRW, 0) != 0) handle = -1;
+#else
+    fs::permissions(path, fs::perms::none);
+#endif
+  }
+  ~RefusedReading() {
+#ifdef _WIN32
+    if (handle >= 0) _close(handle);
+#else
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+#endif
+  }
+  RefusedReading(const RefusedReading&) = delete;
+  RefusedReading& operator=(const RefusedReading&) = delete;
+
+  // Why reading cannot be refused here; empty when it can.
+  static std::string unavailable() {
+#ifdef _WIN32
+    return {};
+#else
+    return runningAsRoot() ? "root reads files whatever their permission bits" : "";
+#endif
+  }
+  // The reason the program then shows.
+  static std::string reason() {
+#ifdef _WIN32
+    return "it is in use by another program";
+#else
+    return "Permission denied";
+#endif
+  }
+};
 
 int runWithKeys(Console& console, const ScratchSite& site, std::vector<Key> keys) {
   console.pendingKeys.assign(keys.begin(), keys.end());
@@ -150,14 +198,14 @@ TEST(StartupTest, DisplayFailureComesAfterTheLevelFileIsCleaned) {
 }
 
 TEST(StartupTest, UnreadableLevelFileIsAFailureScreen) {
-  if (runningAsRoot()) GTEST_SKIP() << "root reads files whatever their permission bits";
+  if (const std::string why = RefusedReading::unavailable(); !why.empty()) GTEST_SKIP() << why;
   ScratchSite site;
   site.writeGoodBbs();
-  fs::permissions(site.bbs / "DAILYLMT.DAT", fs::perms::none);
+  RefusedReading refused(site.bbs / "DAILYLMT.DAT");
   Console console;
   EXPECT_EQ(runWithKeys(console, site, {"7"}), kExitFailure);
   EXPECT_EQ(trimmed(rowText(console.screen, 4)),
-            "Your DAILYLMT.DAT file could not be read: Permission denied");
+            "Your DAILYLMT.DAT file could not be read: " + RefusedReading::reason());
   EXPECT_EQ(trimmed(rowText(console.screen, 5)),
             "Please check your PNLWRT.CFG file. Check PNLWRT.DOC for details.");
 }
@@ -398,17 +446,21 @@ TEST(GenerationRunTest, MissingOrUnreadableMenuFile) {
                   std::string(kTitleLine), std::string(kNoticeLine), "", "", c.message,
                   "Please check your PNLWRT.CFG file. Check PNLWRT.DOC for details.", ""}));
   }
-  if (!runningAsRoot()) {
-    site.write(site.bbs / "SFMAIN.MNU", "a,b,c,1,e\r\n");
-    fs::permissions(site.bbs / "SFMAIN.MNU", fs::perms::none);
-    Console console;
-    EXPECT_EQ(runWithKeys(console, site, {"2", "y", "7"}), kExitFailure);
-    EXPECT_EQ(trimmed(rowText(console.screen, 5)),
-              "Your SFMAIN.MNU file could not be read: Permission denied");
-    // Only the lock file the run took before reading.
-    for (const auto& entry : fs::directory_iterator(site.display)) {
-      EXPECT_EQ(entry.path().filename(), "PNLWRT.LCK");
-    }
+}
+
+TEST(GenerationRunTest, UnreadableMenuFileIsAFailureScreen) {
+  if (const std::string why = RefusedReading::unavailable(); !why.empty()) GTEST_SKIP() << why;
+  ScratchSite site;
+  site.writeGoodBbs();
+  site.write(site.bbs / "SFMAIN.MNU", "a,b,c,1,e\r\n");
+  RefusedReading refused(site.bbs / "SFMAIN.MNU");
+  Console console;
+  EXPECT_EQ(runWithKeys(console, site, {"2", "y", "7"}), kExitFailure);
+  EXPECT_EQ(trimmed(rowText(console.screen, 5)),
+            "Your SFMAIN.MNU file could not be read: " + RefusedReading::reason());
+  // Only the lock file the run took before reading.
+  for (const auto& entry : fs::directory_iterator(site.display)) {
+    EXPECT_EQ(entry.path().filename(), "PNLWRT.LCK");
   }
 }
 
