@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,11 @@ TEST(Cleaner, CleanChunkWholeAndSplitAtEveryByte) {
       cleanChunk(state, std::string_view(c.in).substr(0, split), out);
       cleanChunk(state, std::string_view(c.in).substr(split), out);
       EXPECT_EQ(out, c.out) << "split at " << split;
+      // The look for changes agrees with the table, wherever the chunks split.
+      CrScan scan;
+      scanForChanges(scan, std::string_view(c.in).substr(0, split));
+      scanForChanges(scan, std::string_view(c.in).substr(split));
+      EXPECT_EQ(scan.changes, c.in != c.out) << "split at " << split;
     }
   }
 }
@@ -56,6 +62,32 @@ TEST(Cleaner, CleansFilesInPlace) {
     EXPECT_EQ(readBytes(dir.file("DAILYLMT.DAT")), c.out);
     EXPECT_FALSE(exists(dir.file("DAILYLMT.NEW")));
   }
+}
+
+// A file with nothing to clean is only read: no temporary file is even begun, so a
+// directory where none can be made (here its name is taken) costs nothing.
+TEST(Cleaner, ACleanFileIsReadAndNotWritten) {
+  ScratchDir dir;
+  std::filesystem::create_directory(dir.file("DAILYLMT.NEW"));
+  writeBytes(dir.file("DAILYLMT.NEW/keep"), "");
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    writeBytes(dir.file("DAILYLMT.DAT"), c.in);
+    const Result<CleanCheck> check = checkCleaning(dir.file("DAILYLMT.DAT"));
+    ASSERT_TRUE(check);
+    EXPECT_EQ(check->needed, c.in != c.out);
+    const Result<CleanedFile> cleaned = cleanDoubledCr(dir.file("DAILYLMT.DAT"), "DAILYLMT.NEW");
+    EXPECT_EQ(cleaned.ok(), c.in == c.out);
+    if (cleaned) {
+      EXPECT_TRUE(cleaned->alreadyClean);
+      EXPECT_EQ(cleaned->lines, check->lines);
+    }
+    EXPECT_EQ(readBytes(dir.file("DAILYLMT.DAT")), c.in);
+  }
+  writeBytes(dir.file("DAILYLMT.DAT"), "10,1\r\n20,2\r\n30");
+  const Result<CleanCheck> check = checkCleaning(dir.file("DAILYLMT.DAT"));
+  ASSERT_TRUE(check);
+  EXPECT_EQ(check->lines, 3u);
 }
 
 // A file several read chunks long, with a doubled CR on every line.
