@@ -2,6 +2,7 @@
 // the streaming rule when something does.
 #include "bbsdata/cleaner.h"
 
+#include <cstdint>
 #include <vector>
 
 #include "bbsdata/field_reader.h"
@@ -66,13 +67,16 @@ Result<CleanedFile> cleanDoubledCr(const std::string& path, std::string_view tem
   cleaned.reserve(kChunkBytes);
   CrCleanState state;
   std::size_t unsyncedBytes = 0;
+  std::uint64_t afterMark = 0;
   while (!state.filter.ended) {
     const Result<std::size_t> count = readSome(*input, chunk.data(), chunk.size());
     if (!count) return count.error();  // `output` removes the temporary file
     if (*count == 0) break;
     const std::string_view in(chunk.data(), *count);
     std::string_view out = in;
-    if (in.find('\r') == std::string_view::npos && in.find(kCtrlZ) == std::string_view::npos) {
+    const std::size_t mark = in.find(kCtrlZ);
+    if (mark != std::string_view::npos) afterMark = in.size() - mark - 1;
+    if (mark == std::string_view::npos && in.find('\r') == std::string_view::npos) {
       // Most of a file has nothing to drop: write the chunk as it was read, uncopied.
       state.filter.previousWasCr = false;
       tallyLines(state.lines, in, 0);
@@ -89,12 +93,20 @@ Result<CleanedFile> cleanDoubledCr(const std::string& path, std::string_view tem
       unsyncedBytes = 0;
     }
   }
+  // What follows the end-of-file mark is dropped; it is only counted, for the warning.
+  while (state.filter.ended) {
+    const Result<std::size_t> count = readSome(*input, chunk.data(), chunk.size());
+    if (!count) return count.error();
+    if (*count == 0) break;
+    afterMark += *count;
+  }
   // Closed first: Windows cannot rename over a file that is still open.
   *input = InputFile();
   Result<Committed> committed = commitReplacement(*output, true);
   if (!committed) return committed.error();
   if (!committed->replaced) return CleanedFile{std::nullopt, false, true, std::nullopt};
-  return CleanedFile{talliedLines(state.lines), false, false, std::move(committed->notDurable)};
+  return CleanedFile{talliedLines(state.lines), false, false, std::move(committed->notDurable),
+                     afterMark};
 }
 
 }  // namespace pw

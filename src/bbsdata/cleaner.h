@@ -3,6 +3,7 @@
 // a byte changes.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,6 +35,9 @@ struct CleanedFile {
   // as it is, uncleaned.
   bool changedMeanwhile = false;
   std::optional<Warning> notDurable;  // replaced, but the directory sync after it failed
+  // Replaced: the bytes that followed the end-of-file mark (Ctrl-Z) and were dropped
+  // with it; 0 when the mark was the last byte or there was none.
+  std::uint64_t droppedAfterMark = 0;
 };
 
 // Whether cleaning `path` would change a byte, found by reading it (never written).

@@ -197,5 +197,32 @@ TEST(Cleaner, FailuresLeaveTheFileByteForByte) {
   }
 }
 
+// The cleaning drops what follows the end-of-file mark; how much is counted, for the
+// warning, also when it runs on past the chunk the mark was in.
+TEST(Cleaner, CountsTheBytesDroppedAfterTheMark) {
+  ScratchDir dir;
+  struct DropCase {
+    const char* name;
+    std::string bytes;
+    std::string cleaned;
+    std::uint64_t dropped;
+  };
+  const std::vector<DropCase> cases = {
+      {"no mark", "a\r\r\n", "a\r\n", 0},
+      {"the mark last", "a\r\n\x1a", "a\r\n", 0},
+      {"bytes after it", "a\r\n\x1a(C),LEVEL=10\r\n", "a\r\n", 14},
+      {"a second mark among them", "a\x1a\x1a\x1a", "a", 2},
+      {"3 MiB after it", "a\r\n\x1a" + std::string(3 * 1024 * 1024, 'z'), "a\r\n", 3 * 1024 * 1024},
+  };
+  for (const DropCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeBytes(dir.file("SFDOOR.MNU"), c.bytes);
+    const Result<CleanedFile> cleaned = cleanDoubledCr(dir.file("SFDOOR.MNU"), "SFDOOR.NEW");
+    ASSERT_TRUE(cleaned);
+    EXPECT_EQ(cleaned->droppedAfterMark, c.dropped);
+    EXPECT_EQ(readBytes(dir.file("SFDOOR.MNU")), c.cleaned);
+  }
+}
+
 }  // namespace
 }  // namespace pw
