@@ -1,8 +1,8 @@
-// The doubled-CR cleaner: a pure streaming step and the file rewrite built on it.
+// The doubled-CR cleaner: a look for anything to change, then the file rewrite built on
+// the streaming rule when something does.
 #include "bbsdata/cleaner.h"
 
-#include <algorithm>
-#include <cstring>
+#include <cstdint>
 #include <vector>
 
 #include "bbsdata/field_reader.h"
@@ -12,51 +12,52 @@ namespace pw {
 
 namespace {
 
-constexpr char kCr = '\r';
 // Large enough that system calls cost little next to the copying; still a fixed size.
 constexpr std::size_t kChunkBytes = 1024 * 1024;
 constexpr std::size_t kWritebackBytes = 8 * 1024 * 1024;
 
+// Reads `file` until a byte the cleaning would change, counting its lines meanwhile.
+Result<CleanCheck> scanFile(InputFile& file) {
+  std::vector<char> chunk(kChunkBytes);
+  CrScan scan;
+  LineTally tally;
+  for (;;) {
+    const Result<std::size_t> count = readSome(file, chunk.data(), chunk.size());
+    if (!count) return count.error();
+    if (*count == 0) break;
+    const std::string_view bytes(chunk.data(), *count);
+    const std::size_t crsBefore = scan.crs;
+    scanForChanges(scan, bytes);
+    if (scan.changes) return CleanCheck{true, std::nullopt};
+    tallyLines(tally, bytes, scan.crs - crsBefore);
+  }
+  return CleanCheck{false, talliedLines(tally)};
+}
+
 }  // namespace
 
 void cleanChunk(CrCleanState& state, std::string_view in, std::string& out) {
-  if (state.ended) return;
-  if (const std::size_t ctrlZ = in.find(kCtrlZ); ctrlZ != std::string_view::npos) {
-    in = in.substr(0, ctrlZ);
-    state.ended = true;
-  }
-  // Whole spans up to and including each CR are copied at once; the CRs right after it
-  // are dropped. A dropped CR still counts as the previous byte, so a run of any length
-  // shrinks to one, also across chunks. The cleaned bytes are never more than the
-  // chunk, so they are written straight into room made for all of it.
   const std::size_t outStart = out.size();
   out.resize(outStart + in.size());
-  char* const outBegin = out.data() + outStart;
-  char* o = outBegin;
-  const char* p = in.data();
-  const char* const end = p + in.size();
-  std::size_t crsKept = 0;
-  bool skipCrs = state.previousWasCr;
-  while (p < end) {
-    if (skipCrs) {
-      while (p < end && *p == kCr) ++p;
-      if (p == end) break;
-    }
-    const void* cr = std::memchr(p, kCr, static_cast<std::size_t>(end - p));
-    const char* stop = cr == nullptr ? end : static_cast<const char*>(cr) + 1;
-    const auto length = static_cast<std::size_t>(stop - p);
-    std::memcpy(o, p, length);
-    o += length;
-    p = stop;
-    skipCrs = cr != nullptr;
-    if (skipCrs) ++crsKept;
-  }
-  out.resize(outStart + static_cast<std::size_t>(o - outBegin));
-  if (!in.empty()) state.previousWasCr = in.back() == kCr;
-  tallyLines(state.lines, std::string_view(out).substr(outStart), crsKept);
+  const Filtered filtered =
+      filterDoubledCr(state.filter, in.data(), in.size(), out.data() + outStart);
+  out.resize(outStart + filtered.length);
+  tallyLines(state.lines, std::string_view(out).substr(outStart), filtered.crsKept);
+}
+
+Result<CleanCheck> checkCleaning(const std::string& path) {
+  Result<InputFile> input = openForReading(path);
+  if (!input) return input.error();
+  return scanFile(*input);
 }
 
 Result<CleanedFile> cleanDoubledCr(const std::string& path, std::string_view tempName) {
+  {
+    Result<CleanCheck> check = checkCleaning(path);
+    if (!check) return check.error();
+    if (!check->needed) return CleanedFile{check->lines, true, false, std::nullopt};
+  }
+  // Read again from the start: what is replaced is what this read saw.
   Result<InputFile> input = openForReading(path);
   if (!input) return input.error();
   Result<ReplacementFile> output = beginReplacement(path, tempName, &*input);
@@ -66,15 +67,18 @@ Result<CleanedFile> cleanDoubledCr(const std::string& path, std::string_view tem
   cleaned.reserve(kChunkBytes);
   CrCleanState state;
   std::size_t unsyncedBytes = 0;
-  while (!state.ended) {
+  std::uint64_t afterMark = 0;
+  while (!state.filter.ended) {
     const Result<std::size_t> count = readSome(*input, chunk.data(), chunk.size());
     if (!count) return count.error();  // `output` removes the temporary file
     if (*count == 0) break;
     const std::string_view in(chunk.data(), *count);
     std::string_view out = in;
-    if (in.find(kCr) == std::string_view::npos && in.find(kCtrlZ) == std::string_view::npos) {
+    const std::size_t mark = in.find(kCtrlZ);
+    if (mark != std::string_view::npos) afterMark = in.size() - mark - 1;
+    if (mark == std::string_view::npos && in.find('\r') == std::string_view::npos) {
       // Most of a file has nothing to drop: write the chunk as it was read, uncopied.
-      state.previousWasCr = false;
+      state.filter.previousWasCr = false;
       tallyLines(state.lines, in, 0);
     } else {
       cleaned.clear();
@@ -89,12 +93,20 @@ Result<CleanedFile> cleanDoubledCr(const std::string& path, std::string_view tem
       unsyncedBytes = 0;
     }
   }
+  // What follows the end-of-file mark is dropped; it is only counted, for the warning.
+  while (state.filter.ended) {
+    const Result<std::size_t> count = readSome(*input, chunk.data(), chunk.size());
+    if (!count) return count.error();
+    if (*count == 0) break;
+    afterMark += *count;
+  }
   // Closed first: Windows cannot rename over a file that is still open.
   *input = InputFile();
   Result<Committed> committed = commitReplacement(*output, true);
   if (!committed) return committed.error();
-  if (!committed->replaced) return CleanedFile{std::nullopt, true, std::nullopt};
-  return CleanedFile{talliedLines(state.lines), false, std::move(committed->notDurable)};
+  if (!committed->replaced) return CleanedFile{std::nullopt, false, true, std::nullopt};
+  return CleanedFile{talliedLines(state.lines), false, false, std::move(committed->notDurable),
+                     afterMark};
 }
 
 }  // namespace pw

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,11 @@ TEST(Cleaner, CleanChunkWholeAndSplitAtEveryByte) {
       cleanChunk(state, std::string_view(c.in).substr(0, split), out);
       cleanChunk(state, std::string_view(c.in).substr(split), out);
       EXPECT_EQ(out, c.out) << "split at " << split;
+      // The look for changes agrees with the table, wherever the chunks split.
+      CrScan scan;
+      scanForChanges(scan, std::string_view(c.in).substr(0, split));
+      scanForChanges(scan, std::string_view(c.in).substr(split));
+      EXPECT_EQ(scan.changes, c.in != c.out) << "split at " << split;
     }
   }
 }
@@ -56,6 +62,32 @@ TEST(Cleaner, CleansFilesInPlace) {
     EXPECT_EQ(readBytes(dir.file("DAILYLMT.DAT")), c.out);
     EXPECT_FALSE(exists(dir.file("DAILYLMT.NEW")));
   }
+}
+
+// A file with nothing to clean is only read: no temporary file is even begun, so a
+// directory where none can be made (here its name is taken) costs nothing.
+TEST(Cleaner, ACleanFileIsReadAndNotWritten) {
+  ScratchDir dir;
+  std::filesystem::create_directory(dir.file("DAILYLMT.NEW"));
+  writeBytes(dir.file("DAILYLMT.NEW/keep"), "");
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    writeBytes(dir.file("DAILYLMT.DAT"), c.in);
+    const Result<CleanCheck> check = checkCleaning(dir.file("DAILYLMT.DAT"));
+    ASSERT_TRUE(check);
+    EXPECT_EQ(check->needed, c.in != c.out);
+    const Result<CleanedFile> cleaned = cleanDoubledCr(dir.file("DAILYLMT.DAT"), "DAILYLMT.NEW");
+    EXPECT_EQ(cleaned.ok(), c.in == c.out);
+    if (cleaned) {
+      EXPECT_TRUE(cleaned->alreadyClean);
+      EXPECT_EQ(cleaned->lines, check->lines);
+    }
+    EXPECT_EQ(readBytes(dir.file("DAILYLMT.DAT")), c.in);
+  }
+  writeBytes(dir.file("DAILYLMT.DAT"), "10,1\r\n20,2\r\n30");
+  const Result<CleanCheck> check = checkCleaning(dir.file("DAILYLMT.DAT"));
+  ASSERT_TRUE(check);
+  EXPECT_EQ(check->lines, 3u);
 }
 
 // A file several read chunks long, with a doubled CR on every line.
@@ -162,6 +194,33 @@ TEST(Cleaner, FailuresLeaveTheFileByteForByte) {
     EXPECT_EQ(cleaned.error().path, dir.file("DAILYLMT.DAT"));
     EXPECT_FALSE(exists(dir.file("DAILYLMT.NEW")));
     EXPECT_FALSE(exists(dir.file("DAILYLMT.DAT")));
+  }
+}
+
+// The cleaning drops what follows the end-of-file mark; how much is counted, for the
+// warning, also when it runs on past the chunk the mark was in.
+TEST(Cleaner, CountsTheBytesDroppedAfterTheMark) {
+  ScratchDir dir;
+  struct DropCase {
+    const char* name;
+    std::string bytes;
+    std::string cleaned;
+    std::uint64_t dropped;
+  };
+  const std::vector<DropCase> cases = {
+      {"no mark", "a\r\r\n", "a\r\n", 0},
+      {"the mark last", "a\r\n\x1a", "a\r\n", 0},
+      {"bytes after it", "a\r\n\x1a(C),LEVEL=10\r\n", "a\r\n", 14},
+      {"a second mark among them", "a\x1a\x1a\x1a", "a", 2},
+      {"3 MiB after it", "a\r\n\x1a" + std::string(3 * 1024 * 1024, 'z'), "a\r\n", 3 * 1024 * 1024},
+  };
+  for (const DropCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeBytes(dir.file("SFDOOR.MNU"), c.bytes);
+    const Result<CleanedFile> cleaned = cleanDoubledCr(dir.file("SFDOOR.MNU"), "SFDOOR.NEW");
+    ASSERT_TRUE(cleaned);
+    EXPECT_EQ(cleaned->droppedAfterMark, c.dropped);
+    EXPECT_EQ(readBytes(dir.file("SFDOOR.MNU")), c.cleaned);
   }
 }
 

@@ -31,15 +31,27 @@ bool fill(FieldReader& reader) {
   if (reader.eof || reader.file == nullptr) return false;
   reader.pos = 0;
   reader.end = 0;
-  Result<std::size_t> count = readSome(*reader.file, reader.buffer.data(), reader.buffer.size());
-  if (!count || *count == 0) {
-    reader.eof = true;
-    if (!count) reader.status = count.error();
-    return false;
+  for (;;) {
+    Result<std::size_t> count = readSome(*reader.file, reader.buffer.data(), reader.buffer.size());
+    if (!count || *count == 0) {
+      reader.eof = true;
+      if (!count) reader.status = count.error();
+      return false;
+    }
+    std::size_t size = *count;
+    if (reader.cleaning) {
+      size =
+          filterDoubledCr(reader.filter, reader.buffer.data(), size, reader.buffer.data()).length;
+      if (reader.filter.ended) reader.eof = true;  // nothing after the Ctrl-Z is data
+      if (size == 0) {
+        if (reader.eof) return false;
+        continue;  // a chunk of dropped CRs only
+      }
+    }
+    reader.end = size;
+    reader.dataEnd = ctrlZOrEnd(reader);
+    return true;
   }
-  reader.end = *count;
-  reader.dataEnd = ctrlZOrEnd(reader);
-  return true;
 }
 
 // The next byte, which exists: call only after fill() returned true.
@@ -100,6 +112,12 @@ FieldReader makeFieldReader(InputFile& file) {
   FieldReader reader;
   reader.file = &file;
   reader.buffer.resize(kReadAheadBytes);
+  return reader;
+}
+
+FieldReader makeCleaningFieldReader(InputFile& file) {
+  FieldReader reader = makeFieldReader(file);
+  reader.cleaning = true;
   return reader;
 }
 

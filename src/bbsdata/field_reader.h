@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bbsdata/cr_filter.h"
 #include "platform/file_system.h"
 #include "platform/result.h"
 
@@ -20,9 +21,6 @@ inline constexpr std::size_t kMaxFieldBytes = 64 * 1024;
 // How much of a file the reader reads ahead at a time.
 inline constexpr std::size_t kReadAheadBytes = 256 * 1024;
 
-// The end-of-data byte: nothing from the first one on is ever read.
-inline constexpr char kCtrlZ = '\x1A';
-
 struct FieldReader {
   InputFile* file = nullptr;  // null: `buffer` holds all the data
   std::vector<char> buffer;   // bytes read ahead and not yet consumed start at `pos`
@@ -31,6 +29,8 @@ struct FieldReader {
   std::size_t dataEnd = 0;  // the first Ctrl-Z in `buffer`, else `end`
   bool eof = false;         // the file has no more bytes (or a read failed)
   Result<void> status;      // the failed read that ended the data early, if any
+  bool cleaning = false;    // the file's bytes pass through the doubled-CR rule as read
+  CrFilter filter;
 };
 
 // A reader over `bytes` (copied); used by tests and for data already in memory.
@@ -38,6 +38,12 @@ FieldReader makeFieldReader(std::string_view bytes);
 
 // A reader that streams `file` through a fixed buffer; `file` must outlive it.
 FieldReader makeFieldReader(InputFile& file);
+
+// A reader of `file` as the cleaning would leave it: every doubled CR made one and the
+// data ended at the first Ctrl-Z, as the bytes are read (the file itself is untouched).
+// For a file that could not be cleaned in place; the same as makeFieldReader on a clean
+// one.
+FieldReader makeCleaningFieldReader(InputFile& file);
 
 // Reads one field and consumes the separator after it. Empty text at the end of data.
 std::string readField(FieldReader& reader);

@@ -203,5 +203,29 @@ TEST(FieldReader, FailedReadEndsTheDataAndIsKept) {
   EXPECT_EQ(reader.status.error().path, dir.path);
 }
 
+// A file that could not be cleaned in place, read as the cleaning leaves it: a doubled
+// CR split across the read-ahead buffer, a whole buffer of dropped CRs, and data that
+// ends at the first Ctrl-Z.
+TEST(FieldReader, CleaningReaderReadsTheCleanedBytes) {
+  ScratchDir dir;
+  const std::string longLine(kReadAheadBytes - 1, 'a');
+  const std::string bytes =
+      longLine + "\r" + std::string(kReadAheadBytes + 7, '\r') + "\nb,c\r\r\n\r\r\x1a" + "d\r\n";
+  writeBytes(dir.file("f"), bytes);
+  Result<InputFile> file = openForReading(dir.file("f"));
+  ASSERT_TRUE(file);
+  FieldReader reader = makeCleaningFieldReader(*file);
+  const std::string kept = longLine.substr(0, kMaxFieldBytes);
+  EXPECT_EQ(run(reader, "LFFL"), (std::vector<std::string>{kept, "b", "c", ""}));
+  EXPECT_TRUE(atEnd(reader));
+  EXPECT_TRUE(reader.status);
+  // The plain reader sees every CR as a line end.
+  Result<InputFile> again = openForReading(dir.file("f"));
+  ASSERT_TRUE(again);
+  FieldReader plain = makeFieldReader(*again);
+  EXPECT_EQ(run(plain, "LL"), (std::vector<std::string>{kept, ""}));
+  EXPECT_FALSE(atEnd(plain));
+}
+
 }  // namespace
 }  // namespace pw

@@ -128,7 +128,7 @@ Result<CleanedFile> cleanLevelFile(const std::string& path) {
 Result<LevelList> readLevelFile(const std::string& path, std::optional<std::size_t> knownLines) {
   Result<InputFile> file = openForReading(path);
   if (!file) return file.error();
-  FieldReader reader = makeFieldReader(*file);
+  FieldReader reader = makeCleaningFieldReader(*file);
   LevelList list = readLevelList(reader, knownLines);
   if (!reader.status) return reader.status.error();
   return list;

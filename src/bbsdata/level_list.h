@@ -48,9 +48,10 @@ LevelList readLevelList(FieldReader& reader, std::optional<std::size_t> knownLin
 // as it was).
 Result<CleanedFile> cleanLevelFile(const std::string& path);
 
-// Reads the level list from the file as it stands; `knownLines` as for readLevelList
-// (the line count the cleaning gave). Fails when the file cannot be opened or a read
-// fails.
+// Reads the level list from the file as the cleaning leaves it, whether or not it could
+// be cleaned in place (doubled CRs made one as they are read, the data ended at its
+// first Ctrl-Z); `knownLines` as for readLevelList (the line count the cleaning gave).
+// Fails when the file cannot be opened or a read fails.
 Result<LevelList> readLevelFile(const std::string& path,
                                 std::optional<std::size_t> knownLines = {});
 

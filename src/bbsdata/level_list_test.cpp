@@ -168,7 +168,7 @@ TEST(LevelList, LinesPastTheLastLevelCountedByTheCleaning) {
 
 TEST(LevelList, LoadFailures) {
   {
-    SCOPED_TRACE("cleaning fails: the file is read as it is");
+    SCOPED_TRACE("cleaning fails: the file is read as the cleaning would leave it");
     ScratchDir dir;
     writeBytes(dir.file("DAILYLMT.DAT"), "10\r\r\n20\r\n");
     std::filesystem::create_directory(dir.file("DAILYLMT.NEW"));
@@ -178,7 +178,7 @@ TEST(LevelList, LoadFailures) {
     EXPECT_EQ(cleaned.error().path, dir.file("DAILYLMT.DAT"));
     const Result<LevelList> list = readLevelFile(dir.file("DAILYLMT.DAT"));
     ASSERT_TRUE(list);
-    EXPECT_EQ(list->levels, (std::vector<std::string>{"10", "", "20"}));
+    EXPECT_EQ(list->levels, (std::vector<std::string>{"10", "20"}));
     EXPECT_EQ(readBytes(dir.file("DAILYLMT.DAT")), "10\r\r\n20\r\n");
   }
   {

@@ -25,10 +25,10 @@ std::string doorLevelOf(const std::string& field) {
 
 // Opens `path` and parses it with `parse`; fails when it cannot be opened or read.
 template <typename Parse>
-Result<MenuRead> readMenuFile(const std::string& path, Parse parse) {
+Result<MenuRead> readMenuFile(const std::string& path, Parse parse, bool cleaning) {
   Result<InputFile> file = openForReading(path);
   if (!file) return file.error();
-  FieldReader reader = makeFieldReader(*file);
+  FieldReader reader = cleaning ? makeCleaningFieldReader(*file) : makeFieldReader(*file);
   MenuRead read = parse(reader);
   if (!reader.status) return reader.status.error();
   return read;
@@ -53,7 +53,7 @@ MenuRead parseCommandMenu(FieldReader& reader) {
 }
 
 Result<MenuRead> readCommandMenu(const std::string& path) {
-  return readMenuFile(path, parseCommandMenu);
+  return readMenuFile(path, parseCommandMenu, false);
 }
 
 // Door n takes the n-th key, so the doors read may never outnumber the keys.
@@ -85,7 +85,7 @@ Result<CleanedFile> cleanDoorMenu(const std::string& path) {
 }
 
 Result<MenuRead> readDoorMenu(const std::string& path) {
-  return readMenuFile(path, parseDoorMenu);
+  return readMenuFile(path, parseDoorMenu, true);
 }
 
 }  // namespace pw

@@ -29,8 +29,9 @@ MenuRead parseDoorMenu(FieldReader& reader);
 // when it could not be cleaned (it is then as it was).
 Result<CleanedFile> cleanDoorMenu(const std::string& path);
 
-// Opens `path` (SFDOOR.MNU) and parses it. Fails when the file cannot be opened or a
-// read fails.
+// Opens `path` (SFDOOR.MNU) and parses it as the cleaning leaves it, whether or not it
+// could be cleaned in place (doubled CRs made one as they are read, the data ended at
+// its first Ctrl-Z). Fails when the file cannot be opened or a read fails.
 Result<MenuRead> readDoorMenu(const std::string& path);
 
 }  // namespace pw

@@ -193,9 +193,9 @@ TEST(DoorMenu, CleanedThenRead) {
     EXPECT_FALSE(exists(dir.file("SFDOOR.NEW")));
   }
   {
-    SCOPED_TRACE("cleaning fails: read as it is");
+    SCOPED_TRACE("cleaning fails: read as the cleaning would leave it, the file untouched");
     ScratchDir dir;
-    writeBytes(dir.file("SFDOOR.MNU"), "Chess,L=10\r\r\n");
+    writeBytes(dir.file("SFDOOR.MNU"), "Chess,L=10\r\r\nGo,L=20\r\r\r\n\x1a(C),LEVEL=10\r\n");
     std::filesystem::create_directory(dir.file("SFDOOR.NEW"));
     writeBytes(dir.file("SFDOOR.NEW/keep"), "");
     const auto cleaned = cleanDoorMenu(dir.file("SFDOOR.MNU"));
@@ -204,8 +204,9 @@ TEST(DoorMenu, CleanedThenRead) {
     const Result<MenuRead> read = readDoorMenu(dir.file("SFDOOR.MNU"));
     ASSERT_TRUE(read);
     EXPECT_EQ(read->entries,
-              (std::vector<MenuEntry>{{"Chess", "10", "A"}, {"", "", "B"}, kGoodbye, kQuit}));
-    EXPECT_EQ(readBytes(dir.file("SFDOOR.MNU")), "Chess,L=10\r\r\n");
+              (std::vector<MenuEntry>{{"Chess", "10", "A"}, {"Go", "20", "B"}, kGoodbye, kQuit}));
+    EXPECT_EQ(readBytes(dir.file("SFDOOR.MNU")),
+              "Chess,L=10\r\r\nGo,L=20\r\r\r\n\x1a(C),LEVEL=10\r\n");
   }
   {
     SCOPED_TRACE("cannot be opened");

@@ -132,8 +132,10 @@ bool sendSignal(long pid, int signal);
 bool makeFifo(const std::string& path);
 
 // Writes `bytes` into the FIFO `path` once a reader has opened it, then closes it;
-// within `budget`. Returns what went wrong, or "" when all was written.
+// within `budget`. With `leaveRegularFile`, the FIFO's name is given to a regular file
+// of the same bytes once the reader holds the FIFO, so that a later open of the name
+// does not wait. Returns what went wrong, or "" when all was written.
 std::string writeFifoWhenOpened(const std::string& path, std::string_view bytes,
-                                std::chrono::milliseconds budget);
+                                std::chrono::milliseconds budget, bool leaveRegularFile = false);
 
 }  // namespace pw

@@ -245,7 +245,7 @@ bool makeFifo(const std::string& path) {
 }
 
 std::string writeFifoWhenOpened(const std::string& path, std::string_view bytes,
-                                std::chrono::milliseconds budget) {
+                                std::chrono::milliseconds budget, bool leaveRegularFile) {
   const auto deadline = std::chrono::steady_clock::now() + budget;
   int fd = -1;
   while ((fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) < 0) {
@@ -253,6 +253,18 @@ std::string writeFifoWhenOpened(const std::string& path, std::string_view bytes,
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   ::fcntl(fd, F_SETFL, 0);
+  if (leaveRegularFile) {
+    // The reader holds the FIFO now; whoever opens the name next finds a plain file.
+    const std::string temp = path + ".fifo-swap";
+    const int file = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const bool made = file >= 0 && ::write(file, bytes.data(), bytes.size()) ==
+                                       static_cast<ssize_t>(bytes.size());
+    if (file >= 0) ::close(file);
+    if (!made || ::rename(temp.c_str(), path.c_str()) != 0) {
+      ::close(fd);
+      return "could not put a plain file in place of";
+    }
+  }
   const bool written =
       ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
   ::close(fd);

@@ -30,7 +30,7 @@ carried_on=0
 synced_late=0
 # The cleaning's calls on the directory, after its rename: the fourth open (after the
 # lock file, DAILYLMT.DAT and the temporary file) and the second fsync.
-dir_sync_open="open #4 "
+dir_sync_open="open #5 "
 dir_sync="fsync #2 "
 
 # on_screen DIR TEXT: the screen log holds TEXT (a line wrapped at 80 columns is joined).
