@@ -135,7 +135,7 @@ for p in "$program" "$installed/usr/bin/pwview"; do
     readelf --dyn-syms -W '$p' | grep -q '__[a-z]*_chk@'"
 done
 mkdir -p "$work/dbgsym"
-dpkg-deb -x "$dbgsym" "$work/dbgsym"
+dpkg-deb -x "$dbgsym" "$work/dbgsym" 2>/dev/null || true
 build_id=$(readelf -n "$program" | sed -n 's/.*Build ID: *//p')
 check "the debug symbols package holds the program's symbols (build ID $build_id)" \
   bash -c "readelf -S '$work/dbgsym/usr/lib/debug/.build-id/${build_id:0:2}/${build_id:2}.debug' |
