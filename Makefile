@@ -1,10 +1,10 @@
 # Short names for the CMake presets. `make demo` tries the program on the bundled
 # demo BBS; `make test` builds everything and runs every test. `make install` builds the
 # optimised program and installs it under PREFIX (DESTDIR honoured); `make release`
-# makes the packages in dist/. `make demo` and `make test` first check the Debian
-# packages they need (tools/debian-packages) and install what is missing. `make windows`
-# cross-compiles the 32-bit and 64-bit Windows programs; `make windows-test` runs their
-# tests under Wine.
+# makes the packages in dist/. `make demo`, `make test` and `make release` first check
+# the Debian packages they need (tools/debian-packages) and install what is missing.
+# `make windows` cross-compiles the 32-bit and 64-bit Windows programs, PNLWRT.EXE and
+# PWVIEW.EXE; `make windows-test` runs their tests under Wine.
 .PHONY: all build deps demo test asan bench fuzz clean install release windows windows-test
 
 PREFIX ?= /usr/local
@@ -48,6 +48,7 @@ install:
 	DESTDIR="$(DESTDIR)" cmake --install build/release --prefix "$(PREFIX)"
 
 release:
+	@tools/deps release
 	tools/make-release
 
 windows:
@@ -59,7 +60,7 @@ windows:
 windows-test: windows build
 	ctest --preset win32
 	ctest --preset win64
-	tests/windows/run build/dev/panelwright build/win32/panelwright.exe build/win64/panelwright.exe
+	tests/windows/run build/dev/panelwright build/win32/PNLWRT.EXE build/win64/PNLWRT.EXE
 
 clean:
 	rm -rf build

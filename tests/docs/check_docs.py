@@ -6,7 +6,8 @@ most 79 columns, printable ASCII (plus code page 437 box and rule characters in 
 manual). FILE_ID.DIZ: at most 10 lines of at most 45 columns, printable ASCII, CR LF.
 Every program text the manual quotes (a line "    | text") must be found in the string
 literals of the program's source, so the manual cannot drift from the screens. With
---version, every file that states the version states that one.
+--version, every file that states the version states that one, the Debian changelog's
+newest entry included.
 
   check_docs.py [--root DIR] [--src DIR] [--version X.Y.Z]
   check_docs.py --text FILE...   (only the line-end, width and byte rules, for files
@@ -221,6 +222,15 @@ def version_problems(root, version):
             continue
         if version.encode() not in part(path.read_bytes()):
             problems.append(f"{name}: does not state version {version}")
+    # The Debian package is built from the newest changelog entry: "panelwright (X.Y.Z-N)".
+    changelog = root / "debian" / "changelog"
+    if not changelog.exists():
+        problems.append("debian/changelog: missing")
+    else:
+        first = changelog.read_bytes().split(b"\n")[0]
+        if not re.match(rb"panelwright \(" + re.escape(version.encode()) + rb"-\d+\) ", first):
+            problems.append(f"debian/changelog: does not state version {version} in its "
+                            f"newest entry")
     # The newest entry of WHATSNEW.TXT comes first and is this version.
     whatsnew = (root / "WHATSNEW.TXT").read_bytes() if (root / "WHATSNEW.TXT").exists() else b""
     versions = re.findall(rb"\b(\d+\.\d+\.\d+)\b", whatsnew)

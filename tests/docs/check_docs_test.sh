@@ -15,7 +15,7 @@ trap 'rm -rf "$work"' EXIT
 fresh_copy() {
   rm -rf "$work/root"
   mkdir -p "$work/root"
-  cp -R "$repo/src" "$repo/man" "$repo/packaging" "$work/root/"
+  cp -R "$repo/src" "$repo/man" "$repo/packaging" "$repo/debian" "$work/root/"
   cp "$repo/PNLWRT.DOC" "$repo/WHATSNEW.TXT" "$repo/FILE_ID.DIZ" "$work/root/"
 }
 
@@ -98,11 +98,11 @@ printf 'line eleven\r\n' >>"$work/root/FILE_ID.DIZ"
 expect_failure "FILE_ID.DIZ has 11 lines" "11 lines; at most 10"
 
 fresh_copy
-replace_in "$work/root/FILE_ID.DIZ" "Freeware." "$(printf '%46s' Freeware.)"
+replace_in "$work/root/FILE_ID.DIZ" "Free software, MIT licence." "$(printf '%46s' 'Free software, MIT licence.')"
 expect_failure "a line of FILE_ID.DIZ is 46 columns wide" "46 columns, more than 45"
 
 fresh_copy
-replace_in "$work/root/FILE_ID.DIZ" "Freeware." $'Freeware \xc4\xc4'
+replace_in "$work/root/FILE_ID.DIZ" "MIT licence." $'MIT licence \xc4\xc4'
 expect_failure "FILE_ID.DIZ holds a box character" "byte 0xC4 is not allowed"
 
 fresh_copy
@@ -112,6 +112,11 @@ expect_failure "the Windows sample PNLWRT.CFG ends a line in LF alone" "not part
 fresh_copy
 check_version=9.9.9 expect_failure "the texts state another version than the build" \
   "does not state version 9.9.9"
+
+fresh_copy
+replace_in "$work/root/debian/changelog" "panelwright ($version-" "panelwright (0.0.1-"
+expect_failure "the Debian changelog's newest entry is for another version" \
+  "debian/changelog: does not state version $version"
 
 if command -v groff >/dev/null; then
   fresh_copy

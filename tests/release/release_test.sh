@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Release test: `make release` from the tree, then the packages checked as a sysop and a
-# packager would meet them. The .deb is unpacked with dpkg-deb -x (nothing is installed
-# on this machine) and its program run on a copy of the installed demo BBS from another
-# directory, for every area, its display files and screens compared byte for byte with
-# the build tree's program; the tarball's program likewise; lintian on the .deb (no
-# errors); the man page rendered by man -l; make install into a staging directory; the
-# texts checked. The Windows ZIPs are checked and their programs run under Wine once
-# `make windows` exists.
+# packager would meet them. The source and binary packages come from dpkg-buildpackage,
+# the debug symbols belong to the program, the program is hardened and stripped; the
+# .deb is unpacked with dpkg-deb -x (nothing is installed on this machine) and its
+# program run on a copy of the installed demo BBS from another directory, for every
+# area, its display files and screens compared byte for byte with the build tree's
+# program; the tarball's program likewise; lintian on the whole upload (no error, no
+# warning but the first upload's); the man page rendered by man -l; make install into a
+# staging directory; the texts checked. The Windows ZIPs: 8.3 names inside and out,
+# under 1 MB, stripped programs, the licence, and PNLWRT.EXE run under Wine.
 # Usage: release_test.sh [BUILD_TREE_PROGRAM]   (default build/dev/panelwright)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -52,11 +54,34 @@ if [[ ! -x $reference ]]; then
 fi
 reference=$(cd "$(dirname "$reference")" && pwd)/$(basename "$reference")
 
-version=$(<build/package/panelwright-version.txt)
+version=$(sed -n 's/^project(panelwright VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 arch=$(dpkg --print-architecture)
 deb=dist/panelwright_${version}-1_$arch.deb
+dbgsym=dist/panelwright-dbgsym_${version}-1_$arch.deb
+changes=dist/panelwright_${version}-1_$arch.changes
 tarball=dist/panelwright-$version-linux-$(uname -m).tar.gz
 check "the .deb and the tarball are named with version $version" test -f "$deb" -a -f "$tarball"
+# LICENSE with CR LF line ends: the form of LICENSE.TXT in every archive.
+sed 's/$/\r/' LICENSE >"$work/LICENSE.TXT"
+
+echo "== the source package and the upload"
+source_files=("panelwright_$version.orig.tar.gz" "panelwright_${version}-1.debian.tar.xz"
+  "panelwright_${version}-1.dsc")
+listed=$(sed -n '/^Files:/,/^[^ ]/s/^ [0-9a-f]\{32\} [0-9]* [^ ]* [^ ]* //p' "$changes" 2>/dev/null |
+  sort | tr '\n' ' ')
+wanted=$(printf '%s\n' "${source_files[@]}" "$(basename "$deb")" "$(basename "$dbgsym")" \
+  "panelwright_${version}-1_$arch.buildinfo" | sort | tr '\n' ' ')
+check "$(basename "$changes") lists the source package, the .deb and its debug symbols" \
+  test "$listed" == "$wanted"
+sed -n '/^Checksums-Sha256:/,/^[^ ]/s/^ \([0-9a-f]\{64\}\) [0-9]* \(.*\)/\1  \2/p' "$changes" \
+  >"$work/upload.sums"
+check "every file of the upload is in dist/ with the checksum the .changes gives" \
+  bash -c "test -s '$work/upload.sums' && cd dist && sha256sum --quiet -c '$work/upload.sums'"
+mkdir -p "$work/source"
+check "the source package unpacks with dpkg-source" \
+  dpkg-source --no-check -x "dist/panelwright_${version}-1.dsc" "$work/source/tree"
+check "the unpacked source is the tree's debian/ and LICENSE" \
+  bash -c "diff -r '$work/source/tree/debian' debian && cmp '$work/source/tree/LICENSE' LICENSE"
 
 echo "== the Debian package"
 installed=$work/deb
@@ -69,7 +94,7 @@ expected_files=(
   usr/share/man/man1/panelwright.1.gz
   usr/share/man/man1/pwview.1.gz
   usr/share/doc/panelwright/PNLWRT.DOC
-  usr/share/doc/panelwright/README.md
+  usr/share/doc/panelwright/README.md.gz
   usr/share/doc/panelwright/WHATSNEW.TXT
   usr/share/doc/panelwright/PNLWRT.CFG
   usr/share/doc/panelwright/copyright
@@ -81,9 +106,12 @@ missing=()
 for f in "${expected_files[@]}"; do [[ -e $installed/$f ]] || missing+=("$f"); done
 if ((${#missing[@]})); then fail "the .deb holds every file it should" "${missing[@]}"; else
   pass "the .deb holds every file it should"; fi
-for f in PNLWRT.DOC WHATSNEW.TXT README.md; do
+for f in PNLWRT.DOC WHATSNEW.TXT; do
   check "the .deb's $f is the tree's, byte for byte" cmp "$doc/$f" "$f"
 done
+check "the .deb's README.md.gz is the tree's README" bash -c "zcat '$doc/README.md.gz' | cmp - README.md"
+check "the .deb's copyright is debian/copyright, with no separate licence file" \
+  bash -c "cmp '$doc/copyright' debian/copyright && ! find '$installed' -iname 'LICENSE*' | grep -q ."
 check "the .deb's sample PNLWRT.CFG is the tree's" cmp "$doc/PNLWRT.CFG" packaging/PNLWRT.CFG
 check "the .deb's demo BBS is the tree's" \
   diff -r --exclude=.gitkeep "$doc/demo-bbs" examples/demo-bbs
@@ -96,15 +124,35 @@ check "the installed program is stripped" \
   bash -c "! readelf -S '$program' | grep -q '\.symtab\|\.debug_'"
 check "the installed program holds no path of the build tree" \
   bash -c "! grep -aqF '$root' '$program'"
+# Debian's hardening flags: position-independent, relocations read-only and bound at
+# start, the stack protector and the fortified calls in.
+for p in "$program" "$installed/usr/bin/pwview"; do
+  check "$(basename "$p") is hardened (PIE, RELRO, BIND_NOW, stack protector, fortified)" bash -c "
+    readelf -h '$p' | grep -q 'Type: *DYN' &&
+    readelf -lW '$p' | grep -q GNU_RELRO &&
+    readelf -dW '$p' | grep -q 'FLAGS.*BIND_NOW' &&
+    readelf --dyn-syms -W '$p' | grep -q __stack_chk_fail &&
+    readelf --dyn-syms -W '$p' | grep -q '__[a-z]*_chk@'"
+done
+mkdir -p "$work/dbgsym"
+dpkg-deb -x "$dbgsym" "$work/dbgsym" 2>/dev/null || true
+build_id=$(readelf -n "$program" | sed -n 's/.*Build ID: *//p')
+check "the debug symbols package holds the program's symbols (build ID $build_id)" \
+  bash -c "readelf -S '$work/dbgsym/usr/lib/debug/.build-id/${build_id:0:2}/${build_id:2}.debug' |
+    grep -q '\.debug_info'"
 
+# What a first upload draws and nothing else: it closes no bug, there being no ITP.
+allowed_warnings='initial-upload-closes-no-bugs'
 if command -v lintian >/dev/null; then
-  lintian_out=$(lintian --fail-on error --tag-display-limit 0 "$deb" 2>&1) && status=0 || status=$?
+  lintian_out=$(lintian --tag-display-limit 0 "$changes" 2>&1) && status=0 || status=$?
   lintian_out=$(grep -v 'running with root privileges' <<<"$lintian_out" || true)
-  if ((status == 0)); then
-    pass "lintian: no errors ($(grep -c '^[WIPX]:' <<<"$lintian_out" || true) other tags)"
+  bad=$(grep '^[EW]:' <<<"$lintian_out" | grep -vE ": ($allowed_warnings)( |$)" || true)
+  if [[ -z $bad ]] && ((status != 0)); then bad="lintian ended with status $status: $lintian_out"; fi
+  if [[ -z $bad ]]; then
+    pass "lintian on the upload: no error, no warning but a first upload's"
     if [[ -n $lintian_out ]]; then sed 's/^/     /' <<<"$lintian_out"; fi
   else
-    fail "lintian: no errors" "$lintian_out"
+    fail "lintian on the upload: no error, no warning but a first upload's" "$bad"
   fi
 else
   fail "lintian is installed" "apt-get install lintian"
@@ -180,11 +228,15 @@ echo "== the tarball"
 mkdir -p "$work/tar"
 tar -xzf "$tarball" -C "$work/tar"
 tar_root=$work/tar/panelwright-$version
+# The .deb's copyright stands for the tarball's LICENSE.TXT; its changelog is Debian's.
 (cd "$installed/usr" && find . -path ./share/doc/panelwright/copyright -prune -o \
   -path ./share/doc/panelwright/changelog.Debian.gz -prune -o -print | sed 's/\.gz$//' |
   sort) >"$work/deb.list"
 (cd "$tar_root" && find . | sort) >"$work/tar.list"
-check "the tarball holds the installed tree the .deb holds" diff "$work/tar.list" "$work/deb.list"
+check "the tarball holds the installed tree the .deb holds" \
+  diff <(grep -vx ./share/doc/panelwright/LICENSE.TXT "$work/tar.list") "$work/deb.list"
+check "the tarball's LICENSE.TXT is LICENSE with CR LF" \
+  cmp "$tar_root/share/doc/panelwright/LICENSE.TXT" "$work/LICENSE.TXT"
 compare_runs "keys '5y 7': the tarball's program writes what the build tree's does" \
   "$tar_root/bin/panelwright" "$tar_root/share/doc/panelwright/demo-bbs" "5y 7" 10
 
@@ -202,37 +254,53 @@ check "PNLWRT.DOC, WHATSNEW.TXT, FILE_ID.DIZ, the samples, the man page" \
   python3 tests/docs/check_docs.py --root "$root" --version "$version"
 
 echo "== the Windows ZIPs"
-if grep -q '^windows:' Makefile; then
-  zip_files="FILE_ID.DIZ PNLWRT.CFG PNLWRT.DOC WHATSNEW.TXT panelwright.exe pwview.exe"
-  for bits in 32 64; do
-    zip=dist/panelwright-$version-win$bits.zip
-    if [[ ! -f $zip ]]; then
-      fail "$zip was made" "make release made no $zip"
-      continue
-    fi
-    listed=$(unzip -Z1 "$zip" | sort | tr '\n' ' ')
-    check "$zip holds $zip_files" test "$listed" == "$zip_files "
-    unpacked=$work/win$bits
-    mkdir -p "$unpacked"
-    unzip -q "$zip" -d "$unpacked"
-    check "$zip: its texts are CR LF, within width, plain bytes" python3 tests/docs/check_docs.py \
-      --text "$unpacked"/{PNLWRT.DOC,FILE_ID.DIZ,WHATSNEW.TXT,PNLWRT.CFG}
-    check "$zip: its PNLWRT.CFG is for C:\\SF" grep -q '^C:\\SF' "$unpacked/PNLWRT.CFG"
-    if command -v wine >/dev/null; then
-      # Wine's first start writes its own lines beside the transcript (tests/windows/run
-      # compares transcripts): here the display files are compared.
-      printf '#!/bin/sh\nexec wine %q\n' "$unpacked/panelwright.exe" >"$work/wine$bits"
-      chmod +x "$work/wine$bits"
-      export WINEDEBUG=-all WINEPREFIX=$work/wineprefix
-      compare_runs "$zip: panelwright.exe under Wine writes what the build tree's does" \
-        "$work/wine$bits" examples/demo-bbs "5y 7" 10 no
-    else
-      fail "$zip: Wine is installed to run panelwright.exe" "apt-get install wine"
-    fi
+zip_files="FILE_ID.DIZ LICENSE.TXT PNLWRT.CFG PNLWRT.DOC PNLWRT.EXE PWVIEW.EXE WHATSNEW.TXT"
+# A DOS name: at most 8 capitals, digits or _ - before the dot, at most 3 after it.
+dos_name='^[A-Z0-9_-]{1,8}(\.[A-Z0-9_-]{1,3})?$'
+declare -A objdump=([32]=i686-w64-mingw32-objdump [64]=x86_64-w64-mingw32-objdump)
+for bits in 32 64; do
+  zip_name=PW${version//./}W$bits.ZIP
+  zip=dist/$zip_name
+  if [[ ! -f $zip ]]; then
+    fail "$zip was made" "make release made no $zip: $(cd dist && ls)"
+    continue
+  fi
+  check "$zip_name is a DOS name" grep -qE "$dos_name" <<<"$zip_name"
+  size=$(stat -c %s "$zip")
+  check "$zip_name is under 1 MB ($size bytes)" test "$size" -lt 1000000
+  listed=$(unzip -Z1 "$zip" | sort | tr '\n' ' ')
+  check "$zip_name holds $zip_files" test "$listed" == "$zip_files "
+  long=$(unzip -Z1 "$zip" | grep -vE "$dos_name" || true)
+  check "$zip_name: every name inside is a DOS name" test -z "$long"
+  unpacked=$work/win$bits
+  mkdir -p "$unpacked"
+  unzip -q "$zip" -d "$unpacked"
+  for exe in PNLWRT.EXE PWVIEW.EXE; do
+    check "$zip_name: $exe is a stripped Windows program" bash -c "
+      ${objdump[$bits]} -h '$unpacked/$exe' | grep -q 'file format pei-' &&
+      ! ${objdump[$bits]} -h '$unpacked/$exe' | grep -q '\.debug_' &&
+      ! ${objdump[$bits]} -t '$unpacked/$exe' | grep -q '\.text'"
   done
-else
-  echo "skip the Windows ZIPs: the Makefile has no 'windows' target yet"
-fi
+  check "$zip_name: its LICENSE.TXT is LICENSE with CR LF" cmp "$unpacked/LICENSE.TXT" "$work/LICENSE.TXT"
+  check "$zip_name: its texts are CR LF, within width, plain bytes" python3 tests/docs/check_docs.py \
+    --text "$unpacked"/{PNLWRT.DOC,FILE_ID.DIZ,WHATSNEW.TXT,LICENSE.TXT,PNLWRT.CFG}
+  check "$zip_name: its PNLWRT.CFG is for C:\\SF" grep -q '^C:\\SF' "$unpacked/PNLWRT.CFG"
+  unstripped=dist/panelwright-$version-win$bits-unstripped.zip
+  check "$(basename "$unstripped") keeps the programs with their debug sections" bash -c "
+    unzip -q -o '$unstripped' -d '$work/unstripped$bits' &&
+    ${objdump[$bits]} -h '$work/unstripped$bits/PNLWRT.EXE' | grep -q '\.debug_info'"
+  if command -v wine >/dev/null; then
+    # Wine's first start writes its own lines beside the transcript (tests/windows/run
+    # compares transcripts): here the display files are compared.
+    printf '#!/bin/sh\nexec wine %q\n' "$unpacked/PNLWRT.EXE" >"$work/wine$bits"
+    chmod +x "$work/wine$bits"
+    export WINEDEBUG=-all WINEPREFIX=$work/wineprefix
+    compare_runs "$zip_name: PNLWRT.EXE under Wine writes what the build tree's does" \
+      "$work/wine$bits" examples/demo-bbs "5y 7" 10 no
+  else
+    fail "$zip_name: Wine is installed to run PNLWRT.EXE" "apt-get install wine"
+  fi
+done
 
 echo "$passed passed, $failed failed"
 ((failed == 0))
