@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/bbs_file_cleaning.h"
 #include "app/messages.h"
 #include "app/work_lock.h"
 #include "bbsdata/menu_readers.h"
@@ -50,29 +51,41 @@ RunReport runGeneration(Console& console, ShellState& state, const AreaSpec& spe
     return report;
   }
 
-  // Another copy may be writing the same files: take turns.
-  std::vector<std::string> lockedDirs = {config.displayPath};
-  if (spec.isDoorArea) lockedDirs.insert(lockedDirs.begin(), config.bbsPath);
-  WorkLocks locks = lockForWork(console, state.confirmed, lockedDirs);
+  // Another copy may be writing the same files: take turns. The BBS directory is locked
+  // only while SFDOOR.MNU is cleaned, and only when it must be.
+  WorkLocks locks = lockForWork(console, state.confirmed, {config.displayPath});
   if (locks.outcome == LockOutcome::kGaveUp) {
     report.outcome = RunOutcome::kFailed;
     return report;
   }
   report.warnings += locks.warnings;
 
-  printText(console, "Reading " + sourceFile + " file.");
+  const std::string reading = "Reading " + sourceFile + " file.";
+  printText(console, reading);
   showConsole(console);  // the line stands unfinished while the file is cleaned and read
-  std::string warning;
-  if (spec.isDoorArea) warning = cleaningWarning(sourceFile, cleanDoorMenu(path));
-  Result<MenuRead> read = spec.isDoorArea ? readDoorMenu(path) : readCommandMenu(path);
-  if (!read) {
+  const auto unreadable = [&](const Error& error) {
     menuFileFailure(console, state.confirmed,
-                    "Your " + sourceFile + " file could not be read: " + read.error().reason);
+                    "Your " + sourceFile + " file could not be read: " + error.reason);
     report.outcome = RunOutcome::kFailed;
     return report;
+  };
+  std::vector<std::string> warnings;
+  if (spec.isDoorArea) {
+    BbsFileCleaning cleaning =
+        cleanBbsFile(console, state.confirmed, config.bbsPath, path, sourceFile, kDoorTempName);
+    report.warnings += cleaning.lockWarnings;
+    if (cleaning.lock == LockOutcome::kGaveUp) {
+      report.outcome = RunOutcome::kFailed;
+      return report;
+    }
+    if (cleaning.unreadable) return unreadable(*cleaning.unreadable);
+    if (cleaning.printed) printText(console, reading);  // the waiting ended the line
+    warnings = std::move(cleaning.warnings);
   }
+  Result<MenuRead> read = spec.isDoorArea ? readDoorMenu(path) : readCommandMenu(path);
+  if (!read) return unreadable(read.error());
   printLine(console, " - Okay!");
-  if (!warning.empty()) {
+  for (const std::string& warning : warnings) {
     printMessage(console, warning);
     ++report.warnings;
   }

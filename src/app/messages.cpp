@@ -1,6 +1,8 @@
 // Texts that more than one screen of the shell shows.
 #include "app/messages.h"
 
+#include <cstdint>
+
 namespace pw {
 
 std::string shortened(std::string_view text, std::size_t width) {
@@ -34,19 +36,27 @@ std::string lockWarning(const Error& failure) {
          " to keep other copies out: " + failure.reason;
 }
 
-std::string cleaningWarning(std::string_view file, const Result<CleanedFile>& cleaned) {
+std::vector<std::string> cleaningWarnings(std::string_view file,
+                                          const Result<CleanedFile>& cleaned) {
+  const std::string name(file);
   if (!cleaned) {
-    return std::string(file) +
-           " could not be cleaned and was left as it was: " + cleaned.error().reason;
+    return {name + " could not be cleaned and was left as it was: " + cleaned.error().reason};
   }
   if (cleaned->changedMeanwhile) {
-    return std::string(file) + " changed while it was being cleaned; it was left as it is now.";
+    return {name + " changed while it was being cleaned; it was left as it is now."};
+  }
+  std::vector<std::string> warnings;
+  if (cleaned->droppedAfterMark > 0) {
+    const std::uint64_t bytes = cleaned->droppedAfterMark;
+    warnings.push_back(name + " went on for " + std::to_string(bytes) +
+                       (bytes == 1 ? " byte" : " bytes") +
+                       " after its end-of-file mark (Ctrl-Z); the cleaning dropped them.");
   }
   if (cleaned->notDurable) {
-    return std::string(file) +
-           " was cleaned, but not yet safely on disk: " + cleaned->notDurable->reason;
+    warnings.push_back(name +
+                       " was cleaned, but not yet safely on disk: " + cleaned->notDurable->reason);
   }
-  return {};
+  return warnings;
 }
 
 }  // namespace pw

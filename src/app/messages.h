@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "bbsdata/cleaner.h"
 #include "console/console.h"
@@ -45,9 +46,11 @@ inline constexpr std::string_view kOtherCopyGaveUpLine =
 // The warning when the lock file `failure` names could not be made.
 std::string lockWarning(const Error& failure);
 
-// The warning after a cleaning of the BBS file `file` that failed (it was left as it
-// was), that met a newer file saved meanwhile (left as it now is), or that replaced
-// the file without making it durable; empty when none of these.
-std::string cleaningWarning(std::string_view file, const Result<CleanedFile>& cleaned);
+// The warnings after a cleaning of the BBS file `file`: it failed (the file was left as
+// it was), it met a newer file saved meanwhile (left as it now is), it dropped bytes
+// after the end-of-file mark, or it replaced the file without making it durable. None
+// when the cleaning had nothing to tell.
+std::vector<std::string> cleaningWarnings(std::string_view file,
+                                          const Result<CleanedFile>& cleaned);
 
 }  // namespace pw

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/bbs_file_cleaning.h"
 #include "app/messages.h"
 #include "app/shell.h"
 #include "app/work_lock.h"
@@ -54,30 +55,27 @@ StartupReport runStartup(Console& console, ShellState& state, const std::string&
                           std::string(kCheckConfigLine)});
   }
 
-  // Another copy may be cleaning the file right now: take turns.
-  WorkLocks locks = lockForWork(console, state.confirmed, {config.bbsPath});
-  if (locks.outcome == LockOutcome::kGaveUp) return StartupReport{StartupOutcome::kFailed};
   // Cleaned without a word, then read while "Reading DAILYLMT.DAT file." stands; the
   // screen is shown before each step, as either may take a while on a large file.
   showConsole(console);
-  const Result<CleanedFile> cleanedFile = cleanLevelFile(levelFile);
-  const std::string cleaned = cleaningWarning(kLevelFileName, cleanedFile);
-  printText(console, "Reading DAILYLMT.DAT file.");
-  showConsole(console);
-  Result<LevelList> levels =
-      readLevelFile(levelFile, cleanedFile ? cleanedFile->lines : std::nullopt);
-  if (!levels) {
+  BbsFileCleaning cleaning = cleanBbsFile(console, state.confirmed, config.bbsPath, levelFile,
+                                          kLevelFileName, kLevelTempName);
+  if (cleaning.lock == LockOutcome::kGaveUp) return StartupReport{StartupOutcome::kFailed};
+  const auto unreadable = [&](const Error& error) {
     return failureScreen(
         console, state, 1,
-        {"Your DAILYLMT.DAT file could not be read: " + shortened(levels.error().reason, 37),
+        {"Your DAILYLMT.DAT file could not be read: " + shortened(error.reason, 37),
          std::string(kCheckConfigLine)});
-  }
-  const int lockWarnings = locks.warnings;
-  locks = WorkLocks{};
+  };
+  if (cleaning.unreadable) return unreadable(*cleaning.unreadable);
+  printText(console, "Reading DAILYLMT.DAT file.");
+  showConsole(console);
+  Result<LevelList> levels = readLevelFile(levelFile, cleaning.lines);
+  if (!levels) return unreadable(levels.error());
+  const int lockWarnings = cleaning.lockWarnings;
   state.levels = std::move(*levels);
   printLine(console, " - Okay!");
-  std::vector<std::string> warnings;
-  if (!cleaned.empty()) warnings.push_back(cleaned);
+  std::vector<std::string> warnings = std::move(cleaning.warnings);
   if (state.levels.ignoredLines > 0) {
     warnings.push_back("Only the first " + std::to_string(kMaxLevels) +
                        " security levels are used; " + std::to_string(state.levels.ignoredLines) +

@@ -37,14 +37,20 @@ bool tryAll(const std::vector<std::string>& dirs, WorkLocks& locks, std::vector<
 WorkLocks lockForWork(Console& console, int& confirmed, const std::vector<std::string>& dirs) {
   WorkLocks locks;
   std::vector<Error> unlocked;
+  const auto startLine = [&] {
+    if (!locks.printed && console.screen.cursorCol != 0) printLine(console, "");
+    locks.printed = true;
+  };
   auto taken = [&] {
     for (const Error& error : unlocked) {
+      startLine();
       printMessage(console, lockWarning(error));
       ++locks.warnings;
     }
     return std::move(locks);
   };
   if (tryAll(dirs, locks, unlocked)) return taken();
+  startLine();
   printLine(console, kOtherCopyWaitingLine);
   for (int waited = 0; waited < kLockWaitSeconds * 1000; waited += kRetryMs) {
     sleepShowing(console, kRetryMs);

@@ -23,14 +23,15 @@ enum class LockOutcome {
 struct WorkLocks {
   LockOutcome outcome = LockOutcome::kTaken;
   std::vector<DirectoryLock> held;
-  int warnings = 0;  // lock files that could not be made, told on the console
+  int warnings = 0;      // lock files that could not be made, told on the console
+  bool printed = false;  // lines were printed: a line the caller left unfinished was ended
 };
 
 // Takes the locks of `dirs`. While another copy holds one, says so on the console and
 // tries again every 200 ms, taking no key (Ctrl-C still ends the program); gives up,
 // holding nothing, after kLockWaitSeconds. A directory whose lock file cannot be made
 // (read-only, say) is worked on unlocked, with a warning: the work there reports its
-// own failures.
+// own failures. What it prints starts on a line of its own.
 WorkLocks lockForWork(Console& console, int& confirmed, const std::vector<std::string>& dirs);
 
 }  // namespace pw

@@ -11,8 +11,6 @@ namespace pw {
 
 namespace {
 
-constexpr std::string_view kLevelTempName = "DAILYLMT.NEW";
-
 constexpr int kSignificantDigits = 18;
 constexpr int kMaxScale = 308;
 

@@ -44,6 +44,9 @@ LevelList readLevelList(FieldReader& reader, std::optional<std::size_t> knownLin
 // The two steps of start-up's level list stage, which shows progress between them.
 // `path` is DAILYLMT.DAT as found in the BBS directory; neither prints anything.
 
+// The temporary file the cleaning writes beside DAILYLMT.DAT.
+inline constexpr std::string_view kLevelTempName = "DAILYLMT.NEW";
+
 // Cleans the file through DAILYLMT.NEW. Fails when it could not be cleaned (it is then
 // as it was).
 Result<CleanedFile> cleanLevelFile(const std::string& path);

@@ -9,7 +9,6 @@ namespace pw {
 
 namespace {
 
-constexpr std::string_view kDoorTempName = "SFDOOR.NEW";
 constexpr std::size_t kCommandFields = 5;
 constexpr std::size_t kMaxCommandRecords = kMaxEntries - 1;  // the filler takes the last place
 

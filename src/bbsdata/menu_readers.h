@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "bbsdata/cleaner.h"
 #include "bbsdata/field_reader.h"
@@ -24,6 +25,9 @@ Result<MenuRead> readCommandMenu(const std::string& path);
 // keys, "Goodbye and Log Off", "Quit to Main Menu" and the filler when the count is odd.
 // The records after the kMaxDoors-th are counted in `ignoredRecords`.
 MenuRead parseDoorMenu(FieldReader& reader);
+
+// The temporary file the cleaning writes beside SFDOOR.MNU.
+inline constexpr std::string_view kDoorTempName = "SFDOOR.NEW";
 
 // Cleans `path` (SFDOOR.MNU as found in the BBS directory) through SFDOOR.NEW. Fails
 // when it could not be cleaned (it is then as it was).

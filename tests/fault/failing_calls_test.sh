@@ -28,9 +28,11 @@ points=0
 silent=0
 carried_on=0
 synced_late=0
-# The cleaning's calls on the directory, after its rename: the fourth open (after the
-# lock file, DAILYLMT.DAT and the temporary file) and the second fsync.
-dir_sync_open="open #5 "
+# The cleaning's calls on the directory, after its rename: the sixth open (after the
+# look at DAILYLMT.DAT, the lock file, the look again under the lock, DAILYLMT.DAT for
+# the copy and the temporary file) and the second fsync.
+lock_open="open #2 "
+dir_sync_open="open #6 "
 dir_sync="fsync #2 "
 
 # on_screen DIR TEXT: the screen log holds TEXT (a line wrapped at 80 columns is joined).
@@ -103,7 +105,7 @@ check_cleaning() {
   fi
   if on_screen "$dir" "PNLWRT.LCK to keep other copies out: $reason"; then
     # Only the lock file's open: the work goes on unlocked, and is done.
-    [[ $4 == "open #1 "* ]] || fault "$point: a lock failure reported for another call"
+    [[ $4 == "$lock_open"* ]] || fault "$point: a lock failure reported for another call"
     cmp -s "$after" "$ref/bbs/DAILYLMT.DAT" || fault "$point: DAILYLMT.DAT is not the cleaned copy"
   elif on_screen "$dir" "DAILYLMT.DAT could not be cleaned and was left as it was: $reason"; then
     cmp -s "$after" "$before" || fault "$point: reported as left as it was, but DAILYLMT.DAT changed"

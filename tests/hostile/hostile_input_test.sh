@@ -114,7 +114,13 @@ for f in DAILYLMT.DAT SFDOOR.MNU SFMAIN.MNU SFMSG.MNU SFFILE.MNU SFSYSOP.MNU; do
     "$(cksum <<<"$f" | cut -d' ' -f1)" >"$dir/bbs/$f"
 done
 run_measured "$dir" " 1y 2y 3y 4y 5y "
-[[ $status == 0 ]] || fault "garbage: status $status"
+# Random bytes hold a Ctrl-Z early on: what follows it is dropped by the cleaning of
+# DAILYLMT.DAT and SFDOOR.MNU, and that is said.
+[[ $status == 2 ]] || fault "garbage: status $status, not 2"
+for f in DAILYLMT.DAT SFDOOR.MNU; do
+  joined_screen "$dir.screen" | grep -qaE "$f went on for [0-9]+ bytes after its end-of-file mark \(Ctrl-Z\); the cleaning dropped them\." ||
+    fault "garbage: the bytes dropped after the Ctrl-Z of $f were not told"
+done
 [[ $(joined_screen "$dir.screen" | grep -o 'Press any key to continue' | wc -l) -ge 5 ]] ||
   fault "garbage: not all five runs finished"
 echo "binary garbage: all five areas run, peak resident size $rss_kb KB"

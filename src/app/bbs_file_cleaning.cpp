@@ -1,0 +1,39 @@
+// The look, the lock and the cleaning of a BBS file, in that order.
+#include "app/bbs_file_cleaning.h"
+
+#include "app/messages.h"
+#include "bbsdata/cleaner.h"
+#include "platform/file_system.h"
+
+namespace pw {
+
+BbsFileCleaning cleanBbsFile(Console& console, int& confirmed, const std::string& dir,
+                             const std::string& path, std::string_view fileName,
+                             std::string_view tempName) {
+  BbsFileCleaning step;
+  Result<CleanCheck> check = checkCleaning(path);
+  if (!check) {
+    step.unreadable = check.error();
+    return step;
+  }
+  const std::string leftOver = joinPath(dir, tempName);
+  if (!check->needed && !isFile(leftOver)) {
+    step.lines = check->lines;
+    return step;
+  }
+  // Another copy may be cleaning the file right now: take turns.
+  WorkLocks locks = lockForWork(console, confirmed, {dir});
+  step.lock = locks.outcome;
+  step.lockWarnings = locks.warnings;
+  step.printed = locks.printed;
+  if (locks.outcome == LockOutcome::kGaveUp) return step;
+  // A copy that was killed while cleaning leaves its temporary file; the lock says no
+  // copy is using it now.
+  removeFileIfPresent(leftOver);
+  const Result<CleanedFile> cleaned = cleanDoubledCr(path, tempName);
+  if (cleaned) step.lines = cleaned->lines;
+  step.warnings = cleaningWarnings(fileName, cleaned);
+  return step;
+}
+
+}  // namespace pw
