@@ -93,7 +93,7 @@ RunReport runGeneration(Console& console, ShellState& state, const AreaSpec& spe
   printText(console, "Total Security Levels: ");
   printLine(console, consoleCount(levels.levels.size()));
   printText(console, spec.totalsLabel);
-  printLine(console, consoleCount(read->entries.size()));
+  printLine(console, consoleCount(read->records));
   if (read->ignoredRecords > 0) {
     const std::string kept = spec.isDoorArea ? std::to_string(kMaxDoors) + " doors"
                                              : std::to_string(kMaxEntries - 1) + " commands";

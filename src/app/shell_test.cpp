@@ -404,7 +404,7 @@ TEST(GenerationRunTest, SysopRunScreenRowByRow) {
   EXPECT_EQ(screenRows(console, 14),
             (std::vector<std::string>{std::string(kTitleLine), std::string(kNoticeLine), "",
                                       "Reading SFSYSOP.MNU file. - Okay!",
-                                      "Total Security Levels:  3", "Total Sysop Menu Commands:  13",
+                                      "Total Security Levels:  3", "Total Sysop Menu Commands:  12",
                                       "Now making Sysop Menu for security level: 10",
                                       "Now making Sysop Menu for security level: 20",
                                       "Now making Sysop Menu for security level: 100", "",
@@ -488,6 +488,22 @@ TEST(GenerationRunTest, AFileThatCannotBeWrittenIsCountedApart) {
   EXPECT_TRUE(fs::exists(site.display / "SOP20.CLR"));
 }
 
+// The totals count the records of the menu file: not the blank filler, not the two
+// fixed door entries, and nothing for an empty file.
+TEST(GenerationRunTest, TotalsCountTheRecordsOfTheFile) {
+  ScratchSite site;
+  site.writeGoodBbs();
+  site.write(site.bbs / "SFSYSOP.MNU", "");
+  site.write(site.bbs / "SFDOOR.MNU", "Chess,L=10\r\nGo,L=20\r\nTrade Wars,L=30\r\n");
+  Console sysop;
+  runWithKeys(sysop, site, {"5", "y"});
+  EXPECT_NE(screenText(sysop).find("Total Sysop Menu Commands:  0 "), std::string::npos)
+      << screenText(sysop);
+  Console doors;
+  runWithKeys(doors, site, {"1", "y"});
+  EXPECT_NE(screenText(doors).find("Total Doors:  3 "), std::string::npos) << screenText(doors);
+}
+
 TEST(GenerationRunTest, WarningsOfARun) {
   ScratchSite site;
   site.writeGoodBbs(601);
@@ -497,7 +513,7 @@ TEST(GenerationRunTest, WarningsOfARun) {
   // Long warnings go on two rows, broken between words: read the rows as one text.
   std::string text = screenText(console);
   for (const char* expected :
-       {"Total Sysop Menu Commands:  600 ",
+       {"Total Sysop Menu Commands:  601 ",
         "Only the first 599 commands of SFSYSOP.MNU are used; 2 more records were ignored.",
         "Now making Sysop Menu for security level: bad/name",
         "Security level \"bad/name\" cannot be used in a file name; its menus were not "

@@ -31,6 +31,7 @@ struct MenuEntry {
 // What a menu definition reader gives its caller.
 struct MenuRead {
   std::vector<MenuEntry> entries;
+  std::size_t records = 0;         // records in the file: those kept and those ignored
   std::size_t ignoredRecords = 0;  // records past the list's capacity, not kept
 };
 

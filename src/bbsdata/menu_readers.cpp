@@ -37,6 +37,7 @@ Result<MenuRead> readMenuFile(const std::string& path, Parse parse, bool cleanin
 
 MenuRead parseCommandMenu(FieldReader& reader) {
   MenuRead read;
+  const bool empty = atEnd(reader);
   // At least one record is read; a record cut short by the end of data keeps empty fields.
   do {
     std::string fields[kCommandFields];
@@ -47,6 +48,7 @@ MenuRead parseCommandMenu(FieldReader& reader) {
       ++read.ignoredRecords;
     }
   } while (!atEnd(reader));
+  read.records = empty ? 0 : read.entries.size() + read.ignoredRecords;
   read.entries.push_back(fillerEntry());
   return read;
 }
@@ -60,6 +62,7 @@ static_assert(kMaxDoors <= kDoorKeys.size(), "every door read needs a key of its
 
 MenuRead parseDoorMenu(FieldReader& reader) {
   MenuRead read;
+  const bool empty = atEnd(reader);
   do {
     MenuEntry door;
     door.key = std::string(1, kDoorKeys[read.entries.size()]);
@@ -73,6 +76,7 @@ MenuRead parseDoorMenu(FieldReader& reader) {
     readField(reader);
     ++read.ignoredRecords;
   }
+  read.records = empty ? 0 : read.entries.size() + read.ignoredRecords;
   read.entries.push_back(MenuEntry{"Goodbye and Log Off", "1", "G"});
   read.entries.push_back(MenuEntry{"Quit to Main Menu", "1", "Q"});
   if (read.entries.size() % 2 != 0) read.entries.push_back(fillerEntry());

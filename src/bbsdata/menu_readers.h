@@ -13,8 +13,9 @@
 namespace pw {
 
 // The command entries of `reader` (records of five fields: text is the 2nd, level the
-// 4th) and the filler after them. At least one record is read; records past the
-// kMaxEntries - 1 places are read and counted in `ignoredRecords`, not kept.
+// 4th) and the filler after them. At least one record is read (an empty one from empty
+// data, which `records` does not count); records past the kMaxEntries - 1 places are
+// read and counted in `ignoredRecords`, not kept.
 MenuRead parseCommandMenu(FieldReader& reader);
 
 // Opens `path` (a command menu file that exists) and parses it. Fails when the file
@@ -23,7 +24,8 @@ Result<MenuRead> readCommandMenu(const std::string& path);
 
 // The door list of `reader` (records of two fields): at most kMaxDoors doors with their
 // keys, "Goodbye and Log Off", "Quit to Main Menu" and the filler when the count is odd.
-// The records after the kMaxDoors-th are counted in `ignoredRecords`.
+// The records after the kMaxDoors-th are counted in `ignoredRecords`; `records` counts
+// the doors of the file, not the two fixed entries or the filler.
 MenuRead parseDoorMenu(FieldReader& reader);
 
 // The temporary file the cleaning writes beside SFDOOR.MNU.

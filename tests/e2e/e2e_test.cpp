@@ -429,11 +429,11 @@ TEST(EndToEnd, RunOfEveryAreaWritesTheExpectedDisplayFiles) {
     const char* progressLabel;
   };
   const AreaCase areas[] = {
-      {"1", "Doors", "SFDOOR.MNU", "Total Doors:  8", "Doors Menu"},
-      {"2", "Main", "SFMAIN.MNU", "Total Main Menu Commands:  12", "Main Menu"},
-      {"3", "Message", "SFMSG.MNU", "Total Message Menu Commands:  8", "Message Menu"},
-      {"4", "Files", "SFFILE.MNU", "Total File Menu Commands:  9", "File Menu"},
-      {"5", "Sysop", "SFSYSOP.MNU", "Total Sysop Menu Commands:  8", "Sysop Menu"},
+      {"1", "Doors", "SFDOOR.MNU", "Total Doors:  6", "Doors Menu"},
+      {"2", "Main", "SFMAIN.MNU", "Total Main Menu Commands:  11", "Main Menu"},
+      {"3", "Message", "SFMSG.MNU", "Total Message Menu Commands:  7", "Message Menu"},
+      {"4", "Files", "SFFILE.MNU", "Total File Menu Commands:  8", "File Menu"},
+      {"5", "Sysop", "SFSYSOP.MNU", "Total Sysop Menu Commands:  7", "Sysop Menu"},
   };
   const char* const levels[] = {"10", "20", "50", "100", "255"};
 

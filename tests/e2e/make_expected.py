@@ -199,6 +199,13 @@ def read_doors(data):
     return entries
 
 
+def records_read(entries, area):
+    """The records of the menu file: the doors, or the commands, without what is added."""
+    if area["doors"]:
+        return next(i for i, e in enumerate(entries) if e["key"] == b"G")
+    return len(entries) - 1
+
+
 def cell(entry, area):
     if entry is None or entry["text"] in (b"", FILLER_MARK):
         return b" " * CELL
@@ -303,7 +310,7 @@ def run_screen(digit, lines, demo):
     text = [TITLE_LINE, NOTICE_LINE, "",
             "Reading %s file. - Okay!" % area["source"],
             "Total Security Levels: " + count(len(levels)),
-            area["totals"] + count(len(entries))]
+            area["totals"] + count(records_read(entries, area))]
     text += ["Now making %s for security level: %s" % (area["progress"], level.decode("latin-1"))
              for level in levels]
     text += ["", "Wrote %d display files for %d security level%s." % (

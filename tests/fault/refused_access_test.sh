@@ -28,7 +28,7 @@ cases=(
   "display-read-only|chmod 555 display|5y |2|Could not write SOP10.CLR: $denied|Could not write SOP20.BBS: $denied|display"
   # DAILYLMT.DAT is clean (nothing to write, nothing to tell); SFDOOR.MNU is not, and its
   # doors are read as the cleaning would leave them.
-  "bbs-read-only|chmod 555 bbs|1y |2|SFDOOR.MNU could not be cleaned and was left as it was: $denied|Total Doors: 4|bbs"
+  "bbs-read-only|chmod 555 bbs|1y |2|SFDOOR.MNU could not be cleaned and was left as it was: $denied|Total Doors: 2|bbs"
   "dailylmt-unreadable|chmod 000 bbs/DAILYLMT.DAT||1|Your DAILYLMT.DAT file could not be read: $denied|."
   "menu-unreadable|chmod 000 bbs/SFSYSOP.MNU|5y|1|Your SFSYSOP.MNU file could not be read: $denied|."
   "door-menu-unreadable|chmod 000 bbs/SFDOOR.MNU|1y|1|Your SFDOOR.MNU file could not be read: $denied|."

@@ -60,7 +60,7 @@ for size in small big; do
   declare "line_$size=$rss_kb"
   [[ $status == 0 ]] || fault "long line ($size): status $status"
   screen_line "$dir" "Total Security Levels:  1" || fault "long line ($size): not one level"
-  screen_line "$dir" "Total Sysop Menu Commands:  2" || fault "long line ($size): not one command and the filler"
+  screen_line "$dir" "Total Sysop Menu Commands:  1" || fault "long line ($size): not one command"
   [[ -f $dir/display/SOP10.CLR ]] || fault "long line ($size): SOP10.CLR was not written"
   # The label is cut to the cell: the display file stays small.
   (($(stat -c %s "$dir/display/SOP10.BBS") < 4096)) || fault "long line ($size): SOP10.BBS is too big"
@@ -87,8 +87,10 @@ for size in small big; do
   ignored=$((count / 5 - 599))
   screen_has "$dir" "Only the first 599 commands of SFMAIN.MNU are used; $ignored more records were ignored." ||
     fault "empty fields ($size): the ignored records are not reported as $ignored"
-  screen_line "$dir" "Total Main Menu Commands:  600" || fault "empty fields ($size): not 600 entries"
-  screen_line "$dir" "Total Doors:  26" || fault "empty fields ($size): not 26 door entries"
+  # The totals agree with the warning: every record of the file is counted.
+  screen_line "$dir" "Total Main Menu Commands:  $((count / 5))" ||
+    fault "empty fields ($size): not $((count / 5)) commands"
+  screen_line "$dir" "Total Doors:  $((count / 2))" || fault "empty fields ($size): not $((count / 2)) doors"
   [[ -f $dir/display/MAIN10.CLR && -f $dir/display/SFDR20.BBS ]] || fault "empty fields ($size): display files missing"
 done
 compare_sizes "10 million empty fields" "$fields_small" "$fields_big"
