@@ -53,7 +53,7 @@ std::optional<Error> replace(const std::string& path, std::string_view tempName,
                              std::string_view content) {
   Result<ReplacementFile> file = beginReplacement(path, tempName);
   if (!file) return file.error();
-  if (Result<void> written = writeAll(*file, content); !written) return written.error();
+  if (Result<void> written = writeToReplacement(*file, content); !written) return written.error();
   Result<Committed> committed = commitReplacement(*file, true);
   if (!committed) return committed.error();
   if (!committed->replaced) return Error{path, "not replaced"};
@@ -272,7 +272,7 @@ TEST(WinFileSystem, ReplacementFromASourceSkipsAFileChangedMeanwhile) {
       file.emplace(beginReplacement(dir.file("A.DAT"), "A.NEW", &*source));
       ASSERT_TRUE(*file);
     }
-    ASSERT_TRUE(writeAll(**file, "cleaned"));
+    ASSERT_TRUE(writeToReplacement(**file, "cleaned"));
     c.change(dir);
     Result<Committed> committed = commitReplacement(**file, true);
     ASSERT_TRUE(committed);
