@@ -7,6 +7,7 @@
 
 #include "platform/file_system.h"
 #include "platform/terminal_device.h"
+#include "viewer/menu_html.h"
 #include "viewer/menu_page.h"
 #include "viewer/screen_file.h"
 #include "viewer/view_text.h"

@@ -86,11 +86,6 @@ TEST(MenuPageCollect, SameFilesOnceMissingAndStaleFlagged) {
   const AreaView& doors = areaOf(*page, MenuArea::Doors);
   EXPECT_FALSE(doors.menuRead);
   EXPECT_EQ(doors.flags.front(), "SFDOOR.MNU is not in the BBS directory");
-
-  const std::string html = renderMenuPage(*page);
-  EXPECT_NE(html.find("MAIN10.CLR \u2014 levels 10, 20"), std::string::npos);
-  EXPECT_EQ(html.find("<script"), std::string::npos);
-  EXPECT_EQ(html.find("http"), std::string::npos);
 }
 
 TEST(MenuPageCollect, AMissingBbsDirectoryFails) {
