@@ -53,6 +53,22 @@ std::string siblingPath(const std::string& path, std::string_view name) {
   return path.substr(0, at + 1) + std::string(name);
 }
 
+void closeHandle(NativeHandle& handle) {
+  if (handle != kNoHandle) {
+    closeNative(handle);
+    handle = kNoHandle;
+  }
+}
+
+void abandon(ReplacementFile& file) {
+  closeHandle(file.handle);
+  // A host's other forms of a new file (one without a name) go with their handle.
+  if (file.hostForm == 0 && !file.committed && !file.tempPath.empty()) {
+    removeFileIfPresent(file.tempPath);
+  }
+  file.tempPath.clear();
+}
+
 Error failReplacement(ReplacementFile& file, Error error) {
   abandon(file);
   return error;
@@ -64,6 +80,14 @@ void markCommitted(ReplacementFile& file) {
 }
 
 }  // namespace host
+
+bool isDirectory(const std::string& path) {
+  return host::entryTypeOf(path) == host::EntryType::directory;
+}
+
+bool isFile(const std::string& path) {
+  return host::entryTypeOf(path) == host::EntryType::file;
+}
 
 std::string joinPath(std::string_view dir, std::string_view name) {
   std::string path;
@@ -145,6 +169,16 @@ Result<FileBytes> readFileUpTo(const std::string& path, std::size_t limit) {
     read.truncated = true;
   }
   return read;
+}
+
+Result<void> writeToReplacement(ReplacementFile& file, std::string_view bytes) {
+  if (file.handle == kNoHandle) return host::notOpen(file.finalPath);
+  while (!bytes.empty()) {
+    Result<std::size_t> count = host::writeSome(file, bytes);
+    if (!count) return host::failReplacement(file, count.error());
+    bytes.remove_prefix(*count);
+  }
+  return {};
 }
 
 ReplacementFile::ReplacementFile(ReplacementFile&& other) noexcept

@@ -12,14 +12,29 @@ namespace pw::host {
 
 // Given by each host.
 
+// Closes the open `handle` (not kNoHandle).
+void closeNative(NativeHandle handle);
+
+// What `path` (a link's target) is; missing for "".
+enum class EntryType { missing, directory, file };
+EntryType entryTypeOf(const std::string& path);
+
+// The failure of a step on a replacement whose file is no longer open.
+Error notOpen(const std::string& path);
+
+// One write of the start of `bytes` (not empty) to the temporary file, retried when
+// interrupted: the count written, or the failure naming the replaced file.
+Result<std::size_t> writeSome(ReplacementFile& file, std::string_view bytes);
+
+// Given by file_system.cpp.
+
 // Closes `handle` when it is open; it is kNoHandle afterwards.
 void closeHandle(NativeHandle& handle);
 
 // Closes the temporary file of an unfinished replacement and removes it (unless the
-// replacement was committed); `tempPath` is empty afterwards.
+// replacement was committed, or the host made the file without a name); `tempPath` is
+// empty afterwards.
 void abandon(ReplacementFile& file);
-
-// Given by file_system.cpp.
 
 // The path of `name` in the directory of `path` (just `name` when `path` has none).
 std::string siblingPath(const std::string& path, std::string_view name);

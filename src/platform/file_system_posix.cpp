@@ -23,28 +23,15 @@ namespace {
 constexpr const char* kOwnDescriptors = "/proc/self/fd";
 
 // A new file written without a name, linked in at the commit (ReplacementFile::hostForm).
+// `tempPath` is then only the name it falls back to, which is not ours to remove.
 constexpr int kUnnamedFile = 1;
 
-ErrorKind kindOf(int errorNumber) {
-  switch (errorNumber) {
-    case ENOENT:
-    case ENOTDIR:
-      return ErrorKind::notFound;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-      return ErrorKind::accessRefused;
-    case ENOSPC:
-    case EDQUOT:
-      return ErrorKind::noSpace;
-    case EBUSY:
-    case ETXTBSY:
-      return ErrorKind::inUse;
-    case EISDIR:
-      return ErrorKind::isDirectory;
-    default:
-      return ErrorKind::other;
-  }
+ErrorKind kindOf(int e) {
+  if (e == ENOENT || e == ENOTDIR) return ErrorKind::notFound;
+  if (e == EACCES || e == EPERM || e == EROFS) return ErrorKind::accessRefused;
+  if (e == ENOSPC || e == EDQUOT) return ErrorKind::noSpace;
+  if (e == EBUSY || e == ETXTBSY) return ErrorKind::inUse;
+  return e == EISDIR ? ErrorKind::isDirectory : ErrorKind::other;
 }
 
 Error systemError(const std::string& path, int errorNumber) {
@@ -158,35 +145,18 @@ Result<Committed> commitUnnamed(ReplacementFile& file, int tempFd, bool durable)
 
 }  // namespace
 
-namespace host {
-
-void closeHandle(NativeHandle& handle) {
-  if (handle != kNoHandle) {
-    ::close(fdOf(handle));
-    handle = kNoHandle;
-  }
-}
-
-// An unnamed file goes with its descriptor; `tempPath` is then only the name it would
-// have been linked under, which is not ours to remove.
-void abandon(ReplacementFile& file) {
-  closeHandle(file.handle);
-  if (file.hostForm != kUnnamedFile && !file.committed && !file.tempPath.empty()) {
-    ::unlink(file.tempPath.c_str());
-  }
-  file.tempPath.clear();
-}
-
-}  // namespace host
-
-bool isDirectory(const std::string& path) {
+host::EntryType host::entryTypeOf(const std::string& path) {
   struct stat st {};
-  return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  if (path.empty() || ::stat(path.c_str(), &st) != 0) return EntryType::missing;
+  return S_ISDIR(st.st_mode) ? EntryType::directory : EntryType::file;
 }
 
-bool isFile(const std::string& path) {
-  struct stat st {};
-  return !path.empty() && ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+void host::closeNative(NativeHandle handle) {
+  ::close(fdOf(handle));
+}
+
+Error host::notOpen(const std::string& path) {
+  return systemError(path, EBADF);
 }
 
 std::string findFile(const std::string& dir, std::string_view name) {
@@ -287,20 +257,12 @@ Result<ReplacementFile> beginReplacement(const std::string& finalPath, std::stri
   return file;
 }
 
-Result<void> writeToReplacement(ReplacementFile& file, std::string_view bytes) {
-  if (file.handle == kNoHandle) return systemError(file.finalPath, EBADF);
-  const char* next = bytes.data();
-  std::size_t left = bytes.size();
-  while (left > 0) {
-    const ssize_t count = ::write(fdOf(file.handle), next, left);
-    if (count < 0) {
-      if (errno == EINTR) continue;
-      return failReplacement(file, errno);
-    }
-    next += count;
-    left -= static_cast<std::size_t>(count);
+Result<std::size_t> host::writeSome(ReplacementFile& file, std::string_view bytes) {
+  for (;;) {
+    const ssize_t count = ::write(fdOf(file.handle), bytes.data(), bytes.size());
+    if (count >= 0) return static_cast<std::size_t>(count);
+    if (errno != EINTR) return systemError(file.finalPath, errno);
   }
-  return {};
 }
 
 void startWriteback(ReplacementFile& file) {
@@ -312,7 +274,7 @@ void startWriteback(ReplacementFile& file) {
 }
 
 Result<Committed> commitReplacement(ReplacementFile& file, bool durable) {
-  if (file.handle == kNoHandle || file.committed) return systemError(file.finalPath, EBADF);
+  if (file.handle == kNoHandle || file.committed) return host::notOpen(file.finalPath);
   const int tempFd = fdOf(file.handle);
   struct stat old {};
   // A new file has no old one whose owner and mode it should take.

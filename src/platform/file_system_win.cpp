@@ -123,30 +123,29 @@ std::string reasonText(DWORD code) {
   return fromWide(message);
 }
 
+// The codes of each kind; any other is ErrorKind::other. A name that cannot be (a bad
+// character, ERROR_DIRECTORY for a file on the way) is not found, as on POSIX.
+constexpr struct {
+  ErrorKind kind;
+  DWORD codes[7];
+} kKindCodes[] = {
+    {ErrorKind::notFound,
+     {ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND, ERROR_INVALID_DRIVE, ERROR_BAD_NETPATH,
+      ERROR_BAD_NET_NAME, ERROR_INVALID_NAME, ERROR_DIRECTORY}},
+    {ErrorKind::inUse, {ERROR_SHARING_VIOLATION, ERROR_LOCK_VIOLATION}},
+    {ErrorKind::accessRefused, {ERROR_ACCESS_DENIED, ERROR_WRITE_PROTECT}},
+    {ErrorKind::noSpace, {ERROR_DISK_FULL, ERROR_HANDLE_DISK_FULL}},
+    {ErrorKind::isDirectory, {kDirectoryNotSupported}},
+};
+
 ErrorKind kindOf(DWORD code) {
-  switch (code) {
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-    case ERROR_INVALID_DRIVE:
-    case ERROR_BAD_NETPATH:
-    case ERROR_BAD_NET_NAME:
-    case ERROR_INVALID_NAME:
-    case ERROR_DIRECTORY:
-      return ErrorKind::notFound;
-    case ERROR_ACCESS_DENIED:
-    case ERROR_WRITE_PROTECT:
-      return ErrorKind::accessRefused;
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-      return ErrorKind::noSpace;
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION:
-      return ErrorKind::inUse;
-    case kDirectoryNotSupported:
-      return ErrorKind::isDirectory;
-    default:
-      return ErrorKind::other;
+  for (const auto& entry : kKindCodes) {
+    // Unused places hold 0, ERROR_SUCCESS, which is no failure.
+    for (DWORD listed : entry.codes) {
+      if (listed != ERROR_SUCCESS && listed == code) return entry.kind;
+    }
   }
+  return ErrorKind::other;
 }
 
 Error systemError(const std::string& path, DWORD code) {
@@ -227,34 +226,10 @@ constexpr DWORD kKeptAttributes =
 
 }  // namespace
 
-namespace host {
-
-void closeHandle(NativeHandle& handle) {
-  if (handle != kNoHandle) {
-    ::CloseHandle(asHandle(handle));
-    handle = kNoHandle;
-  }
-}
-
-void abandon(ReplacementFile& file) {
-  closeHandle(file.handle);
-  if (!file.committed && !file.tempPath.empty()) {
-    const std::wstring wide = systemPath(file.tempPath);
-    if (!wide.empty()) ::DeleteFileW(wide.c_str());
-  }
-  file.tempPath.clear();
-}
-
-}  // namespace host
-
-bool isDirectory(const std::string& path) {
+host::EntryType host::entryTypeOf(const std::string& path) {
   const std::optional<DWORD> attributes = attributesOf(path);
-  return attributes && (*attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
-
-bool isFile(const std::string& path) {
-  const std::optional<DWORD> attributes = attributesOf(path);
-  return attributes && (*attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+  if (!attributes) return EntryType::missing;
+  return (*attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? EntryType::directory : EntryType::file;
 }
 
 // Windows itself matches names ignoring case, as the BBS does: the exact name is found
@@ -357,30 +332,26 @@ Result<ReplacementFile> beginReplacement(const std::string& finalPath, std::stri
   return file;
 }
 
-Result<void> writeToReplacement(ReplacementFile& file, std::string_view bytes) {
-  if (file.handle == kNoHandle) return systemError(file.finalPath, ERROR_INVALID_HANDLE);
-  const char* next = bytes.data();
-  std::size_t left = bytes.size();
-  while (left > 0) {
-    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(left, std::size_t{1} << 30));
-    DWORD count = 0;
-    if (!::WriteFile(asHandle(file.handle), next, chunk, &count, nullptr)) {
-      return failReplacement(file, ::GetLastError());
-    }
-    if (count == 0) return failReplacement(file, ERROR_WRITE_FAULT);
-    next += count;
-    left -= count;
+Error host::notOpen(const std::string& path) {
+  return systemError(path, ERROR_INVALID_HANDLE);
+}
+
+// A write that takes nothing fails, so that the caller's loop ends.
+Result<std::size_t> host::writeSome(ReplacementFile& file, std::string_view bytes) {
+  const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), std::size_t{1} << 30));
+  DWORD count = 0;
+  if (!::WriteFile(asHandle(file.handle), bytes.data(), chunk, &count, nullptr)) {
+    return systemError(file.finalPath, ::GetLastError());
   }
-  return {};
+  if (count == 0) return systemError(file.finalPath, ERROR_WRITE_FAULT);
+  return std::size_t{count};
 }
 
 // Windows has no call that starts writing back without waiting for it.
 void startWriteback(ReplacementFile& /*file*/) {}
 
 Result<Committed> commitReplacement(ReplacementFile& file, bool durable) {
-  if (file.handle == kNoHandle || file.committed) {
-    return systemError(file.finalPath, ERROR_INVALID_HANDLE);
-  }
+  if (file.handle == kNoHandle || file.committed) return host::notOpen(file.finalPath);
   const std::wstring finalWide = systemPath(file.finalPath);
   const std::wstring tempWide = systemPath(file.tempPath);
   if (durable && !::FlushFileBuffers(asHandle(file.handle))) {
@@ -448,6 +419,10 @@ Result<DirectoryLock> tryLockDirectory(const std::string& dir, const DirectoryLo
   }
   lock.handle = asNative(handle);
   return lock;
+}
+
+void host::closeNative(NativeHandle handle) {
+  ::CloseHandle(asHandle(handle));
 }
 
 void removeFileIfPresent(const std::string& path) {

@@ -135,10 +135,6 @@ bool Pipe::write(std::string_view bytes) const {
   return true;
 }
 
-void Pipe::closeWrite() {
-  closeHandle(writeEnd);
-}
-
 std::string Pipe::readAll() {
   closeWrite();
   std::string all;
@@ -149,6 +145,10 @@ std::string Pipe::readAll() {
     all.append(buffer, got);
   }
   return all;
+}
+
+void Pipe::closeWrite() {
+  closeHandle(writeEnd);
 }
 
 long processId() {
