@@ -191,22 +191,24 @@ TEST(WinFileSystem, FailuresLeaveTheOldFileAndNoTemp) {
     HANDLE (*prepare)(const ScratchDir&);  // returns a handle to close afterwards
     std::string finalName;
     const char* reason;  // expected reason, or "" for any the system gives
+    ErrorKind kind;
   };
   const std::vector<Case> cases = {
+      // Windows refuses the rename onto a directory as access denied.
       {"the final name is a directory",
        [](const ScratchDir& d) {
          fs::create_directory(wide(d.path) / "D.DAT");
          return INVALID_HANDLE_VALUE;
        },
-       "D.DAT", ""},
+       "D.DAT", "", ErrorKind::accessRefused},
       {"a colon would write a stream of another file",
-       [](const ScratchDir&) { return INVALID_HANDLE_VALUE; }, "A:1.DAT", ""},
+       [](const ScratchDir&) { return INVALID_HANDLE_VALUE; }, "A:1.DAT", "", ErrorKind::notFound},
       {"held open by another program",
        [](const ScratchDir& d) {
          return ::CreateFileW((wide(d.path) / "A.DAT").c_str(), GENERIC_READ, 0, nullptr,
                               OPEN_EXISTING, 0, nullptr);
        },
-       "A.DAT", "it is in use by another program"},
+       "A.DAT", "it is in use by another program", ErrorKind::inUse},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -217,6 +219,7 @@ TEST(WinFileSystem, FailuresLeaveTheOldFileAndNoTemp) {
     if (held != INVALID_HANDLE_VALUE) ::CloseHandle(held);
     ASSERT_TRUE(error.has_value());
     EXPECT_EQ(error->path, dir.file(c.finalName));
+    EXPECT_EQ(error->kind, c.kind);
     if (*c.reason != '\0') {
       EXPECT_EQ(error->reason, c.reason);
     } else {
