@@ -260,6 +260,13 @@ TEST(WinFileSystem, ReplacementFromASourceSkipsAFileChangedMeanwhile) {
       {"saved again, longer",
        [](const ScratchDir& d) { writeWide(wide(d.file("A.DAT")), "newer and longer"); }, false,
        "newer and longer"},
+      {"saved as a new file of the same size",
+       [](const ScratchDir& d) {
+         writeWide(wide(d.file("B.DAT")), "ne\r\n");
+         ::MoveFileExW(wide(d.file("B.DAT")).c_str(), wide(d.file("A.DAT")).c_str(),
+                       MOVEFILE_REPLACE_EXISTING);
+       },
+       false, "ne\r\n"},
       {"removed", [](const ScratchDir& d) { ::DeleteFileW(wide(d.file("A.DAT")).c_str()); }, false,
        "<cannot open>"},
   };
