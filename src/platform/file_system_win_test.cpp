@@ -173,6 +173,56 @@ TEST(WinFileSystem, PathsPastMaxPath) {
   EXPECT_EQ(readAll(file), "20\r\n");
 }
 
+// A share whose long names take the \\?\UNC\ form.
+TEST(WinFileSystem, SharePathsPastMaxPath) {
+  WineShare share;
+  if (share.path.empty()) GTEST_SKIP() << "a share of the test's own is made only under Wine";
+  std::string deep = share.path;
+  fs::path deepDir = share.dir;
+  const std::string component(60, 'd');
+  for (int i = 0; i < 5; ++i) {
+    deep += "\\" + component;
+    deepDir /= component;
+    ASSERT_TRUE(::CreateDirectoryW(deepDir.c_str(), nullptr)) << ::GetLastError();
+  }
+  ASSERT_GT(deep.size(), static_cast<std::size_t>(MAX_PATH));
+  EXPECT_TRUE(isDirectory(deep));
+  const std::string file = joinPath(deep, "DAILYLMT.DAT");
+  EXPECT_FALSE(replace(file, "DAILYLMT.NEW", "10\r\n"));
+  EXPECT_TRUE(isFile(file));
+  EXPECT_EQ(readAll(file), "10\r\n");
+  EXPECT_EQ(listDirectory(deep).names, std::vector<std::string>{"DAILYLMT.DAT"});
+  EXPECT_NE(::GetFileAttributesW((deepDir / "DAILYLMT.DAT").c_str()), INVALID_FILE_ATTRIBUTES)
+      << "written where the share leads";
+}
+
+// "C:" alone is the drive's root, as every name joined to it is, not the drive's current
+// directory: the two are told apart by their times, the current one made old.
+TEST(WinFileSystem, ABareDriveIsItsRoot) {
+  ScratchDir dir;
+  const fs::path current = wide(dir.file("current"));
+  fs::create_directory(current);
+  const HANDLE handle = ::CreateFileW(current.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+  // 1 January 1990, in 100 ns from 1601.
+  constexpr std::uint64_t kLongAgo = 122872320000000000;
+  const FILETIME old{static_cast<DWORD>(kLongAgo), static_cast<DWORD>(kLongAgo >> 32)};
+  ASSERT_TRUE(::SetFileTime(handle, nullptr, nullptr, &old));
+  ::CloseHandle(handle);
+  wchar_t saved[MAX_PATH];
+  ASSERT_GT(::GetCurrentDirectoryW(MAX_PATH, saved), 0u);
+  ASSERT_TRUE(::SetCurrentDirectoryW(current.c_str()));
+  const std::string drive = dir.path.substr(0, 2);
+  const Result<std::int64_t> bare = modificationTime(drive);
+  const Result<std::int64_t> root = modificationTime(drive + "\\");
+  const Result<std::int64_t> here = modificationTime(".");
+  ::SetCurrentDirectoryW(saved);
+  ASSERT_TRUE(bare && root && here);
+  EXPECT_EQ(*bare, *root);
+  EXPECT_NE(*bare, *here);
+}
+
 TEST(WinFileSystem, ReplacementKeepsHiddenAndLeavesNoTemp) {
   ScratchDir dir;
   const std::string path = dir.file("SFDOOR.MNU");
