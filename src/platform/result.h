@@ -14,7 +14,7 @@ namespace pw {
 // there is told apart from one that is there but cannot be read).
 enum class ErrorKind {
   other,
-  notFound,       // no such file, or a directory on its path is missing
+  notFound,       // no such file: nothing of that name, or its path does not lead there
   accessRefused,  // the system's permissions (or a read-only disk) refuse it
   noSpace,        // the disk or the user's quota is full
   inUse,          // another program holds the file
@@ -23,7 +23,8 @@ enum class ErrorKind {
 
 // A failure that must reach the operator. `path` names what the sysop knows (the BBS
 // file replaced, not its temporary file; "the terminal" for the terminal); `reason` is
-// the system's text for it; `kind` is set from the system's own error code.
+// the system's text for it; `kind` is set by the file-system layer from the system's
+// own error code, and is `other` where no such code stands behind the failure.
 struct Error {
   std::string path;
   std::string reason;
