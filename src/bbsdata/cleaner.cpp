@@ -85,7 +85,7 @@ Result<CleanedFile> cleanDoubledCr(const std::string& path, std::string_view tem
       cleanChunk(state, in, cleaned);
       out = cleaned;
     }
-    if (Result<void> written = writeAll(*output, out); !written) return written.error();
+    if (Result<void> written = writeToReplacement(*output, out); !written) return written.error();
     // Writing back while the copy goes on leaves the closing fsync little to wait for.
     unsyncedBytes += out.size();
     if (unsyncedBytes >= kWritebackBytes) {

@@ -1,8 +1,6 @@
 // PNLWRT.CFG read into a SiteConfig; the checks of its lines are the caller's.
 #include "bbsdata/site_config.h"
 
-#include <vector>
-
 #include "bbsdata/field_reader.h"
 #include "platform/file_system.h"
 
@@ -35,19 +33,9 @@ SiteConfig parseSiteConfig(std::string_view bytes) {
 }
 
 Result<SiteConfig> readSiteConfig(const std::string& workDir) {
-  std::string path = findFile(workDir, kConfigFileName);
-  if (isDirectory(path)) return Error{path, "Is a directory"};
-  Result<InputFile> file = openForReading(path);
-  if (!file) return file.error();
-  std::string bytes;
-  std::vector<char> chunk(kMaxFieldBytes);
-  while (bytes.size() < kMaxConfigBytes) {
-    Result<std::size_t> got = readSome(*file, chunk.data(), chunk.size());
-    if (!got) return got.error();
-    if (*got == 0) break;
-    bytes.append(chunk.data(), *got);
-  }
-  return parseSiteConfig(bytes);
+  Result<FileBytes> read = readFileUpTo(findFile(workDir, kConfigFileName), kMaxConfigBytes);
+  if (!read) return read.error();
+  return parseSiteConfig(read->bytes);
 }
 
 }  // namespace pw

@@ -30,7 +30,8 @@ constexpr std::size_t kShadowWidth = 2;        // the drop shadow right of the f
 constexpr std::size_t kShadowShadeWidth = 2;   // shade right of the shadow
 constexpr std::size_t kUnderShadeWidth = 6;    // shade on the line under the frame, left
 constexpr std::size_t kUnderShadowWidth = 66;  // the shadow under the frame
-// A frame of fewer rows is pushed down so that it ends where a frame of this many does.
+// Fewer rows than this are pushed down by an empty line each, so that a frame of all its
+// rows ends where a frame of this many does.
 constexpr std::size_t kMinFrameRows = 10;
 
 constexpr std::string_view kColourExtension = ".CLR";
@@ -84,8 +85,9 @@ struct LineBuilder {
   }
 };
 
-// The lead line, the padding that keeps a short frame's bottom in place, the shade line
-// and the frame's top edge.
+// The lead line, one empty line for each row short of kMinFrameRows, the shade line and
+// the frame's top edge. The rows counted are those handed in, so when a repeated row cuts
+// a command menu short its frame ends higher than one of kMinFrameRows rows.
 void renderTop(LineBuilder& b, const ColourScheme& c, std::size_t rowCount) {
   b.text(kLeadLine);
   b.endLine();
@@ -158,10 +160,6 @@ void renderBottom(LineBuilder& b, const AreaSpec& spec) {
   b.endLine();
 }
 
-bool isSafeFileName(std::string_view name) {
-  return !name.empty() && name != "." && name != ".." && isUsableLevelName(name);
-}
-
 // The temporary name of `finalName`: the name and our suffix, the name shortened where
 // both would pass the file system's limit (one replacement runs at a time, so two long
 // names sharing a temporary name never meet).
@@ -173,11 +171,16 @@ std::string temporaryNameOf(std::string_view finalName) {
 Result<void> replaceFile(DirectoryListing& listing, const std::string& name,
                          std::string_view bytes) {
   const std::string path = findListedFile(listing, name);
-  // The operator knows the display file, not our temporary name.
-  auto failed = [&path](const Error& error) { return Error{path, error.reason}; };
+  // The operator knows the display file by the name it has in the directory (a link's
+  // own name, where the failure names the file it leads to).
+  auto failed = [&path](Error error) {
+    error.path = path;
+    return error;
+  };
   Result<ReplacementFile> file = beginReplacement(path, temporaryNameOf(fileNameOf(path)));
   if (!file) return failed(file.error());
-  if (Result<void> written = writeAll(*file, bytes); !written) return failed(written.error());
+  if (Result<void> written = writeToReplacement(*file, bytes); !written)
+    return failed(written.error());
   // Display files can always be made again: no sync.
   if (auto committed = commitReplacement(*file, /*durable=*/false); !committed) {
     return failed(committed.error());
@@ -234,7 +237,9 @@ bool isUsableLevelName(std::string_view level) {
 Result<DisplayFileNames> displayFileNames(const AreaSpec& spec, std::string_view level) {
   const std::string stem = std::string(spec.outputPrefix) + std::string(level);
   DisplayFileNames names{stem + std::string(kColourExtension), stem + std::string(kPlainExtension)};
-  if (!isUsableLevelName(level) || !isSafeFileName(names.colour) || !isSafeFileName(names.plain)) {
+  // The prefix and the extensions are fixed names: a usable level keeps both in the
+  // display directory.
+  if (!isUsableLevelName(level)) {
     return Error{stem, "the level cannot be used in a file name"};
   }
   return names;
@@ -251,7 +256,7 @@ Result<std::vector<Warning>> writeDisplayFiles(const AreaSpec& spec, DirectoryLi
     const std::string& name = colour ? names->colour : names->plain;
     Result<void> written =
         replaceFile(listing, name, renderDisplayFile(spec, menuTitle, rows, colour));
-    if (!written) failures.push_back(Warning{written.error().path, written.error().reason});
+    if (!written) failures.push_back(warningOf(written.error()));
   }
   return failures;
 }

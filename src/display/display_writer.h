@@ -37,8 +37,7 @@ struct DisplayFileNames {
 };
 
 // The display file names of `level` in the area. Fails, naming the file stem, when the
-// level text cannot be part of a file name (isUsableLevelName) or the names would
-// leave the display directory.
+// level text cannot be part of a file name (isUsableLevelName).
 Result<DisplayFileNames> displayFileNames(const AreaSpec& spec, std::string_view level);
 
 // Writes the level's .CLR, then its .BBS, into the directory of `listing` (read once

@@ -243,15 +243,23 @@ TEST(DisplayWriter, LevelsDifferingInCaseShareTheirFilesInOneRun) {
 }
 
 // The longest names a file system takes still get a temporary file of their own.
+// Up to the file systems' 255 bytes of a name; over old files the temporary name is
+// used too, which must stay as short.
 TEST(DisplayWriter, LongestLevelTextsAreWritten) {
   for (std::size_t length : {240u, 244u, 248u}) {
-    SCOPED_TRACE(length);
-    ScratchDir dir;
-    const std::string level(length, '1');
-    const auto result = writeInto(sysop(), dir.path, level, "Night Owl BBS Sysop Menu", {});
-    EXPECT_TRUE(result.failures.empty());
-    EXPECT_EQ(namesIn(dir.path),
-              (std::set<std::string>{"SOP" + level + ".BBS", "SOP" + level + ".CLR"}));
+    for (bool overOldFiles : {false, true}) {
+      SCOPED_TRACE(std::to_string(length) + (overOldFiles ? " over old files" : " new"));
+      ScratchDir dir;
+      const std::string level(length, '1');
+      const std::set<std::string> names = {"SOP" + level + ".BBS", "SOP" + level + ".CLR"};
+      if (overOldFiles) {
+        for (const std::string& name : names) writeBytes(dir.file(name), "old");
+      }
+      const auto result = writeInto(sysop(), dir.path, level, "Night Owl BBS Sysop Menu", {});
+      EXPECT_TRUE(result.failures.empty());
+      EXPECT_EQ(namesIn(dir.path), names);
+      for (const std::string& name : names) EXPECT_NE(readBytes(dir.file(name)), "old") << name;
+    }
   }
 }
 

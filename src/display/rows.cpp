@@ -9,11 +9,6 @@ namespace {
 
 constexpr char kDotLeader = '.';
 
-// Empty texts and the filler hold a place in the pairing but show nothing.
-bool isBlankEntry(const MenuEntry& entry) {
-  return entry.text.empty() || entry.text == FILLER_MARK;
-}
-
 // The text a command cell shows: what fits of the entry's text.
 std::string_view commandCellText(const MenuEntry& entry, const AreaSpec& spec) {
   return std::string_view(entry.text).substr(0, static_cast<std::size_t>(spec.cellTextWidth));
@@ -55,6 +50,10 @@ std::vector<DisplayRow> rowsOf(const std::vector<MenuEntry>& entries, std::strin
 }
 
 }  // namespace
+
+bool isBlankEntry(const MenuEntry& entry) {
+  return entry.text.empty() || entry.text == FILLER_MARK;
+}
 
 // Selects the entries that `level` may use and pairs them, first with second, third with
 // fourth; a pair whose left cell shows nothing gives no row.

@@ -24,6 +24,10 @@ struct RowSources {
   std::size_t right = kNoEntry;
 };
 
+// True for an entry that holds a place in the pairing but shows nothing: an empty text
+// or the filler.
+bool isBlankEntry(const MenuEntry& entry);
+
 // The entries behind each row that `level` gets in the area (command or Doors rows, as
 // `spec.isDoorArea` says): row k of buildCommandRows/buildDoorRows is made of entries
 // left and right of element k.

@@ -14,11 +14,14 @@
 
 namespace pw {
 
-// The host's separator between a directory and a file name.
+// The host's separator between a directory and a file name, and every character the
+// host takes as one (Windows takes '/' too).
 #ifdef _WIN32
 inline constexpr char kPathSeparator = '\\';
+inline constexpr std::string_view kPathSeparators = "\\/";
 #else
 inline constexpr char kPathSeparator = '/';
+inline constexpr std::string_view kPathSeparators = "/";
 #endif
 
 // True when `path` names an existing directory (a link to one counts). False for "".
@@ -35,6 +38,16 @@ std::string_view fileNameOf(std::string_view path);
 
 // `path` without one trailing host separator (a separator before it stays).
 std::string removeTrailingSeparator(std::string path);
+
+// True when `path` names its place without the current directory: on POSIX it starts
+// with '/'; on Windows it is a drive path ("C:\x"), a path from the root of the current
+// drive ("\x") or a share ("\\server\share\x"). "C:x", from drive C's own current
+// directory, is not.
+bool isAbsolutePath(std::string_view path);
+
+// `path` as a program running in `dir` takes it: an absolute path, or one that names
+// its drive ("C:x"), as it stands; any other `dir` + the separator + `path`.
+std::string pathFromDirectory(std::string_view dir, std::string_view path);
 
 // The path under which the fixed file `name` is found in `dir`: the exact name when
 // that entry exists, else the entry whose name matches ignoring ASCII case, else the
@@ -74,13 +87,27 @@ struct InputFile {
   ~InputFile();
 };
 
-// Opens `path` for reading. Fails (file missing, a directory, access refused) with the
-// path and the system's reason.
+// Opens `path` for reading. Fails with the path, the system's reason and its kind:
+// notFound, isDirectory, accessRefused, inUse or other.
 Result<InputFile> openForReading(const std::string& path);
 
 // Reads up to `size` bytes into `buffer`, retrying on interruption. Returns the count
 // read (0 at the end of the file); fails with the file's path and the system's reason.
 Result<std::size_t> readSome(InputFile& file, char* buffer, std::size_t size);
+
+// The bytes of a file read from its start, up to a limit.
+struct FileBytes {
+  std::string bytes;
+  bool truncated = false;  // the file holds more than the limit; `bytes` is its first part
+};
+
+// Reads `path` whole, or its first `limit` bytes when it is longer. Fails as
+// openForReading does, or with the reason a read failed.
+Result<FileBytes> readFileUpTo(const std::string& path, std::size_t limit);
+
+// The time `path` (a link's target) was last written, in nanoseconds since 1970. Fails
+// with the kind and the system's reason when it cannot be asked (notFound above all).
+Result<std::int64_t> modificationTime(const std::string& path);
 
 // What identifies a file's content as it was read: the file itself, its size and its
 // time of last change. Another program's save changes at least one of them.
@@ -103,7 +130,7 @@ struct ReplacementFile {
   std::string tempPath;
   bool committed = false;
   std::optional<FileStamp> source;  // the final file as it was read, when it must not have changed
-  bool unnamed = false;             // a new file written without a name, linked in at the commit
+  int hostForm = 0;  // how the host made the new file; 0 a temporary file under `tempPath`
 
   ReplacementFile() = default;
   ReplacementFile(const ReplacementFile&) = delete;
@@ -126,7 +153,7 @@ Result<ReplacementFile> beginReplacement(const std::string& finalPath, std::stri
 // Writes all of `bytes` to the temporary file (short writes and interruptions handled).
 // Fails with the replaced file's path and the system's reason (ENOSPC, EIO, ...); the
 // temporary file is then already removed and the replacement cannot be committed.
-Result<void> writeAll(ReplacementFile& file, std::string_view bytes);
+Result<void> writeToReplacement(ReplacementFile& file, std::string_view bytes);
 
 // Asks the system to start writing the temporary file's bytes so far to disk, without
 // waiting, so that a durable commit's sync finds little left to do. Only a hint: it

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "platform/file_system.h"
+#include "platform/file_system_host.h"
 
 namespace pw {
 
@@ -21,34 +22,24 @@ namespace {
 // Where this process's descriptors have names: an unnamed file is linked in through it.
 constexpr const char* kOwnDescriptors = "/proc/self/fd";
 
+// A new file written without a name, linked in at the commit (ReplacementFile::hostForm).
+// `tempPath` is then only the name it falls back to, which is not ours to remove.
+constexpr int kUnnamedFile = 1;
+
+ErrorKind kindOf(int e) {
+  if (e == ENOENT || e == ENOTDIR) return ErrorKind::notFound;
+  if (e == EACCES || e == EPERM || e == EROFS) return ErrorKind::accessRefused;
+  if (e == ENOSPC || e == EDQUOT) return ErrorKind::noSpace;
+  if (e == EBUSY || e == ETXTBSY) return ErrorKind::inUse;
+  return e == EISDIR ? ErrorKind::isDirectory : ErrorKind::other;
+}
+
 Error systemError(const std::string& path, int errorNumber) {
-  return Error{path, std::strerror(errorNumber)};
+  return Error{path, std::strerror(errorNumber), kindOf(errorNumber)};
 }
 
 int fdOf(NativeHandle handle) {
   return static_cast<int>(handle);
-}
-
-char asciiLower(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool equalIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (asciiLower(a[i]) != asciiLower(b[i])) return false;
-  }
-  return true;
-}
-
-// The path of the first listed name (names in byte order) that matches `name` ignoring
-// ASCII case, if any.
-std::optional<std::string> matchIgnoringCase(const DirectoryListing& listing,
-                                             std::string_view name) {
-  for (const std::string& entryName : listing.names) {
-    if (equalIgnoringAsciiCase(entryName, name)) return joinPath(listing.dir, entryName);
-  }
-  return std::nullopt;
 }
 
 bool entryExists(const std::string& path) {
@@ -63,12 +54,6 @@ std::string directoryOf(const std::string& path) {
   if (slash == std::string::npos) return ".";
   if (slash == 0) return std::string(1, kPathSeparator);
   return path.substr(0, slash);
-}
-
-std::string siblingPath(const std::string& path, std::string_view name) {
-  const std::size_t slash = path.rfind(kPathSeparator);
-  if (slash == std::string::npos) return std::string(name);
-  return path.substr(0, slash + 1) + std::string(name);
 }
 
 // The file a replacement of `path` must write: `path` itself, or for a symbolic link
@@ -86,7 +71,7 @@ std::string replacementTarget(const std::string& path, const struct stat& st) {
   if (length <= 0 || static_cast<std::size_t>(length) >= sizeof link) return path;
   std::string target(link, static_cast<std::size_t>(length));
   if (target.front() == kPathSeparator) return target;
-  return siblingPath(path, target);
+  return host::siblingPath(path, target);
 }
 
 Committed replacedButNotSynced(const std::string& path, int errorNumber) {
@@ -100,28 +85,9 @@ FileStamp stampOf(const struct stat& st) {
                        static_cast<std::int64_t>(st.st_mtim.tv_nsec)};
 }
 
-// Closes and removes the temporary file of an unfinished replacement (an unnamed one
-// goes with its descriptor).
-void abandon(ReplacementFile& file) {
-  if (file.handle != kNoHandle) {
-    ::close(fdOf(file.handle));
-    file.handle = kNoHandle;
-  }
-  if (file.unnamed) {
-    file.tempPath.clear();
-    return;
-  }
-  if (!file.committed && !file.tempPath.empty()) {
-    ::unlink(file.tempPath.c_str());
-    file.tempPath.clear();
-  }
-}
-
 // Gives up the replacement after a failed step; the error names the replaced file.
 Error failReplacement(ReplacementFile& file, int errorNumber) {
-  Error error = systemError(file.finalPath, errorNumber);
-  abandon(file);
-  return error;
+  return host::failReplacement(file, systemError(file.finalPath, errorNumber));
 }
 
 // Syncs the directory that holds `path`, so a rename or link in it survives a crash.
@@ -140,8 +106,7 @@ std::optional<int> syncDirectoryOf(const std::string& path) {
 // The new content stands under the final name: the replacement is committed, and with
 // `durable` the directory synced so the new name survives a crash.
 Committed finishCommit(ReplacementFile& file, bool durable) {
-  file.committed = true;
-  file.tempPath.clear();
+  host::markCommitted(file);
   if (durable) {
     if (std::optional<int> failed = syncDirectoryOf(file.finalPath)) {
       return replacedButNotSynced(file.finalPath, *failed);
@@ -180,39 +145,24 @@ Result<Committed> commitUnnamed(ReplacementFile& file, int tempFd, bool durable)
 
 }  // namespace
 
-bool isDirectory(const std::string& path) {
+host::EntryType host::entryTypeOf(const std::string& path) {
   struct stat st {};
-  return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  if (path.empty() || ::stat(path.c_str(), &st) != 0) return EntryType::missing;
+  return S_ISDIR(st.st_mode) ? EntryType::directory : EntryType::file;
 }
 
-bool isFile(const std::string& path) {
-  struct stat st {};
-  return !path.empty() && ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+void host::closeNative(NativeHandle handle) {
+  ::close(fdOf(handle));
 }
 
-std::string joinPath(std::string_view dir, std::string_view name) {
-  std::string path;
-  path.reserve(dir.size() + 1 + name.size());
-  path.append(dir);
-  path.push_back(kPathSeparator);
-  path.append(name);
-  return path;
-}
-
-std::string_view fileNameOf(std::string_view path) {
-  const std::size_t slash = path.rfind(kPathSeparator);
-  return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
-
-std::string removeTrailingSeparator(std::string path) {
-  if (!path.empty() && path.back() == kPathSeparator) path.pop_back();
-  return path;
+Error host::notOpen(const std::string& path) {
+  return systemError(path, EBADF);
 }
 
 std::string findFile(const std::string& dir, std::string_view name) {
   const std::string exact = joinPath(dir, name);
   if (entryExists(exact)) return exact;
-  return matchIgnoringCase(listDirectory(dir), name).value_or(exact);
+  return findListedFile(listDirectory(dir), name);
 }
 
 DirectoryListing listDirectory(const std::string& dir) {
@@ -226,34 +176,6 @@ DirectoryListing listDirectory(const std::string& dir) {
   ::closedir(stream);
   std::sort(listing.names.begin(), listing.names.end());
   return listing;
-}
-
-std::string findListedFile(const DirectoryListing& listing, std::string_view name) {
-  const std::string exact = joinPath(listing.dir, name);
-  if (std::binary_search(listing.names.begin(), listing.names.end(), name)) return exact;
-  return matchIgnoringCase(listing, name).value_or(exact);
-}
-
-void addListedName(DirectoryListing& listing, std::string_view name) {
-  std::vector<std::string>& names = listing.names;
-  const auto place = std::lower_bound(names.begin(), names.end(), name);
-  if (place == names.end() || *place != name) names.insert(place, std::string(name));
-}
-
-InputFile::InputFile(InputFile&& other) noexcept
-    : handle(std::exchange(other.handle, kNoHandle)), path(std::move(other.path)) {}
-
-InputFile& InputFile::operator=(InputFile&& other) noexcept {
-  if (this != &other) {
-    if (handle != kNoHandle) ::close(fdOf(handle));
-    handle = std::exchange(other.handle, kNoHandle);
-    path = std::move(other.path);
-  }
-  return *this;
-}
-
-InputFile::~InputFile() {
-  if (handle != kNoHandle) ::close(fdOf(handle));
 }
 
 Result<InputFile> openForReading(const std::string& path) {
@@ -272,6 +194,12 @@ Result<InputFile> openForReading(const std::string& path) {
   return file;
 }
 
+Result<std::int64_t> modificationTime(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return systemError(path, errno);
+  return stampOf(st).modifiedNs;
+}
+
 Result<std::size_t> readSome(InputFile& file, char* buffer, std::size_t size) {
   for (;;) {
     const ssize_t count = ::read(fdOf(file.handle), buffer, size);
@@ -279,31 +207,6 @@ Result<std::size_t> readSome(InputFile& file, char* buffer, std::size_t size) {
     if (errno == EINTR) continue;
     return systemError(file.path, errno);
   }
-}
-
-ReplacementFile::ReplacementFile(ReplacementFile&& other) noexcept
-    : handle(std::exchange(other.handle, kNoHandle)),
-      finalPath(std::move(other.finalPath)),
-      tempPath(std::exchange(other.tempPath, std::string())),
-      committed(other.committed),
-      source(other.source),
-      unnamed(std::exchange(other.unnamed, false)) {}
-
-ReplacementFile& ReplacementFile::operator=(ReplacementFile&& other) noexcept {
-  if (this != &other) {
-    abandon(*this);
-    handle = std::exchange(other.handle, kNoHandle);
-    finalPath = std::move(other.finalPath);
-    tempPath = std::exchange(other.tempPath, std::string());
-    committed = other.committed;
-    source = other.source;
-    unnamed = std::exchange(other.unnamed, false);
-  }
-  return *this;
-}
-
-ReplacementFile::~ReplacementFile() {
-  abandon(*this);
 }
 
 Result<ReplacementFile> beginReplacement(const std::string& finalPath, std::string_view tempName,
@@ -322,7 +225,7 @@ Result<ReplacementFile> beginReplacement(const std::string& finalPath, std::stri
   if (file.finalPath != finalPath) {
     missing = ::lstat(file.finalPath.c_str(), &existing) != 0 && errno == ENOENT;
   }
-  const std::string tempPath = siblingPath(file.finalPath, tempName);
+  const std::string tempPath = host::siblingPath(file.finalPath, tempName);
 #ifdef O_TMPFILE
   // Whether this process's descriptors can be linked by name does not change while it runs.
   static const bool canLinkUnnamed = ::access(kOwnDescriptors, X_OK) == 0;
@@ -334,7 +237,7 @@ Result<ReplacementFile> beginReplacement(const std::string& finalPath, std::stri
     if (fd >= 0) {
       file.handle = fd;
       file.tempPath = tempPath;
-      file.unnamed = true;
+      file.hostForm = kUnnamedFile;
       return file;
     }
     // A file system without unnamed files says so with one of these; then a named
@@ -354,20 +257,12 @@ Result<ReplacementFile> beginReplacement(const std::string& finalPath, std::stri
   return file;
 }
 
-Result<void> writeAll(ReplacementFile& file, std::string_view bytes) {
-  if (file.handle == kNoHandle) return systemError(file.finalPath, EBADF);
-  const char* next = bytes.data();
-  std::size_t left = bytes.size();
-  while (left > 0) {
-    const ssize_t count = ::write(fdOf(file.handle), next, left);
-    if (count < 0) {
-      if (errno == EINTR) continue;
-      return failReplacement(file, errno);
-    }
-    next += count;
-    left -= static_cast<std::size_t>(count);
+Result<std::size_t> host::writeSome(ReplacementFile& file, std::string_view bytes) {
+  for (;;) {
+    const ssize_t count = ::write(fdOf(file.handle), bytes.data(), bytes.size());
+    if (count >= 0) return static_cast<std::size_t>(count);
+    if (errno != EINTR) return systemError(file.finalPath, errno);
   }
-  return {};
 }
 
 void startWriteback(ReplacementFile& file) {
@@ -379,11 +274,11 @@ void startWriteback(ReplacementFile& file) {
 }
 
 Result<Committed> commitReplacement(ReplacementFile& file, bool durable) {
-  if (file.handle == kNoHandle || file.committed) return systemError(file.finalPath, EBADF);
+  if (file.handle == kNoHandle || file.committed) return host::notOpen(file.finalPath);
   const int tempFd = fdOf(file.handle);
   struct stat old {};
   // A new file has no old one whose owner and mode it should take.
-  if (!file.unnamed && ::stat(file.finalPath.c_str(), &old) == 0) {
+  if (file.hostForm != kUnnamedFile && ::stat(file.finalPath.c_str(), &old) == 0) {
     // Only calls that change something: a run replaces a thousand files.
     struct stat fresh {};
     if (::fstat(tempFd, &fresh) != 0) return failReplacement(file, errno);
@@ -401,7 +296,7 @@ Result<Committed> commitReplacement(ReplacementFile& file, bool durable) {
   // A failed fsync is final: the kernel may have dropped the unwritten pages, so a
   // retry could report success for data that is gone.
   if (durable && ::fsync(tempFd) != 0) return failReplacement(file, errno);
-  if (file.unnamed) return commitUnnamed(file, tempFd, durable);
+  if (file.hostForm == kUnnamedFile) return commitUnnamed(file, tempFd, durable);
   file.handle = kNoHandle;
   if (::close(tempFd) != 0) return failReplacement(file, errno);
   if (file.source) {
@@ -409,7 +304,7 @@ Result<Committed> commitReplacement(ReplacementFile& file, bool durable) {
     // content is newer than ours, so it stays.
     struct stat now {};
     if (::stat(file.finalPath.c_str(), &now) != 0 || !(stampOf(now) == *file.source)) {
-      abandon(file);
+      host::abandon(file);
       return Committed{false, std::nullopt};
     }
   }
@@ -417,26 +312,6 @@ Result<Committed> commitReplacement(ReplacementFile& file, bool durable) {
     return failReplacement(file, errno);
   }
   return finishCommit(file, durable);
-}
-
-DirectoryLock::DirectoryLock(DirectoryLock&& other) noexcept
-    : handle(std::exchange(other.handle, kNoHandle)),
-      path(std::move(other.path)),
-      busy(other.busy) {}
-
-DirectoryLock& DirectoryLock::operator=(DirectoryLock&& other) noexcept {
-  if (this != &other) {
-    if (handle != kNoHandle) ::close(fdOf(handle));
-    handle = std::exchange(other.handle, kNoHandle);
-    path = std::move(other.path);
-    busy = other.busy;
-  }
-  return *this;
-}
-
-DirectoryLock::~DirectoryLock() {
-  // Closing the lock file's only descriptor drops the lock.
-  if (handle != kNoHandle) ::close(fdOf(handle));
 }
 
 Result<DirectoryLock> tryLockDirectory(const std::string& dir, const DirectoryLock* held) {

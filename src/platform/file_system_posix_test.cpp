@@ -115,6 +115,45 @@ TEST(FileSystem, OpenForReadingFailures) {
   EXPECT_EQ(directory.error().path, dir.path);
 }
 
+// The kinds of the failures to read an unreadable file and to replace a file in a
+// read-only directory. Root is refused neither, so as root they are asked in a child
+// that runs as nobody.
+std::pair<ErrorKind, ErrorKind> refusedKinds(const ScratchDir& dir) {
+  auto ask = [&dir] {
+    Result<InputFile> opened = openForReading(dir.file("secret"));
+    Result<ReplacementFile> replaced = beginReplacement(dir.file("ro/A.DAT"), "A.NEW");
+    return std::pair{opened ? ErrorKind::other : opened.error().kind,
+                     replaced ? ErrorKind::other : replaced.error().kind};
+  };
+  if (!runningAsRoot()) return ask();
+  constexpr int kNobody = 65534;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(255);
+    const auto [read, replace] = ask();
+    ::_exit(static_cast<int>(read) * 16 + static_cast<int>(replace));
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 255;
+  return {static_cast<ErrorKind>(code / 16), static_cast<ErrorKind>(code % 16)};
+}
+
+TEST(FileSystemErrors, RefusedAccessIsItsOwnKind) {
+  ScratchDir dir;
+  // The scratch directory must let nobody in to be refused only where meant.
+  ASSERT_EQ(::chmod(dir.path.c_str(), 0755), 0);
+  writeBytes(dir.file("secret"), "x");
+  ASSERT_EQ(::chmod(dir.file("secret").c_str(), 0), 0);
+  std::filesystem::create_directory(dir.file("ro"));
+  writeBytes(dir.file("ro/A.DAT"), "old");
+  ASSERT_EQ(::chmod(dir.file("ro").c_str(), 0555), 0);
+  const auto [read, replace] = refusedKinds(dir);
+  EXPECT_EQ(read, ErrorKind::accessRefused);
+  EXPECT_EQ(replace, ErrorKind::accessRefused);
+  EXPECT_EQ(readBytes(dir.file("ro/A.DAT")), "old");
+}
+
 TEST(FileSystem, ReadSomeReadsToEnd) {
   ScratchDir dir;
   writeBytes(dir.file("f"), "hello");
@@ -134,7 +173,7 @@ TEST(FileSystem, ReadSomeReadsToEnd) {
 Result<void> replace(const std::string& path, std::string_view tempName, std::string_view content) {
   Result<ReplacementFile> file = beginReplacement(path, tempName);
   if (!file) return file.error();
-  if (Result<void> written = writeAll(*file, content); !written) return written;
+  if (Result<void> written = writeToReplacement(*file, content); !written) return written;
   auto committed = commitReplacement(*file, true);
   if (!committed) return committed.error();
   if (!committed->replaced) return Error{path, "not replaced"};
@@ -248,7 +287,7 @@ TEST(FileSystem, WriteFailureRemovesTemp) {
   Result<void> written;
   {
     FileSizeLimit limit(4);
-    written = writeAll(*file, "more than four bytes");
+    written = writeToReplacement(*file, "more than four bytes");
   }
   ASSERT_FALSE(written);
   EXPECT_EQ(written.error().path, dir.file("A.DAT"));
@@ -263,7 +302,7 @@ TEST(FileSystem, UncommittedReplacementIsRemoved) {
   {
     Result<ReplacementFile> file = beginReplacement(dir.file("A.DAT"), "A.NEW");
     ASSERT_TRUE(file);
-    ASSERT_TRUE(writeAll(*file, "half"));
+    ASSERT_TRUE(writeToReplacement(*file, "half"));
     EXPECT_TRUE(exists(dir.file("A.NEW")));
   }
   EXPECT_FALSE(exists(dir.file("A.NEW")));
@@ -304,7 +343,7 @@ TEST(FileSystem, ReplacementFromASourceSkipsAFileChangedMeanwhile) {
     ASSERT_TRUE(source);
     Result<ReplacementFile> file = beginReplacement(dir.file("A.DAT"), "A.NEW", &*source);
     ASSERT_TRUE(file);
-    ASSERT_TRUE(writeAll(*file, "cleaned"));
+    ASSERT_TRUE(writeToReplacement(*file, "cleaned"));
     c.change(dir);
     Result<Committed> committed = commitReplacement(*file, true);
     ASSERT_TRUE(committed);
@@ -381,7 +420,7 @@ TEST(FileSystem, NewFilesAppearWholeOrNotAtAll) {
   {
     Result<ReplacementFile> file = beginReplacement(dir.file("N.DAT"), "N.NEW");
     ASSERT_TRUE(file);
-    ASSERT_TRUE(writeAll(*file, "half"));
+    ASSERT_TRUE(writeToReplacement(*file, "half"));
     EXPECT_FALSE(exists(dir.file("N.DAT"))) << "visible before it is whole";
   }
   EXPECT_EQ(std::filesystem::directory_iterator(dir.path), std::filesystem::directory_iterator())
@@ -389,7 +428,7 @@ TEST(FileSystem, NewFilesAppearWholeOrNotAtAll) {
 
   Result<ReplacementFile> file = beginReplacement(dir.file("N.DAT"), "N.NEW");
   ASSERT_TRUE(file);
-  ASSERT_TRUE(writeAll(*file, "ours"));
+  ASSERT_TRUE(writeToReplacement(*file, "ours"));
   writeBytes(dir.file("N.DAT"), "made meanwhile");
   Result<Committed> committed = commitReplacement(*file, true);
   ASSERT_TRUE(committed);

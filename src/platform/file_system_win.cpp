@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/file_system.h"
+#include "platform/file_system_host.h"
 
 namespace pw {
 
@@ -24,6 +25,10 @@ constexpr std::size_t kLongPathFrom = MAX_PATH - 12;
 constexpr int kInUseTries = 11;
 constexpr DWORD kInUseWaitMs = 100;
 constexpr const char* kInUseReason = "it is in use by another program";
+// ERROR_DIRECTORY_NOT_SUPPORTED, which older headers lack.
+constexpr DWORD kDirectoryNotSupported = 336;
+// Windows has no text of its own for a directory opened as a file; POSIX's words.
+constexpr const char* kIsDirectoryReason = "Is a directory";
 
 // Characters Windows does not take in a file name; ':' would name a stream of a file.
 constexpr std::string_view kForbiddenInName = "<>:\"|?*";
@@ -34,10 +39,6 @@ HANDLE asHandle(NativeHandle handle) {
 
 NativeHandle asNative(HANDLE handle) {
   return reinterpret_cast<NativeHandle>(handle);
-}
-
-bool isSeparator(char c) {
-  return c == '\\' || c == '/';
 }
 
 bool isSeparator(wchar_t c) {
@@ -66,18 +67,6 @@ std::string fromWide(std::wstring_view wide) {
   ::WideCharToMultiByte(kNameCodePage, WC_NO_BEST_FIT_CHARS, wide.data(), size, text.data(), count,
                         "?", nullptr);
   return text;
-}
-
-char asciiLower(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool equalIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (asciiLower(a[i]) != asciiLower(b[i])) return false;
-  }
-  return true;
 }
 
 // "\\server\share" without a directory after it: the share's root.
@@ -134,8 +123,33 @@ std::string reasonText(DWORD code) {
   return fromWide(message);
 }
 
+// The codes of each kind; any other is ErrorKind::other. A name that cannot be (a bad
+// character, ERROR_DIRECTORY for a file on the way) is not found, as on POSIX.
+constexpr struct {
+  ErrorKind kind;
+  DWORD codes[7];
+} kKindCodes[] = {
+    {ErrorKind::notFound,
+     {ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND, ERROR_INVALID_DRIVE, ERROR_BAD_NETPATH,
+      ERROR_BAD_NET_NAME, ERROR_INVALID_NAME, ERROR_DIRECTORY}},
+    {ErrorKind::inUse, {ERROR_SHARING_VIOLATION, ERROR_LOCK_VIOLATION}},
+    {ErrorKind::accessRefused, {ERROR_ACCESS_DENIED, ERROR_WRITE_PROTECT}},
+    {ErrorKind::noSpace, {ERROR_DISK_FULL, ERROR_HANDLE_DISK_FULL}},
+    {ErrorKind::isDirectory, {kDirectoryNotSupported}},
+};
+
+ErrorKind kindOf(DWORD code) {
+  for (const auto& entry : kKindCodes) {
+    // Unused places hold 0, ERROR_SUCCESS, which is no failure.
+    for (DWORD listed : entry.codes) {
+      if (listed != ERROR_SUCCESS && listed == code) return entry.kind;
+    }
+  }
+  return ErrorKind::other;
+}
+
 Error systemError(const std::string& path, DWORD code) {
-  return Error{path, reasonText(code)};
+  return Error{path, reasonText(code), kindOf(code)};
 }
 
 // The attributes of what `path` leads to (a link's target), or nullopt when nothing
@@ -157,48 +171,13 @@ std::optional<DWORD> attributesOf(const std::string& path) {
   return info.dwFileAttributes;
 }
 
-std::size_t lastSeparator(std::string_view path) {
-  const std::size_t at = path.find_last_of("\\/");
-  return at;
-}
-
-std::string siblingPath(const std::string& path, std::string_view name) {
-  const std::size_t at = lastSeparator(path);
-  if (at == std::string::npos) return std::string(name);
-  return path.substr(0, at + 1) + std::string(name);
-}
-
 // A name with a character Windows refuses, or a ':' that would reach a stream.
 bool hasForbiddenCharacter(std::string_view name) {
   return name.find_first_of(kForbiddenInName) != std::string_view::npos;
 }
 
-void closeHandle(NativeHandle& handle) {
-  if (handle != kNoHandle) {
-    ::CloseHandle(asHandle(handle));
-    handle = kNoHandle;
-  }
-}
-
-void abandon(ReplacementFile& file) {
-  closeHandle(file.handle);
-  if (!file.committed && !file.tempPath.empty()) {
-    const std::wstring wide = systemPath(file.tempPath);
-    if (!wide.empty()) ::DeleteFileW(wide.c_str());
-    file.tempPath.clear();
-  }
-}
-
 Error failReplacement(ReplacementFile& file, DWORD code) {
-  Error error = systemError(file.finalPath, code);
-  abandon(file);
-  return error;
-}
-
-Error failReplacement(ReplacementFile& file, std::string reason) {
-  Error error{file.finalPath, std::move(reason)};
-  abandon(file);
-  return error;
+  return host::failReplacement(file, systemError(file.finalPath, code));
 }
 
 // The identity, size and time of last change of the open file `handle`.
@@ -247,33 +226,10 @@ constexpr DWORD kKeptAttributes =
 
 }  // namespace
 
-bool isDirectory(const std::string& path) {
+host::EntryType host::entryTypeOf(const std::string& path) {
   const std::optional<DWORD> attributes = attributesOf(path);
-  return attributes && (*attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
-
-bool isFile(const std::string& path) {
-  const std::optional<DWORD> attributes = attributesOf(path);
-  return attributes && (*attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
-}
-
-std::string joinPath(std::string_view dir, std::string_view name) {
-  std::string path;
-  path.reserve(dir.size() + 1 + name.size());
-  path.append(dir);
-  path.push_back(kPathSeparator);
-  path.append(name);
-  return path;
-}
-
-std::string_view fileNameOf(std::string_view path) {
-  const std::size_t at = lastSeparator(path);
-  return at == std::string_view::npos ? path : path.substr(at + 1);
-}
-
-std::string removeTrailingSeparator(std::string path) {
-  if (!path.empty() && isSeparator(path.back())) path.pop_back();
-  return path;
+  if (!attributes) return EntryType::missing;
+  return (*attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? EntryType::directory : EntryType::file;
 }
 
 // Windows itself matches names ignoring case, as the BBS does: the exact name is found
@@ -298,57 +254,43 @@ DirectoryListing listDirectory(const std::string& dir) {
   return listing;
 }
 
-// The listed name is taken when one matches ignoring case, so that the listing, which
-// the caller keeps up to date, holds each file once; the system would find the file
-// under either name.
-std::string findListedFile(const DirectoryListing& listing, std::string_view name) {
-  for (const std::string& entryName : listing.names) {
-    if (equalIgnoringAsciiCase(entryName, name)) return joinPath(listing.dir, entryName);
-  }
-  return joinPath(listing.dir, name);
-}
-
-void addListedName(DirectoryListing& listing, std::string_view name) {
-  std::vector<std::string>& names = listing.names;
-  const auto place = std::lower_bound(names.begin(), names.end(), name);
-  if (place == names.end() || *place != name) names.insert(place, std::string(name));
-}
-
-InputFile::InputFile(InputFile&& other) noexcept
-    : handle(std::exchange(other.handle, kNoHandle)), path(std::move(other.path)) {}
-
-InputFile& InputFile::operator=(InputFile&& other) noexcept {
-  if (this != &other) {
-    closeHandle(handle);
-    handle = std::exchange(other.handle, kNoHandle);
-    path = std::move(other.path);
-  }
-  return *this;
-}
-
-InputFile::~InputFile() {
-  closeHandle(handle);
-}
-
 Result<InputFile> openForReading(const std::string& path) {
   const std::wstring wide = systemPath(path);
   if (wide.empty() || hasForbiddenCharacter(fileNameOf(path))) {
     return systemError(path, ERROR_INVALID_NAME);
   }
-  // Others may go on reading, writing, renaming or removing it meanwhile.
+  // Others may go on reading, writing, renaming or removing it meanwhile. Backup
+  // semantics open a directory too, so the handle itself tells that it is one, where
+  // a refusal would say only "access denied".
   const HANDLE handle = ::CreateFileW(
       wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) {
-    const DWORD code = ::GetLastError();
-    // A directory does not open as a file; say so rather than "access denied".
-    if (code == ERROR_ACCESS_DENIED && isDirectory(path)) return Error{path, "Is a directory"};
-    return systemError(path, code);
+      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN | FILE_FLAG_BACKUP_SEMANTICS,
+      nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return systemError(path, ::GetLastError());
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (::GetFileInformationByHandle(handle, &info) &&
+      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    ::CloseHandle(handle);
+    return Error{path, kIsDirectoryReason, ErrorKind::isDirectory};
   }
   InputFile file;
   file.handle = asNative(handle);
   file.path = path;
   return file;
+}
+
+Result<std::int64_t> modificationTime(const std::string& path) {
+  const std::wstring wide = systemPath(path);
+  if (wide.empty()) return systemError(path, ERROR_INVALID_NAME);
+  const HANDLE handle = ::CreateFileW(wide.c_str(), FILE_READ_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return systemError(path, ::GetLastError());
+  const std::optional<FileStamp> stamp = stampOf(handle);
+  const DWORD code = ::GetLastError();
+  ::CloseHandle(handle);
+  if (!stamp) return systemError(path, code);
+  return stamp->modifiedNs;
 }
 
 Result<std::size_t> readSome(InputFile& file, char* buffer, std::size_t size) {
@@ -363,29 +305,6 @@ Result<std::size_t> readSome(InputFile& file, char* buffer, std::size_t size) {
   return systemError(file.path, code);
 }
 
-ReplacementFile::ReplacementFile(ReplacementFile&& other) noexcept
-    : handle(std::exchange(other.handle, kNoHandle)),
-      finalPath(std::move(other.finalPath)),
-      tempPath(std::exchange(other.tempPath, std::string())),
-      committed(other.committed),
-      source(other.source) {}
-
-ReplacementFile& ReplacementFile::operator=(ReplacementFile&& other) noexcept {
-  if (this != &other) {
-    abandon(*this);
-    handle = std::exchange(other.handle, kNoHandle);
-    finalPath = std::move(other.finalPath);
-    tempPath = std::exchange(other.tempPath, std::string());
-    committed = other.committed;
-    source = other.source;
-  }
-  return *this;
-}
-
-ReplacementFile::~ReplacementFile() {
-  abandon(*this);
-}
-
 Result<ReplacementFile> beginReplacement(const std::string& finalPath, std::string_view tempName,
                                          const InputFile* source) {
   std::optional<FileStamp> sourceStamp;
@@ -397,7 +316,7 @@ Result<ReplacementFile> beginReplacement(const std::string& finalPath, std::stri
   if (hasForbiddenCharacter(fileNameOf(finalPath)) || hasForbiddenCharacter(tempName)) {
     return systemError(finalPath, ERROR_INVALID_NAME);
   }
-  const std::string tempPath = siblingPath(finalPath, tempName);
+  const std::string tempPath = host::siblingPath(finalPath, tempName);
   const std::wstring wide = systemPath(tempPath);
   if (wide.empty()) return systemError(finalPath, ERROR_INVALID_NAME);
   // CREATE_NEW after the removal: nothing left under the temporary name is written into.
@@ -413,30 +332,26 @@ Result<ReplacementFile> beginReplacement(const std::string& finalPath, std::stri
   return file;
 }
 
-Result<void> writeAll(ReplacementFile& file, std::string_view bytes) {
-  if (file.handle == kNoHandle) return systemError(file.finalPath, ERROR_INVALID_HANDLE);
-  const char* next = bytes.data();
-  std::size_t left = bytes.size();
-  while (left > 0) {
-    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(left, std::size_t{1} << 30));
-    DWORD count = 0;
-    if (!::WriteFile(asHandle(file.handle), next, chunk, &count, nullptr)) {
-      return failReplacement(file, ::GetLastError());
-    }
-    if (count == 0) return failReplacement(file, ERROR_WRITE_FAULT);
-    next += count;
-    left -= count;
+Error host::notOpen(const std::string& path) {
+  return systemError(path, ERROR_INVALID_HANDLE);
+}
+
+// A write that takes nothing fails, so that the caller's loop ends.
+Result<std::size_t> host::writeSome(ReplacementFile& file, std::string_view bytes) {
+  const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), std::size_t{1} << 30));
+  DWORD count = 0;
+  if (!::WriteFile(asHandle(file.handle), bytes.data(), chunk, &count, nullptr)) {
+    return systemError(file.finalPath, ::GetLastError());
   }
-  return {};
+  if (count == 0) return systemError(file.finalPath, ERROR_WRITE_FAULT);
+  return std::size_t{count};
 }
 
 // Windows has no call that starts writing back without waiting for it.
 void startWriteback(ReplacementFile& /*file*/) {}
 
 Result<Committed> commitReplacement(ReplacementFile& file, bool durable) {
-  if (file.handle == kNoHandle || file.committed) {
-    return systemError(file.finalPath, ERROR_INVALID_HANDLE);
-  }
+  if (file.handle == kNoHandle || file.committed) return host::notOpen(file.finalPath);
   const std::wstring finalWide = systemPath(file.finalPath);
   const std::wstring tempWide = systemPath(file.tempPath);
   if (durable && !::FlushFileBuffers(asHandle(file.handle))) {
@@ -452,7 +367,7 @@ Result<Committed> commitReplacement(ReplacementFile& file, bool durable) {
   if (file.source && stampOfPath(finalWide) != file.source) {
     // Another program (the BBS's own editor) saved the file meanwhile: its content is
     // newer than ours, so it stays.
-    abandon(file);
+    host::abandon(file);
     return Committed{false, std::nullopt};
   }
   // Write-through: the rename is on the disk when the call returns, where the POSIX
@@ -464,32 +379,11 @@ Result<Committed> commitReplacement(ReplacementFile& file, bool durable) {
     const bool inUse = code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION ||
                        (code == ERROR_ACCESS_DENIED && heldOpenByAnother(finalWide));
     if (!inUse) return failReplacement(file, code);
-    if (attempt == kInUseTries) return failReplacement(file, kInUseReason);
+    if (attempt == kInUseTries) return failReplacement(file, ERROR_SHARING_VIOLATION);
     ::Sleep(kInUseWaitMs);
   }
-  file.committed = true;
-  file.tempPath.clear();
+  host::markCommitted(file);
   return Committed{};
-}
-
-DirectoryLock::DirectoryLock(DirectoryLock&& other) noexcept
-    : handle(std::exchange(other.handle, kNoHandle)),
-      path(std::move(other.path)),
-      busy(other.busy) {}
-
-DirectoryLock& DirectoryLock::operator=(DirectoryLock&& other) noexcept {
-  if (this != &other) {
-    closeHandle(handle);
-    handle = std::exchange(other.handle, kNoHandle);
-    path = std::move(other.path);
-    busy = other.busy;
-  }
-  return *this;
-}
-
-DirectoryLock::~DirectoryLock() {
-  // Closing the lock file's handle drops the lock, as the end of the process does.
-  closeHandle(handle);
 }
 
 Result<DirectoryLock> tryLockDirectory(const std::string& dir, const DirectoryLock* held) {
@@ -525,6 +419,10 @@ Result<DirectoryLock> tryLockDirectory(const std::string& dir, const DirectoryLo
   }
   lock.handle = asNative(handle);
   return lock;
+}
+
+void host::closeNative(NativeHandle handle) {
+  ::CloseHandle(asHandle(handle));
 }
 
 void removeFileIfPresent(const std::string& path) {

@@ -53,7 +53,7 @@ std::optional<Error> replace(const std::string& path, std::string_view tempName,
                              std::string_view content) {
   Result<ReplacementFile> file = beginReplacement(path, tempName);
   if (!file) return file.error();
-  if (Result<void> written = writeAll(*file, content); !written) return written.error();
+  if (Result<void> written = writeToReplacement(*file, content); !written) return written.error();
   Result<Committed> committed = commitReplacement(*file, true);
   if (!committed) return committed.error();
   if (!committed->replaced) return Error{path, "not replaced"};
@@ -173,6 +173,56 @@ TEST(WinFileSystem, PathsPastMaxPath) {
   EXPECT_EQ(readAll(file), "20\r\n");
 }
 
+// A share whose long names take the \\?\UNC\ form.
+TEST(WinFileSystem, SharePathsPastMaxPath) {
+  WineShare share;
+  if (share.path.empty()) GTEST_SKIP() << "a share of the test's own is made only under Wine";
+  std::string deep = share.path;
+  fs::path deepDir = share.dir;
+  const std::string component(60, 'd');
+  for (int i = 0; i < 5; ++i) {
+    deep += "\\" + component;
+    deepDir /= component;
+    ASSERT_TRUE(::CreateDirectoryW(deepDir.c_str(), nullptr)) << ::GetLastError();
+  }
+  ASSERT_GT(deep.size(), static_cast<std::size_t>(MAX_PATH));
+  EXPECT_TRUE(isDirectory(deep));
+  const std::string file = joinPath(deep, "DAILYLMT.DAT");
+  EXPECT_FALSE(replace(file, "DAILYLMT.NEW", "10\r\n"));
+  EXPECT_TRUE(isFile(file));
+  EXPECT_EQ(readAll(file), "10\r\n");
+  EXPECT_EQ(listDirectory(deep).names, std::vector<std::string>{"DAILYLMT.DAT"});
+  EXPECT_NE(::GetFileAttributesW((deepDir / "DAILYLMT.DAT").c_str()), INVALID_FILE_ATTRIBUTES)
+      << "written where the share leads";
+}
+
+// "C:" alone is the drive's root, as every name joined to it is, not the drive's current
+// directory: the two are told apart by their times, the current one made old.
+TEST(WinFileSystem, ABareDriveIsItsRoot) {
+  ScratchDir dir;
+  const fs::path current = wide(dir.file("current"));
+  fs::create_directory(current);
+  const HANDLE handle = ::CreateFileW(current.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+  // 1 January 1990, in 100 ns from 1601.
+  constexpr std::uint64_t kLongAgo = 122872320000000000;
+  const FILETIME old{static_cast<DWORD>(kLongAgo), static_cast<DWORD>(kLongAgo >> 32)};
+  ASSERT_TRUE(::SetFileTime(handle, nullptr, nullptr, &old));
+  ::CloseHandle(handle);
+  wchar_t saved[MAX_PATH];
+  ASSERT_GT(::GetCurrentDirectoryW(MAX_PATH, saved), 0u);
+  ASSERT_TRUE(::SetCurrentDirectoryW(current.c_str()));
+  const std::string drive = dir.path.substr(0, 2);
+  const Result<std::int64_t> bare = modificationTime(drive);
+  const Result<std::int64_t> root = modificationTime(drive + "\\");
+  const Result<std::int64_t> here = modificationTime(".");
+  ::SetCurrentDirectoryW(saved);
+  ASSERT_TRUE(bare && root && here);
+  EXPECT_EQ(*bare, *root);
+  EXPECT_NE(*bare, *here);
+}
+
 TEST(WinFileSystem, ReplacementKeepsHiddenAndLeavesNoTemp) {
   ScratchDir dir;
   const std::string path = dir.file("SFDOOR.MNU");
@@ -191,22 +241,24 @@ TEST(WinFileSystem, FailuresLeaveTheOldFileAndNoTemp) {
     HANDLE (*prepare)(const ScratchDir&);  // returns a handle to close afterwards
     std::string finalName;
     const char* reason;  // expected reason, or "" for any the system gives
+    ErrorKind kind;
   };
   const std::vector<Case> cases = {
+      // Windows refuses the rename onto a directory as access denied.
       {"the final name is a directory",
        [](const ScratchDir& d) {
          fs::create_directory(wide(d.path) / "D.DAT");
          return INVALID_HANDLE_VALUE;
        },
-       "D.DAT", ""},
+       "D.DAT", "", ErrorKind::accessRefused},
       {"a colon would write a stream of another file",
-       [](const ScratchDir&) { return INVALID_HANDLE_VALUE; }, "A:1.DAT", ""},
+       [](const ScratchDir&) { return INVALID_HANDLE_VALUE; }, "A:1.DAT", "", ErrorKind::notFound},
       {"held open by another program",
        [](const ScratchDir& d) {
          return ::CreateFileW((wide(d.path) / "A.DAT").c_str(), GENERIC_READ, 0, nullptr,
                               OPEN_EXISTING, 0, nullptr);
        },
-       "A.DAT", "it is in use by another program"},
+       "A.DAT", "it is in use by another program", ErrorKind::inUse},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -217,6 +269,7 @@ TEST(WinFileSystem, FailuresLeaveTheOldFileAndNoTemp) {
     if (held != INVALID_HANDLE_VALUE) ::CloseHandle(held);
     ASSERT_TRUE(error.has_value());
     EXPECT_EQ(error->path, dir.file(c.finalName));
+    EXPECT_EQ(error->kind, c.kind);
     if (*c.reason != '\0') {
       EXPECT_EQ(error->reason, c.reason);
     } else {
@@ -257,6 +310,13 @@ TEST(WinFileSystem, ReplacementFromASourceSkipsAFileChangedMeanwhile) {
       {"saved again, longer",
        [](const ScratchDir& d) { writeWide(wide(d.file("A.DAT")), "newer and longer"); }, false,
        "newer and longer"},
+      {"saved as a new file of the same size",
+       [](const ScratchDir& d) {
+         writeWide(wide(d.file("B.DAT")), "ne\r\n");
+         ::MoveFileExW(wide(d.file("B.DAT")).c_str(), wide(d.file("A.DAT")).c_str(),
+                       MOVEFILE_REPLACE_EXISTING);
+       },
+       false, "ne\r\n"},
       {"removed", [](const ScratchDir& d) { ::DeleteFileW(wide(d.file("A.DAT")).c_str()); }, false,
        "<cannot open>"},
   };
@@ -272,7 +332,7 @@ TEST(WinFileSystem, ReplacementFromASourceSkipsAFileChangedMeanwhile) {
       file.emplace(beginReplacement(dir.file("A.DAT"), "A.NEW", &*source));
       ASSERT_TRUE(*file);
     }
-    ASSERT_TRUE(writeAll(**file, "cleaned"));
+    ASSERT_TRUE(writeToReplacement(**file, "cleaned"));
     c.change(dir);
     Result<Committed> committed = commitReplacement(**file, true);
     ASSERT_TRUE(committed);

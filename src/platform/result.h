@@ -1,5 +1,6 @@
-// The one shape of a result that can fail: a value or an Error (the file or device
-// concerned and the system's reason), and Warning, a problem that did not stop the work.
+// The one shape of a result that can fail: a value or an Error (what kind of failure,
+// the file or device concerned and the system's reason), and Warning, a problem that did
+// not stop the work.
 #pragma once
 
 #include <optional>
@@ -9,19 +10,39 @@
 
 namespace pw {
 
+// What a failure of the system was, for callers that act on it (a file that is not
+// there is told apart from one that is there but cannot be read).
+enum class ErrorKind {
+  other,
+  notFound,       // no such file: nothing of that name, or its path does not lead there
+  accessRefused,  // the system's permissions (or a read-only disk) refuse it
+  noSpace,        // the disk or the user's quota is full
+  inUse,          // another program holds the file
+  isDirectory,    // a directory where a file was wanted
+};
+
 // A failure that must reach the operator. `path` names what the sysop knows (the BBS
 // file replaced, not its temporary file; "the terminal" for the terminal); `reason` is
-// the system's text for it.
+// the system's text for it; `kind` is set by the file-system layer from the system's
+// own error code, and is `other` where no such code stands behind the failure.
 struct Error {
   std::string path;
   std::string reason;
+  ErrorKind kind = ErrorKind::other;
 };
 
-// A problem in work that was done all the same, told to the operator beside the result.
+// A problem in work that was done all the same, told to the operator beside the result:
+// the file it concerns and what went wrong. Nothing decides on a warning, so it has no
+// kind; warningOf makes one from the Error that the work went on without.
 struct Warning {
   std::string path;
   std::string reason;
 };
+
+// The warning told when the work went on past `error`.
+inline Warning warningOf(Error error) {
+  return Warning{std::move(error.path), std::move(error.reason)};
+}
 
 // A value of T, or the Error that kept it from being made.
 template <typename T>

@@ -71,6 +71,19 @@ struct FileSizeLimit {
 // the middle of a file, for the readers' tests.
 InputFile inputFileWithFailingReads(const std::string& dir);
 
+// Windows under Wine only: a share of the test's own, `path` = \\localhost\NAME, which
+// Wine finds as the directory NAME in the prefix's dosdevices\unc\localhost; removed
+// with everything in it when the test ends. `path` is empty where it cannot be made.
+struct WineShare {
+  std::string path;
+  std::wstring dir;  // the directory behind it, in the \\?\ form
+
+  WineShare();
+  WineShare(const WineShare&) = delete;
+  WineShare& operator=(const WineShare&) = delete;
+  ~WineShare();
+};
+
 // POSIX only, from here to processId: pseudo-terminals, child processes, signals, FIFOs.
 
 // A pseudo-terminal: the program side (`slave`) and the side a terminal emulator would

@@ -95,6 +95,28 @@ bool FileSizeLimit::available() {
 FileSizeLimit::FileSizeLimit(std::uint64_t) {}
 FileSizeLimit::~FileSizeLimit() = default;
 
+WineShare::WineShare() {
+  wchar_t prefix[MAX_PATH];
+  const DWORD length = ::GetEnvironmentVariableW(L"WINEPREFIX", prefix, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH || prefix[0] != L'/') return;
+  std::wstring shares = L"\\\\?\\Z:" + std::wstring(prefix, length) + L"/dosdevices/unc/localhost";
+  for (wchar_t& c : shares) {
+    if (c == L'/') c = L'\\';
+  }
+  // The drive's directories exist; unc and localhost may not yet.
+  ::CreateDirectoryW(shares.substr(0, shares.rfind(L'\\')).c_str(), nullptr);
+  ::CreateDirectoryW(shares.c_str(), nullptr);
+  const std::wstring name = L"pw-share-" + std::to_wstring(::GetCurrentProcessId()) + L"-" +
+                            std::to_wstring(::GetTickCount());
+  if (!::CreateDirectoryW((shares + L"\\" + name).c_str(), nullptr)) return;
+  dir = shares + L"\\" + name;
+  path = "\\\\localhost\\" + toCp437(name);
+}
+
+WineShare::~WineShare() {
+  if (!dir.empty()) removeTree(dir);
+}
+
 InputFile inputFileWithFailingReads(const std::string& dir) {
   // A directory opened as a file: every read of it fails.
   const int size = static_cast<int>(dir.size());
@@ -135,10 +157,6 @@ bool Pipe::write(std::string_view bytes) const {
   return true;
 }
 
-void Pipe::closeWrite() {
-  closeHandle(writeEnd);
-}
-
 std::string Pipe::readAll() {
   closeWrite();
   std::string all;
@@ -149,6 +167,10 @@ std::string Pipe::readAll() {
     all.append(buffer, got);
   }
   return all;
+}
+
+void Pipe::closeWrite() {
+  closeHandle(writeEnd);
 }
 
 long processId() {

@@ -7,6 +7,7 @@
 
 #include "platform/file_system.h"
 #include "platform/terminal_device.h"
+#include "viewer/menu_html.h"
 #include "viewer/menu_page.h"
 #include "viewer/screen_file.h"
 #include "viewer/view_text.h"
@@ -57,32 +58,14 @@ void report(const std::string& what, const std::string& reason) {
   std::fprintf(stderr, "pwview: %s: %s\n", what.c_str(), reason.c_str());
 }
 
-pw::Result<std::string> readDisplayFile(const std::string& path, bool& truncated) {
-  if (pw::isDirectory(path)) return pw::Error{path, "Is a directory"};
-  pw::Result<pw::InputFile> file = pw::openForReading(path);
-  if (!file) return file.error();
-  std::string bytes;
-  std::vector<char> chunk(64 * 1024);
-  while (bytes.size() <= pw::kMaxViewBytes) {
-    pw::Result<std::size_t> got = pw::readSome(*file, chunk.data(), chunk.size());
-    if (!got) return got.error();
-    if (*got == 0) break;
-    bytes.append(chunk.data(), *got);
-  }
-  truncated = bytes.size() > pw::kMaxViewBytes;
-  if (truncated) bytes.resize(pw::kMaxViewBytes);
-  return bytes;
-}
-
 // At a terminal: the picture, then a key; elsewhere the text at once.
 int showFile(const Options& options) {
-  bool truncated = false;
-  pw::Result<std::string> bytes = readDisplayFile(options.target, truncated);
-  if (!bytes) {
-    report(bytes.error().path, bytes.error().reason);
+  pw::Result<pw::FileBytes> read = pw::readFileUpTo(options.target, pw::kMaxViewBytes);
+  if (!read) {
+    report(read.error().path, read.error().reason);
     return kExitFailure;
   }
-  const pw::ViewedScreen screen = pw::parseDisplayFile(*bytes, truncated);
+  const pw::ViewedScreen screen = pw::parseDisplayFile(read->bytes, read->truncated);
   const bool utf8 = pw::useEnvironmentLocale();
   pw::TerminalDevice device;
   if (pw::Result<void> opened = pw::openDevice(device, pw::standardInput(), pw::standardOutput());
@@ -131,7 +114,7 @@ int writePage(const Options& options) {
     report(path, file.error().reason);
     return kExitFailure;
   }
-  if (pw::Result<void> written = pw::writeAll(*file, html); !written) {
+  if (pw::Result<void> written = pw::writeToReplacement(*file, html); !written) {
     report(path, written.error().reason);
     return kExitFailure;
   }

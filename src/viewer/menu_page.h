@@ -1,5 +1,6 @@
-// The sysop's page of a BBS's menus: every area's colour screens as callers see them and
-// the access matrix of which level sees which command, from the BBS's own files.
+// What the sysop's page of a BBS's menus shows, collected from the BBS's own files: every
+// area's colour screens as callers see them and the access matrix of which level sees
+// which command.
 #pragma once
 
 #include <cstddef>
@@ -12,8 +13,6 @@
 #include "viewer/screen_file.h"
 
 namespace pw {
-
-inline constexpr std::string_view kPageFileName = "menus.html";
 
 // Which level's menu shows which command: the entries that can show (not the filler
 // nor an empty text), in file order, against the levels in the level list's order.
@@ -59,8 +58,5 @@ struct MenuPage {
 // files, all read only. Fails when the configuration, the two directories or the level
 // list cannot be read; everything else that is wrong becomes a flag on its area.
 Result<MenuPage> collectMenuPage(const std::string& dir);
-
-// The whole page: HTML with its style inside, no script, nothing fetched.
-std::string renderMenuPage(const MenuPage& page);
 
 }  // namespace pw

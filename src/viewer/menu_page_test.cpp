@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/test_support.h"
@@ -86,11 +88,31 @@ TEST(MenuPageCollect, SameFilesOnceMissingAndStaleFlagged) {
   const AreaView& doors = areaOf(*page, MenuArea::Doors);
   EXPECT_FALSE(doors.menuRead);
   EXPECT_EQ(doors.flags.front(), "SFDOOR.MNU is not in the BBS directory");
+}
 
-  const std::string html = renderMenuPage(*page);
-  EXPECT_NE(html.find("MAIN10.CLR \u2014 levels 10, 20"), std::string::npos);
-  EXPECT_EQ(html.find("<script"), std::string::npos);
-  EXPECT_EQ(html.find("http"), std::string::npos);
+// Writes through the program's own file calls, which name files in code page 437.
+void writeAsTheProgram(const std::string& path, std::string_view bytes) {
+  Result<ReplacementFile> file = beginReplacement(path, "NEW.TMP");
+  ASSERT_TRUE(file) << file.error().reason;
+  ASSERT_TRUE(writeToReplacement(*file, bytes));
+  ASSERT_TRUE(commitReplacement(*file, /*durable=*/false));
+}
+
+TEST(MenuPageCollect, AStaleFileWithACodePage437NameIsFlagged) {
+  ScratchBbs bbs;
+  // Level "\x81" is a u with two dots in code page 437.
+  writeBytes(bbs.dir.file("bbs/DAILYLMT.DAT"), "\x81,1\r\n");
+  writeAsTheProgram(joinPath(bbs.dir.file("display"), "MAIN\x81.CLR"), "made before");
+  // Later than the display file on any host's clock.
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  writeAsTheProgram(bbs.dir.file("bbs/SFMAIN.MNU"), "1,\"Mail\",1,10,1\r\n");
+  Result<MenuPage> page = collectMenuPage(bbs.dir.path);
+  ASSERT_TRUE(page.ok()) << page.error().reason;
+  const AreaView& main = areaOf(*page, MenuArea::Main);
+  ASSERT_EQ(main.pictures.size(), 1U);
+  EXPECT_EQ(main.flags, std::vector<std::string>{"MAIN\x81.CLR (level \x81) was made before "
+                                                 "SFMAIN.MNU was last changed: run the Main "
+                                                 "area again"});
 }
 
 TEST(MenuPageCollect, AMissingBbsDirectoryFails) {

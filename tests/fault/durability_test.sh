@@ -4,6 +4,9 @@
 # - a cleaning syncs its temporary file before renaming it over DAILYLMT.DAT, and the
 #   BBS directory after the rename;
 # - a display file's replacement makes no sync call (it can always be made again);
+# - a new display file is made without a name and linked in whole, and where the file
+#   system has no such files (the shim refuses them as bindfs does) it is written under
+#   its temporary name and renamed in, with the same bytes;
 # - DAILYLMT.DAT saved by another program while it is being cleaned (the shim appends
 #   a level to it just before the cleaned copy would replace it) stays as that program
 #   left it: the newer content survives, the warning is shown, and the file is read as
@@ -56,6 +59,36 @@ syncs=$(grep -c '^fsync ' "$scratch/display.log" || true)
 echo "display run: $placed files put in place, $syncs sync calls"
 ((placed == 4)) || fault "the display run put $placed files in place, not 4"
 ((syncs == 0)) || fault "the display run made $syncs sync calls"
+
+# --- new files with and without unnamed files ---------------------------------------------
+# The Sysop run makes four new display files; each is first tried without a name. Where
+# the system refuses that, each goes in by a rename of its named temporary file.
+for form in unnamed named; do
+  dir="$scratch/new-$form"
+  make_tree "$dir"
+  display=$(realpath "$dir/display")
+  printf '%s\r\n%s\r\n%s\r\n' "$(realpath "$dir/bbs")" "$display" "New Files BBS" >"$dir/PNLWRT.CFG"
+  env_args=(LD_PRELOAD="$SHIM" PW_FAIL_PATH="$display" PW_FAIL_LOG="$scratch/new-$form.log")
+  [[ $form == named ]] && env_args+=(PW_FAIL_UNNAMED=EOPNOTSUPP)
+  run_program "$dir" "5y "
+  [[ $status == 0 ]] || fault "the $form run ended with status $status"
+  log="$scratch/new-$form.log"
+  tried=$(grep -cxF "open $display (unnamed)" "$log" || true)
+  renamed=$(grep -cE "^rename $display/SOP[^ ]+\.pwtmp $display/SOP[^ ]+$" "$log" || true)
+  linked=$(grep -cE "^link $display/SOP" "$log" || true)
+  echo "new files, $form: $tried made without a name first, $linked linked in, $renamed renamed in"
+  ((tried == 4)) || fault "$form: $tried of 4 new files were first tried without a name"
+  if [[ $form == named ]]; then
+    ((renamed == 4 && linked == 0)) || fault "refused unnamed files: $renamed renamed in, $linked linked"
+  else
+    # A file system without unnamed files (overlayfs before Linux 6.6) renames here too.
+    ((renamed + linked == 4)) || fault "unnamed: $linked linked and $renamed renamed, not 4"
+  fi
+done
+diff -r "$scratch/new-unnamed/display" "$scratch/new-named/display" >/dev/null ||
+  fault "the display files differ between the two ways of making them"
+[[ -n $(stray_files "$scratch/new-named/display" '^(SOP(10|20)\.(CLR|BBS)|PNLWRT\.LCK)$') ]] &&
+  fault "a temporary file was left in the display directory"
 
 # --- DAILYLMT.DAT changed by another program while it is cleaned -------------------------
 dir="$scratch/changed"

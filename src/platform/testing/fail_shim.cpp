@@ -15,7 +15,10 @@
 //   PW_FAIL_TRACE  file that gets, at exit, one "kind count" line per kind and
 //                  "injected" when the failure was made
 //   PW_FAIL_LOG    file that gets one line per counted call, in order: the kind and
-//                  the path (both paths for rename)
+//                  the path (both paths for rename; "(unnamed)" after the directory of
+//                  an open that makes a file without a name, O_TMPFILE)
+//   PW_FAIL_UNNAMED  EOPNOTSUPP: every open that would make a file without a name
+//                  fails so, as on file systems that have none (bindfs, fuse-overlayfs)
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <stdarg.h>
@@ -52,6 +55,7 @@ struct ShimState {
   bool fullAfterShort[kMaxFd] = {};
   char paths[kMaxFd][kMaxPath] = {};  // what each tracked descriptor was opened as
   int logFd = -1;
+  int unnamedErrno = 0;  // PW_FAIL_UNNAMED
 };
 ShimState state;
 
@@ -79,6 +83,9 @@ void setUp() {
     if (strcmp(name, "SHORTOK") == 0) state.failErrno = kShortOnly;
     if (strcmp(name, "SHORT") == 0) state.failErrno = kShortThenFull;
     if (strcmp(name, "TOUCH") == 0) state.failErrno = kTouch;
+  }
+  if (const char* name = getenv("PW_FAIL_UNNAMED")) {
+    if (strcmp(name, "EOPNOTSUPP") == 0) state.unnamedErrno = EOPNOTSUPP;
   }
   if (const char* log = getenv("PW_FAIL_LOG")) {
     static auto realOpen = next<int (*)(int, const char*, int, ...)>("openat");
@@ -155,9 +162,14 @@ void track(int fd, const char* path, int flags) {
 int openThrough(int (*real)(int, const char*, int, mode_t), int dirFd, const char* path, int flags,
                 mode_t mode) {
   if (pathCounts(path)) {
-    logCall(kOpen, path);
+    const bool unnamed = (flags & O_TMPFILE) == O_TMPFILE;
+    logCall(kOpen, path, unnamed ? "(unnamed)" : nullptr);
     if (shouldFail(kOpen)) {
       errno = state.failErrno > 0 ? state.failErrno : EIO;
+      return -1;
+    }
+    if (unnamed && state.unnamedErrno != 0) {
+      errno = state.unnamedErrno;
       return -1;
     }
   }

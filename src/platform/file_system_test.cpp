@@ -1,0 +1,154 @@
+// Tests of the file-system layer that hold on every host: the kind each host gives a
+// failure, whole files read up to a limit, and which paths are absolute.
+#include "platform/file_system.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/test_support.h"
+
+namespace pw {
+namespace {
+
+#ifdef _WIN32
+constexpr bool kWindows = true;
+#else
+constexpr bool kWindows = false;
+#endif
+
+TEST(FileSystemErrors, KindsComeFromTheSystem) {
+  ScratchDir dir;
+  writeBytes(dir.file("plain"), "x");
+  std::filesystem::create_directory(dir.file("sub"));
+  struct Case {
+    const char* name;
+    std::string path;
+    ErrorKind kind;
+  };
+  const std::vector<Case> cases = {
+      {"missing file", dir.file("missing"), ErrorKind::notFound},
+      {"missing directory on the way", joinPath(dir.file("gone"), "X.DAT"), ErrorKind::notFound},
+      {"a file on the way", joinPath(dir.file("plain"), "X.DAT"), ErrorKind::notFound},
+      {"a directory", dir.file("sub"), ErrorKind::isDirectory},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Result<InputFile> opened = openForReading(c.path);
+    ASSERT_FALSE(opened);
+    EXPECT_EQ(opened.error().kind, c.kind);
+    EXPECT_EQ(opened.error().path, c.path);
+    EXPECT_FALSE(opened.error().reason.empty());
+    Result<FileBytes> read = readFileUpTo(c.path, 10);
+    ASSERT_FALSE(read);
+    EXPECT_EQ(read.error().kind, c.kind);
+    if (c.kind == ErrorKind::notFound) {
+      Result<std::int64_t> time = modificationTime(c.path);
+      ASSERT_FALSE(time);
+      EXPECT_EQ(time.error().kind, ErrorKind::notFound);
+    }
+  }
+  // Both hosts tell a directory in the same words.
+  EXPECT_EQ(openForReading(dir.file("sub")).error().reason, "Is a directory");
+}
+
+TEST(FileSystemErrors, ReplacementInAMissingDirectoryIsNotFound) {
+  ScratchDir dir;
+  Result<ReplacementFile> file = beginReplacement(joinPath(dir.file("gone"), "A.DAT"), "A.NEW");
+  ASSERT_FALSE(file);
+  EXPECT_EQ(file.error().kind, ErrorKind::notFound);
+}
+
+TEST(FileSystem, ReadFileUpToALimit) {
+  ScratchDir dir;
+  constexpr std::size_t kLimit = 100 * 1024;  // more than one piece of a read
+  struct Case {
+    std::size_t size;
+    std::size_t limit;
+    bool truncated;
+  };
+  const std::vector<Case> cases = {
+      {0, kLimit, false},
+      {5, kLimit, false},
+      {kLimit - 1, kLimit, false},
+      {kLimit, kLimit, false},
+      {kLimit + 1, kLimit, true},
+      {3 * kLimit, kLimit, true},
+      {0, 0, false},
+      {1, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.size) + " bytes, limit " + std::to_string(c.limit));
+    std::string content(c.size, '\0');
+    for (std::size_t i = 0; i < c.size; ++i) content[i] = static_cast<char>('a' + i % 23);
+    writeBytes(dir.file("f"), content);
+    Result<FileBytes> read = readFileUpTo(dir.file("f"), c.limit);
+    ASSERT_TRUE(read) << read.error().reason;
+    EXPECT_EQ(read->truncated, c.truncated);
+    EXPECT_EQ(read->bytes, content.substr(0, c.limit));
+  }
+}
+
+TEST(FileSystem, ModificationTimeFollowsTheFile) {
+  ScratchDir dir;
+  writeBytes(dir.file("old"), "x");
+  writeBytes(dir.file("new"), "x");
+  // Both set, as some hosts' std::filesystem reads a time to the second only.
+  const auto now = std::filesystem::last_write_time(dir.file("new"));
+  std::filesystem::last_write_time(dir.file("new"), now);
+  std::filesystem::last_write_time(dir.file("old"), now - std::chrono::hours(1));
+  Result<std::int64_t> oldTime = modificationTime(dir.file("old"));
+  Result<std::int64_t> newTime = modificationTime(dir.file("new"));
+  ASSERT_TRUE(oldTime && newTime);
+  EXPECT_EQ(*newTime - *oldTime, std::int64_t{3600} * 1000000000);
+}
+
+TEST(FileSystem, AbsolutePathsByTheHostsRules) {
+  struct Case {
+    std::string path;
+    bool posix;
+    bool windows;
+  };
+  const std::vector<Case> cases = {
+      {"/sfbbs", true, true},
+      {"\\sfbbs", false, true},  // the current drive's root
+      {"\\\\server\\share\\x", false, true},
+      {"//server/share/x", true, true},
+      {"C:\\x", false, true},
+      {"c:/x", false, true},
+      {"C:x", false, false},  // from drive C's own current directory
+      {"C:", false, false},
+      {"sfbbs", false, false},
+      {"sf\\bbs", false, false},
+      {".\\sfbbs", false, false},
+      {"1:\\x", false, false},  // no drive letter
+      {"", false, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(isAbsolutePath(c.path), kWindows ? c.windows : c.posix) << c.path;
+  }
+}
+
+TEST(FileSystem, PathsFromADirectory) {
+  struct Case {
+    std::string path;
+    std::string posix;
+    std::string windows;
+  };
+  const std::vector<Case> cases = {
+      {"bbs", "work/bbs", "work\\bbs"},
+      {"/sf/bbs", "/sf/bbs", "/sf/bbs"},
+      {"\\sfbbs", "work/\\sfbbs", "\\sfbbs"},
+      {"\\\\server\\share", "work/\\\\server\\share", "\\\\server\\share"},
+      {"D:\\sf", "work/D:\\sf", "D:\\sf"},
+      {"D:sf", "work/D:sf", "D:sf"},  // a drive's own current directory, not ours
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(pathFromDirectory("work", c.path), kWindows ? c.windows : c.posix) << c.path;
+  }
+}
+
+}  // namespace
+}  // namespace pw

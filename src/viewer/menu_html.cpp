@@ -1,0 +1,155 @@
+// The sysop's page of a BBS's menus drawn as HTML: the screens cell by cell in the PC's
+// colours, the access matrix as a table, and the flags of each area.
+#include "viewer/menu_html.h"
+
+#include "console/cp437.h"
+
+namespace pw {
+namespace {
+
+// The 16 colours of the PC text screen.
+constexpr std::string_view kPalette[16] = {
+    "#000000", "#0000aa", "#00aa00", "#00aaaa", "#aa0000", "#aa00aa", "#aa5500", "#aaaaaa",
+    "#555555", "#5555ff", "#55ff55", "#55ffff", "#ff5555", "#ff55ff", "#ffff55", "#ffffff"};
+
+constexpr std::string_view kSeenMark = "\u25cf";
+constexpr std::string_view kUnseenMark = "\u00b7";
+
+// CP437 bytes as HTML text.
+std::string htmlText(std::string_view bytes) {
+  std::string out;
+  for (char c : bytes) {
+    const auto ch = static_cast<unsigned char>(c);
+    if (ch == '&') {
+      out += "&amp;";
+    } else if (ch == '<') {
+      out += "&lt;";
+    } else if (ch == '>') {
+      out += "&gt;";
+    } else if (ch == '"') {
+      out += "&quot;";
+    } else {
+      appendCp437Utf8(out, ch);
+    }
+  }
+  return out;
+}
+
+std::string joined(const std::vector<std::string>& levels) {
+  std::string out;
+  for (const std::string& level : levels) {
+    if (!out.empty()) out += ", ";
+    out += level;
+  }
+  return out;
+}
+
+void renderScreen(std::string& out, const ViewedScreen& screen) {
+  out += "<pre class=\"screen\">";
+  for (const ScreenRow& row : screen.lines) {
+    std::size_t end = row.size();
+    while (end > 0 && (row[end - 1].ch == ' ' || row[end - 1].ch == 0) && row[end - 1].bg == 0)
+      --end;
+    std::size_t c = 0;
+    while (c < end) {
+      const Cell& first = row[c];
+      std::size_t runEnd = c;
+      std::string text;
+      while (runEnd < end && row[runEnd].fg == first.fg && row[runEnd].bg == first.bg) {
+        text += static_cast<char>(row[runEnd].ch);
+        ++runEnd;
+      }
+      out += "<span class=\"f" + std::to_string(first.fg & 15) + " b" +
+             std::to_string(first.bg & 15) + "\">" + htmlText(text) + "</span>";
+      c = runEnd;
+    }
+    out += "\n";
+  }
+  out += "</pre>";
+}
+
+void renderMatrix(std::string& out, const AreaView& view, const std::vector<std::string>& levels) {
+  const AccessMatrix& m = view.matrix;
+  out += "<table class=\"matrix\" data-area=\"" + std::string(view.spec->areaName) +
+         "\"><thead><tr><th>Command</th><th>Needs level</th>";
+  for (std::size_t l = 0; l < levels.size(); ++l) {
+    if (seesNothing(m, l)) {
+      out += "<th class=\"level sees-nothing\">" + htmlText(levels[l]) +
+             "<br><span class=\"note\">sees nothing</span></th>";
+    } else {
+      out += "<th class=\"level\">" + htmlText(levels[l]) + "</th>";
+    }
+  }
+  out += "<th></th></tr></thead><tbody>\n";
+  for (std::size_t k = 0; k < m.commands.size(); ++k) {
+    const MenuEntry& entry = view.entries[m.commands[k]];
+    const bool unseen = seenByNoLevel(m, k);
+    out += unseen ? "<tr class=\"seen-by-none\">" : "<tr>";
+    out += "<td class=\"command\">";
+    if (!entry.key.empty()) {
+      // In steps: GCC 12 at -O3 warns falsely of overlap for "(" + a temporary.
+      out += '(';
+      out += htmlText(entry.key);
+      out += ") ";
+    }
+    out += htmlText(entry.text) + "</td><td class=\"needs\">" + htmlText(entry.level) + "</td>";
+    for (std::size_t l = 0; l < levels.size(); ++l) {
+      out += m.seen[k][l] ? "<td class=\"mark seen\">" + std::string(kSeenMark) + "</td>"
+                          : "<td class=\"mark\">" + std::string(kUnseenMark) + "</td>";
+    }
+    out += unseen ? "<td class=\"note\">seen by no level</td>" : "<td></td>";
+    out += "</tr>\n";
+  }
+  out += "</tbody></table>\n";
+}
+
+}  // namespace
+
+std::string renderMenuPage(const MenuPage& page) {
+  std::string out = "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">\n<title>" +
+                    htmlText(page.bbsName) +
+                    " menus</title>\n<style>\n"
+                    "body{background:#f4f4f0;color:#111;font-family:sans-serif;margin:1em 2em}\n"
+                    "section.area{border-top:3px solid #444;margin-top:1.5em}\n"
+                    "pre.screen{display:inline-block;background:#000;margin:0;padding:4px;"
+                    "font-family:\"DejaVu Sans Mono\",\"Liberation Mono\",monospace;font-size:16px;"
+                    "line-height:1}\n"
+                    "figure{display:inline-block;vertical-align:top;margin:0 1em 1em 0}\n"
+                    "figcaption{font-family:monospace;margin-bottom:2px}\n"
+                    "ul.flags li{color:#a00000;font-weight:bold}\n"
+                    "table.matrix{border-collapse:collapse;margin-bottom:1em}\n"
+                    "table.matrix th,table.matrix td{border:1px solid #bbb;padding:1px 6px}\n"
+                    "td.mark{text-align:center;color:#bbb}td.mark.seen{color:#006000}\n"
+                    "td.command{font-family:monospace;white-space:pre}\n"
+                    "tr.seen-by-none td{background:#ffe0e0}th.sees-nothing{background:#ffe0e0}\n"
+                    ".note{color:#a00000;font-weight:normal;font-style:italic}\n";
+  for (int i = 0; i < 16; ++i) {
+    out += ".f" + std::to_string(i) + "{color:" + std::string(kPalette[i]) + "}.b" +
+           std::to_string(i) + "{background:" + std::string(kPalette[i]) + "}\n";
+  }
+  out += "</style></head><body>\n<h1>" + htmlText(page.bbsName) + " menus</h1>\n";
+  out += "<p>Security levels: " + htmlText(joined(page.levels)) + "</p>\n";
+  for (const AreaView& view : page.areas) {
+    const std::string name(view.spec->areaName);
+    out += "<section class=\"area\" id=\"" + name + "\"><h2>" + name + " (" +
+           std::string(view.spec->sourceFile) + ")</h2>\n";
+    if (!view.flags.empty()) {
+      out += "<ul class=\"flags\">";
+      for (const std::string& flag : view.flags) out += "<li>" + htmlText(flag) + "</li>";
+      out += "</ul>\n";
+    }
+    if (view.menuRead) renderMatrix(out, view, page.levels);
+    for (const Picture& picture : view.pictures) {
+      out += "<figure><figcaption>" + htmlText(picture.fileName) +
+             (picture.levels.size() == 1 ? " \u2014 level " : " \u2014 levels ") +
+             htmlText(joined(picture.levels)) + "</figcaption>";
+      renderScreen(out, picture.screen);
+      out += "</figure>\n";
+    }
+    out += "</section>\n";
+  }
+  out += "</body></html>\n";
+  return out;
+}
+
+}  // namespace pw
