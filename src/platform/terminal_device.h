@@ -49,13 +49,9 @@ struct TerminalDevice {
 NativeHandle standardInput();
 NativeHandle standardOutput();
 
-// Sets the program's character type from the environment's locale and tells whether
-// its character set is UTF-8.
-bool useEnvironmentLocale();
-
-// Opens `device` on `input` and `output`: takes `utf8` from the environment's locale
-// (useEnvironmentLocale), puts an input terminal in raw mode (keys one by one,
-// unechoed, Enter as CR; Ctrl-C still a signal), turns an output terminal's autowrap
+// Opens `device` on `input` and `output`: sets the program's character type from the
+// environment's locale and `utf8` from its character set, puts an input terminal in raw mode (keys
+// one by one, unechoed, Enter as CR; Ctrl-C still a signal), turns an output terminal's autowrap
 // off and installs the signal handlers. Fails, naming "the terminal", when the input
 // terminal's settings cannot be read or changed, or when another device is open; then
 // nothing has changed.

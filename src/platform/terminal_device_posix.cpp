@@ -147,6 +147,14 @@ bool sameCodeset(const char* codeset, std::string_view name) {
   return true;
 }
 
+// Sets the program's character type from the environment's locale and tells whether
+// its character set is UTF-8.
+bool useEnvironmentLocale() {
+  std::setlocale(LC_CTYPE, "");
+  const char* codeset = nl_langinfo(CODESET);
+  return codeset != nullptr && (sameCodeset(codeset, "UTF-8") || sameCodeset(codeset, "UTF8"));
+}
+
 Error terminalError(std::string_view what) {
   return Error{"the terminal", std::string(what) + ": " + std::strerror(errno)};
 }
@@ -210,12 +218,6 @@ NativeHandle standardInput() {
 }
 NativeHandle standardOutput() {
   return STDOUT_FILENO;
-}
-
-bool useEnvironmentLocale() {
-  std::setlocale(LC_CTYPE, "");
-  const char* codeset = nl_langinfo(CODESET);
-  return codeset != nullptr && (sameCodeset(codeset, "UTF-8") || sameCodeset(codeset, "UTF8"));
 }
 
 Result<void> openDevice(TerminalDevice& device, NativeHandle input, NativeHandle output) {

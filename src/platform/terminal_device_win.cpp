@@ -315,11 +315,15 @@ NativeHandle standardOutput() {
   return reinterpret_cast<NativeHandle>(::GetStdHandle(STD_OUTPUT_HANDLE));
 }
 
+namespace {
+
 // A console needs no character set: cells are Unicode. The plain text log that pipes
 // and files get is UTF-8, as on a POSIX system with a UTF-8 locale.
 bool useEnvironmentLocale() {
   return true;
 }
+
+}  // namespace
 
 Result<void> openDevice(TerminalDevice& device, NativeHandle input, NativeHandle output) {
   if (device.isOpen) closeDevice(device);
@@ -542,8 +546,26 @@ DeviceWait waitForInput(TerminalDevice& device, int timeoutMs) {
   return waitForPipe(input, deadline, available);
 }
 
-DeviceWait sleepDevice(TerminalDevice&, int milliseconds) {
-  if (milliseconds > 0) ::Sleep(static_cast<DWORD>(milliseconds));
+DeviceWait sleepDevice(TerminalDevice& device, int milliseconds) {
+  const Deadline deadline = deadlineIn(std::max(milliseconds, 0));
+  TerminalDeviceState& state = *device.state;
+  for (int left = millisecondsUntil(deadline); left > 0; left = millisecondsUntil(deadline)) {
+    // A key waiting keeps the console's handle signalled, and a resize behind it is not
+    // seen before it is read: then only the time is waited.
+    const bool console = device.inputIsTerminal && !device.inputEnded;
+    if (!console || !state.keys.empty() || keyWaitingAfterDroppingOthers(device)) {
+      ::Sleep(static_cast<DWORD>(left));
+      break;
+    }
+    if (state.resizeSeen) {
+      state.resizeSeen = false;
+      return DeviceWait::kInterrupted;
+    }
+    if (::WaitForSingleObject(asHandle(device.input), static_cast<DWORD>(left)) == WAIT_FAILED) {
+      ::Sleep(static_cast<DWORD>(left));
+      break;
+    }
+  }
   return DeviceWait::kTimedOut;
 }
 

@@ -182,6 +182,13 @@ TEST(WinConsoleDevice, OtherEventsAreNoKeysAndAResizeInterrupts) {
   console.send({resize});
   EXPECT_EQ(readKeys(console.device, keys, 1000), DeviceWait::kInterrupted);
   EXPECT_EQ(readKeys(console.device, keys, 0), DeviceWait::kTimedOut);
+  // The other waits end on a resize too, and see each one once.
+  console.send({resize});
+  EXPECT_EQ(sleepDevice(console.device, 3000), DeviceWait::kInterrupted);
+  EXPECT_EQ(sleepDevice(console.device, 1), DeviceWait::kTimedOut);
+  console.send({resize});
+  EXPECT_EQ(waitForInput(console.device, 3000), DeviceWait::kInterrupted);
+  EXPECT_EQ(waitForInput(console.device, 0), DeviceWait::kTimedOut);
 }
 
 TEST(WinConsoleDevice, WaitingForAKeyLeavesItInTheConsole) {
