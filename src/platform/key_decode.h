@@ -25,7 +25,7 @@ struct DecodedKey {
 // prefix that may still grow into a sequence or character reports `needsMore`; with
 // `final` true (no byte came within the escape wait, or the input ended), it is taken
 // as it stands: a lone Escape is the key 0x1B, a cut character is '?'. Escape followed
-// at once by a digit or letter is that Alt key (0x00 and its scan code), as a PC has
+// at once by a digit or letter is that Alt key (no character, its scan code), as a PC has
 // it; ESC O stays the start of a sequence. Never fails.
 DecodedKey decodeKey(std::string_view bytes, bool utf8, bool final);
 
