@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "console/terminal.h"
 
@@ -19,6 +20,11 @@ unsigned char paletteColour(int colour) {
   return static_cast<unsigned char>(std::clamp(colour, 0, kMaxColour));
 }
 
+// Where the rows that scroll off the screen go: to the terminal's log, if it keeps one.
+std::vector<ScreenRow>* scrolledRows(Console& console) {
+  return console.terminal != nullptr ? terminalScrolledRows(*console.terminal) : nullptr;
+}
+
 }  // namespace
 
 void clearScreen(Console& console) {
@@ -32,12 +38,12 @@ void setColour(Console& console, int foreground, int background) {
 }
 
 void printText(Console& console, std::string_view text) {
-  putText(console.screen, text);
+  putText(console.screen, text, scrolledRows(console));
   if (console.terminal != nullptr) terminalAfterOutput(*console.terminal, console.screen);
 }
 
 void printLine(Console& console, std::string_view text) {
-  putText(console.screen, text);
+  putText(console.screen, text, scrolledRows(console));
   printText(console, kLineEnd);
 }
 

@@ -38,7 +38,6 @@ TEST(ConsoleTest, HeaderBarTitleNoticeCursorAndColours) {
   EXPECT_EQ(console.screen.cursorCol, 0);
   EXPECT_EQ(console.screen.fg, 7);
   EXPECT_EQ(console.screen.bg, 0);
-  EXPECT_TRUE(console.screen.scrolledOff.empty());
   EXPECT_LE(kNoticeLine.size(), 79u);
   EXPECT_LE(kTitleLine.size(), 79u);
 }

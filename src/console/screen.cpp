@@ -18,14 +18,14 @@ ScreenRow blankRow(const Screen& screen) {
   return row;
 }
 
-// One row down; from the last row the screen scrolls up and the top row is kept for
-// whoever records what left the screen.
-void lineDown(Screen& screen) {
+// One row down; from the last row the screen scrolls up and the top row goes to
+// `scrolledOff` when there is one.
+void lineDown(Screen& screen, std::vector<ScreenRow>* scrolledOff) {
   if (screen.cursorRow < kScreenHeight - 1) {
     ++screen.cursorRow;
     return;
   }
-  screen.scrolledOff.push_back(screen.rows.front());
+  if (scrolledOff != nullptr) scrolledOff->push_back(screen.rows.front());
   std::move(screen.rows.begin() + 1, screen.rows.end(), screen.rows.begin());
   screen.rows.back() = blankRow(screen);
 }
@@ -38,14 +38,14 @@ void clearCells(Screen& screen) {
   screen.cursorCol = 0;
 }
 
-void putText(Screen& screen, std::string_view text) {
+void putText(Screen& screen, std::string_view text, std::vector<ScreenRow>* scrolledOff) {
   for (char c : text) {
     switch (c) {
       case kCarriageReturn:
         screen.cursorCol = 0;
         break;
       case kLineFeed:
-        lineDown(screen);
+        lineDown(screen, scrolledOff);
         break;
       case kBackspace:
         if (screen.cursorCol > 0) --screen.cursorCol;
@@ -56,7 +56,7 @@ void putText(Screen& screen, std::string_view text) {
         cell = Cell{static_cast<unsigned char>(c), screen.fg, screen.bg};
         if (++screen.cursorCol == kScreenWidth) {
           screen.cursorCol = 0;
-          lineDown(screen);
+          lineDown(screen, scrolledOff);
         }
       }
     }

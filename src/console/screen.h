@@ -7,19 +7,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/cells.h"
+
 namespace pw {
-
-inline constexpr int kScreenWidth = 80;
-inline constexpr int kScreenHeight = 25;
-
-struct Cell {
-  unsigned char ch = ' ';
-  unsigned char fg = 7;
-  unsigned char bg = 0;
-  bool operator==(const Cell&) const = default;
-};
-
-using ScreenRow = std::array<Cell, kScreenWidth>;
 
 struct Screen {
   std::array<ScreenRow, kScreenHeight> rows{};
@@ -27,15 +17,15 @@ struct Screen {
   int cursorCol = 0;  // 0-based
   unsigned char fg = 7;
   unsigned char bg = 0;
-  std::vector<ScreenRow> scrolledOff;  // rows pushed off the top, oldest first, until taken
 };
 
 // Every cell a space in the current colours; cursor to the top left.
 void clearCells(Screen& screen);
 
 // Writes `text` at the cursor by the output rule: CR, LF and BS move the cursor, every
-// other byte fills a cell; column 80 wraps, the last row scrolls.
-void putText(Screen& screen, std::string_view text);
+// other byte fills a cell; column 80 wraps, the last row scrolls. Rows that scroll off
+// the top are added to `scrolledOff`, oldest first, when it is given.
+void putText(Screen& screen, std::string_view text, std::vector<ScreenRow>* scrolledOff = nullptr);
 
 // The 80 bytes of row `row` (1-based), trailing blanks kept.
 std::string rowText(const Screen& screen, int row);

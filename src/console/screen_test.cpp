@@ -44,11 +44,12 @@ TEST(ScreenTest, OutputRule) {
     clearCells(screen);
     screen.cursorRow = c.startRow - 1;
     screen.cursorCol = c.startCol - 1;
-    putText(screen, c.text);
+    std::vector<ScreenRow> scrolledOff;
+    putText(screen, c.text, &scrolledOff);
     EXPECT_EQ(rowText(screen, c.row).substr(0, c.rowStart.size()), c.rowStart);
     EXPECT_EQ(screen.cursorRow + 1, c.cursorRow);
     EXPECT_EQ(screen.cursorCol + 1, c.cursorCol);
-    EXPECT_EQ(screen.scrolledOff.size(), c.scrolled);
+    EXPECT_EQ(scrolledOff.size(), c.scrolled);
   }
 }
 
@@ -61,9 +62,10 @@ TEST(ScreenTest, ScrollPushesTopRowAndBlanksBottomInCurrentColours) {
   putText(screen, "bottom");
   screen.fg = 0;
   screen.bg = 7;
-  putText(screen, "\n");
-  ASSERT_EQ(screen.scrolledOff.size(), 1u);
-  EXPECT_EQ(screen.scrolledOff[0][0].ch, 't');
+  std::vector<ScreenRow> scrolledOff;
+  putText(screen, "\n", &scrolledOff);
+  ASSERT_EQ(scrolledOff.size(), 1u);
+  EXPECT_EQ(scrolledOff[0][0].ch, 't');
   EXPECT_EQ(rowText(screen, 1).substr(0, 7), "second ");
   EXPECT_EQ(rowText(screen, 24).substr(0, 7), "bottom ");
   EXPECT_EQ(cellAt(screen, 25, 1), (Cell{' ', 0, 7}));

@@ -1,7 +1,7 @@
-// The console's front end: shows the screen model on the terminal the program runs in
-// (or writes it as a plain text log when the output is not a terminal) and turns the
-// input's bytes into keys (a terminal in raw mode, or any other input's bytes as they
-// come). The system's side of it is the platform's terminal device.
+// The console's front end: presents the screen model on the terminal the program runs in
+// (or has it written as a plain text log when the output is not a terminal) and hands
+// the keys the device reads to the console. The system's side of it is the platform's
+// terminal device, which shows the frames and gives the keys on every host.
 //
 // Use from main:
 //   Terminal terminal;
@@ -15,12 +15,13 @@
 //   return status;
 #pragma once
 
-#include <chrono>
 #include <deque>
-#include <string>
+#include <vector>
 
 #include "console/console.h"
 #include "console/screen.h"
+#include "console/text_log.h"
+#include "platform/clock.h"
 #include "platform/native_handle.h"
 #include "platform/result.h"
 #include "platform/terminal_device.h"
@@ -28,36 +29,20 @@
 namespace pw {
 
 inline constexpr int kRefreshIntervalMs = 50;  // least time between refreshes while printing
-inline constexpr int kEscapeWaitMs = 50;  // how long an Escape waits for the rest of a sequence
 
 struct Terminal {
   TerminalDevice device;  // its `outputIsTerminal` false: the output is a plain text log
-  bool utf8 = false;      // glyphs in UTF-8, else ASCII stand-ins (the log is UTF-8)
-
-  // Input.
-  std::string inputBytes;  // read, not yet decoded (the start of a sequence)
-
-  // Terminal output.
-  Screen shown;             // what the terminal shows, when `shownValid`
-  bool shownValid = false;  // false: the next refresh draws everything
-  int columns = 0;          // the terminal's size at the last refresh (0: unknown)
+  TextLog log;            // what the log has of the screens, when it is one
+  int columns = 0;        // the terminal's size at the last refresh (0: unknown)
   int lines = 0;
   bool noticeShown = false;  // the "too small" notice stands on the terminal
   bool bellPending = false;
-  std::chrono::steady_clock::time_point lastRefresh{};
-
-  // Log output.
-  bool logDirty = false;           // printed on since the screen last went to the log
-  bool logScreenHasLines = false;  // the current screen has put lines in the log
-  bool logSeparatorDue = false;    // the next line begins a new screen
-  int logRow = 0;                  // the first row of the screen not wholly in the log
-  std::string logPartial;          // what the log has of that row, when the cursor stood on it
+  Clock::time_point lastRefresh{};
 };
 
-// Opens the front end on `input` and `output`: takes the character type from the
-// environment's locale and picks UTF-8 or ASCII glyphs by its character set, then
-// opens the terminal device (raw mode, signal handlers). Fails as openDevice does;
-// then nothing has changed.
+// Opens the front end on `input` and `output`: opens the terminal device (the
+// character set from the environment's locale, raw mode, signal handlers). Fails as
+// openDevice does; then nothing has changed.
 Result<void> openTerminal(Terminal& terminal, NativeHandle input, NativeHandle output);
 
 // Puts the terminal back as it was (closeDevice). Does not show the screen
@@ -66,27 +51,32 @@ void closeTerminal(Terminal& terminal);
 
 // The console's hooks; the shell never calls these itself.
 
+// Where the screen's rows that scroll off the top are to go: the log's, when the output
+// is one; null for a terminal, which needs none.
+std::vector<ScreenRow>* terminalScrolledRows(Terminal& terminal);
+
 // After output changed `screen`: shows it when the last refresh is 50 ms old.
-void terminalAfterOutput(Terminal& terminal, Screen& screen);
+void terminalAfterOutput(Terminal& terminal, const Screen& screen);
 // Before `screen` is cleared: a log takes down the whole screen.
-void terminalBeforeClear(Terminal& terminal, Screen& screen);
+void terminalBeforeClear(Terminal& terminal, const Screen& screen);
 // Shows `screen` now (a log takes the rows that scrolled off).
-void terminalRefresh(Terminal& terminal, Screen& screen);
+void terminalRefresh(Terminal& terminal, const Screen& screen);
 // At the end: shows `screen` and leaves the cursor at the start of an empty line below
 // its last text; a log takes down the whole screen.
-void terminalFlush(Terminal& terminal, Screen& screen);
+void terminalFlush(Terminal& terminal, const Screen& screen);
 // Shows `screen` (a log gets it up to the cursor), then blocks until at least one key
 // is in `keys`. Keys typed while only the size notice stands are dropped with a bell.
 // Returns false when none can come any more (the input ended or hung up).
-bool terminalWaitKeys(Terminal& terminal, Screen& screen, std::deque<Key>& keys);
+bool terminalWaitKeys(Terminal& terminal, const Screen& screen, std::deque<Key>& keys);
 // Adds the keys that have already arrived to `keys`, without blocking (beyond the
 // escape wait when a sequence has only begun).
-void terminalTakeKeys(Terminal& terminal, Screen& screen, std::deque<Key>& keys);
+void terminalTakeKeys(Terminal& terminal, const Screen& screen, std::deque<Key>& keys);
 // Shows `screen`, empties `keys` and drops the input already sent, then waits
 // `milliseconds` or until a key arrives; that key is not read, so it stays in the input.
-void terminalPause(Terminal& terminal, Screen& screen, std::deque<Key>& keys, int milliseconds);
+void terminalPause(Terminal& terminal, const Screen& screen, std::deque<Key>& keys,
+                   int milliseconds);
 // Shows `screen`, then waits `milliseconds` without reading input (redrawing on a resize).
-void terminalSleep(Terminal& terminal, Screen& screen, int milliseconds);
+void terminalSleep(Terminal& terminal, const Screen& screen, int milliseconds);
 // Rings the bell with the next refresh (a log has no bell).
 void terminalBell(Terminal& terminal);
 

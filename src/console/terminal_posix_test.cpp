@@ -33,7 +33,7 @@ struct PtyConsole {
 TEST(TerminalTest, KeysFromTheTerminal) {
   PtyConsole s;
   ASSERT_TRUE(s.opened);
-  s.terminal.utf8 = true;
+  s.terminal.device.utf8 = true;
   EXPECT_EQ(pollKey(s.console), "") << "nothing typed yet";
   ASSERT_TRUE(s.pty.type("5\r\x1b[A\x1bOP\x1b[[E\x1b[24~\xe2\x94\x80"));
   const std::string expected[] = {"5",
@@ -67,7 +67,7 @@ TEST(TerminalTest, HangupEndsTheInput) {
 TEST(TerminalTest, FramesSendTheWholeScreenThenOnlyChanges) {
   PtyConsole s;
   ASSERT_TRUE(s.opened);
-  s.terminal.utf8 = true;
+  s.terminal.device.utf8 = true;
   int confirmed = 1;
   drawHeader(s.console, confirmed);
   printText(s.console, "Your Choice (1 - 7): ");

@@ -1,5 +1,7 @@
-// The terminal or console the program runs in, as the system gives it: raw key input,
-// output bytes, its size, and the settings put back on every way out (signals included).
+// The terminal or console the program runs in, the same on every host: frames of cells
+// shown (a terminal gets control sequences, a Windows console the cells themselves),
+// keys in the PC's form, output bytes, its size, resizes that end a wait, and the
+// settings put back on every way out (signals included).
 //
 // While a device is open, SIGINT, SIGTERM, SIGHUP, SIGQUIT and SIGPIPE put the
 // terminal's settings back and end the program at once with status 128 + the signal
@@ -13,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/cells.h"
+#include "platform/key_event.h"
 #include "platform/native_handle.h"
 #include "platform/result.h"
 
@@ -28,11 +32,11 @@ struct TerminalDevice {
   bool outputIsTerminal = false;  // false: the output is a file or pipe
   bool outputFailed = false;      // a write failed: the output is gone, nothing more is sent
   bool inputEnded = false;        // the input ended or hung up: no key can come any more
-  // A Windows console: its output is written as cells (writeDeviceCells), not as control
-  // sequences, and its input gives keys already in the PC form (one byte, or 0x00 and
-  // the scan code) instead of a terminal's bytes. Both false on POSIX.
-  bool outputTakesCells = false;
-  bool inputGivesKeys = false;
+  // The environment's character set is UTF-8: glyphs are sent and typed characters read
+  // in it. Otherwise glyphs go out as ASCII stand-ins and every byte typed is a key.
+  bool utf8 = false;
+  Frame shown;              // what the output terminal shows, when `shownValid`
+  bool shownValid = false;  // false: the next frame is drawn whole
   std::unique_ptr<TerminalDeviceState> state;
 
   TerminalDevice();
@@ -45,15 +49,12 @@ struct TerminalDevice {
 NativeHandle standardInput();
 NativeHandle standardOutput();
 
-// Sets the program's character type from the environment's locale and tells whether
-// its character set is UTF-8.
-bool useEnvironmentLocale();
-
-// Opens `device` on `input` and `output`: puts an input terminal in raw mode (keys one
-// by one, unechoed, Enter as CR; Ctrl-C still a signal), turns an output terminal's
-// autowrap off and installs the signal handlers. Fails, naming "the terminal", when
-// the input terminal's settings cannot be read or changed, or when another device is
-// open; then nothing has changed.
+// Opens `device` on `input` and `output`: sets the program's character type from the
+// environment's locale and `utf8` from its character set, puts an input terminal in raw mode (keys
+// one by one, unechoed, Enter as CR; Ctrl-C still a signal), turns an output terminal's autowrap
+// off and installs the signal handlers. Fails, naming "the terminal", when the input
+// terminal's settings cannot be read or changed, or when another device is open; then
+// nothing has changed.
 Result<void> openDevice(TerminalDevice& device, NativeHandle input, NativeHandle output);
 
 // Puts the terminal back as it was (attributes reset, autowrap on, cursor shown, the
@@ -68,45 +69,51 @@ struct TerminalSize {
 // The output terminal's size now.
 TerminalSize deviceSize(const TerminalDevice& device);
 
-// Writes all of `bytes`; a failure sets `outputFailed`, after which nothing is sent.
+// Writes all of `bytes` (text in UTF-8, a line end, the bell) at the output's cursor; a
+// failure sets `outputFailed`, after which nothing is sent.
 void writeDevice(TerminalDevice& device, std::string_view bytes);
 
-// One character cell of a console written as cells: a glyph (the glyphs of code page
-// 437 are all in Unicode's first plane) and palette colours 0-15.
-struct DeviceCell {
-  char16_t glyph = u' ';
-  unsigned char fg = 7;
-  unsigned char bg = 0;
-};
+// Shows `frame` at the top left of the output terminal, with the bell first when
+// `bell`: only what differs from `shown` (everything when it is not valid), in one
+// write; nothing but the bell when nothing differs. Rows and columns past the
+// terminal's are cut. `frame` becomes `shown`.
+void presentFrame(TerminalDevice& device, const Frame& frame, bool bell);
 
-// For `outputTakesCells`: shows `cells`, rows of `columns` cells, at the top left of the
-// console's window, blanks the rest of the window, and puts the cursor at `cursorRow`,
-// `cursorColumn` (0-based). Rows or columns past the window are cut.
-void writeDeviceCells(TerminalDevice& device, const std::vector<DeviceCell>& cells, int columns,
-                      int cursorRow, int cursorColumn);
+// Clears the output terminal and shows `text` on its first line in the terminal's own
+// colours, the cursor after it, with the bell first when `bell`. `shown` is no longer
+// valid, so the next frame is drawn whole.
+void presentNotice(TerminalDevice& device, std::string_view text, bool bell);
 
-// For `outputTakesCells`: rings the console's bell.
-void ringDeviceBell(TerminalDevice& device);
+// Leaves the cursor at the start of the line below the last text of `shown`, so that
+// what runs next writes under the picture: a line end on the last row scrolls.
+// Nothing when `shown` is not valid.
+void leaveCursorBelowText(TerminalDevice& device);
+
+// Shows `lines` from the top of the cleared output terminal, one under another,
+// scrolling when there are more than it has lines; the cursor ends at the start of the
+// line below the last. `shown` is no longer valid.
+void presentLines(TerminalDevice& device, const std::vector<ScreenRow>& lines);
 
 enum class DeviceWait {
-  kBytes,        // bytes were added
+  kInput,        // keys were added (readKeys), or there is input to read (waitForInput)
   kTimedOut,     // nothing came in the time given
-  kInterrupted,  // a signal (a resize) ended the wait early: redraw and wait again
+  kInterrupted,  // a resize ended the wait early: redraw and wait again
   kEnded,        // the input ended or hung up (`inputEnded` is set)
 };
 
-// Waits up to `timeoutMs` (-1: without limit) for input and appends what one read
-// gives to `bytes`: for `inputGivesKeys`, whole keys in the PC form.
-DeviceWait readDevice(TerminalDevice& device, std::string& bytes, int timeoutMs);
+// Waits up to `timeoutMs` (-1: without limit) for keys and adds those that come to
+// `keys`. A sequence or character that has only begun waits kEscapeWaitMs for its
+// rest, also past `timeoutMs`, and is then taken as it stands. kEnded only once every
+// key the input gave has been added.
+DeviceWait readKeys(TerminalDevice& device, std::vector<KeyEvent>& keys, int timeoutMs);
 
-// True when input has arrived that nobody has read yet.
-bool inputPending(TerminalDevice& device);
+inline constexpr int kEscapeWaitMs = 50;  // how long a begun sequence waits for its rest
 
-// Waits up to `timeoutMs` for input to arrive, without reading it: kBytes when there is
+// Waits up to `timeoutMs` for input to arrive, without reading it: kInput when there is
 // some to read (or the input has ended, which a read would tell).
 DeviceWait waitForInput(TerminalDevice& device, int timeoutMs);
 
-// Sleeps `milliseconds`; kInterrupted when a signal (a resize) ended it early.
+// Sleeps `milliseconds`; kInterrupted when a resize ended it early.
 DeviceWait sleepDevice(TerminalDevice& device, int milliseconds);
 
 }  // namespace pw

@@ -1,5 +1,7 @@
-// POSIX terminal device: raw mode with termios, poll and read for keys, the size from
-// TIOCGWINSZ, and signal handlers that give the terminal back before the program ends.
+// POSIX terminal device: raw mode with termios, poll and read for keys, frames as
+// control sequences, the size from TIOCGWINSZ, resizes through a pipe that the signal
+// handler writes, and signal handlers that give the terminal back before the program ends.
+#include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
 #include <signal.h>
@@ -9,18 +11,18 @@
 
 #include <array>
 #include <cerrno>
-#include <chrono>
 #include <clocale>
 #include <csignal>
 #include <cstring>
 
+#include "platform/clock.h"
+#include "platform/frame_render.h"
 #include "platform/terminal_device.h"
+#include "platform/terminal_device_keys.h"
 
 namespace pw {
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t kFatalSignalCount = 5;
 constexpr std::array<int, kFatalSignalCount> kFatalSignals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT,
@@ -31,6 +33,9 @@ constexpr std::size_t kReadChunk = 4096;
 constexpr std::string_view kAutowrapOff = "\x1b[?7l";
 // Attributes reset, autowrap on, cursor shown.
 constexpr std::string_view kRestoreSequence = "\x1b[0m\x1b[?7h\x1b[?25h";
+constexpr std::string_view kClearForNotice = "\x1b[0m\x1b[H\x1b[2J";
+constexpr char kBell = '\a';
+constexpr std::string_view kLineEnd = "\r\n";
 
 int fdOf(NativeHandle handle) {
   return static_cast<int>(handle);
@@ -63,13 +68,72 @@ void onFatalSignal(int signalNumber) {
   _exit(kSignalExitBase + signalNumber);
 }
 
-// A resize only needs to interrupt a wait, which then redraws.
-void onResize(int) {}
+// The pipe a resize is told through: the handler writes a byte, every wait watches the
+// read end. A signal that comes before a wait begins is thus still seen by it, where
+// the interruption of a call it did not reach yet would be lost. Made by openDevice,
+// closed by closeDevice; the one other piece of process-wide state.
+struct ResizePipe {
+  int readFd = -1;
+  volatile std::sig_atomic_t writeFd = -1;
+};
+ResizePipe resizePipe;
 
-int millisecondsUntil(Clock::time_point deadline) {
-  const auto left =
-      std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-  return left < 0 ? 0 : static_cast<int>(left);
+void onResize(int) {
+  const int saved = errno;
+  const int fd = resizePipe.writeFd;
+  if (fd >= 0) {
+    const char byte = 0;
+    if (write(fd, &byte, 1) < 0) {
+      // The pipe is full: a resize is already waiting to be seen.
+    }
+  }
+  errno = saved;
+}
+
+bool openResizePipe() {
+  int fds[2];
+  if (pipe(fds) != 0) return false;
+  for (const int fd : fds) {
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+    fcntl(fd, F_SETFD, FD_CLOEXEC);
+  }
+  resizePipe.readFd = fds[0];
+  resizePipe.writeFd = fds[1];
+  return true;
+}
+
+void closeResizePipe() {
+  const int writeFd = resizePipe.writeFd;
+  resizePipe.writeFd = -1;
+  if (writeFd >= 0) close(writeFd);
+  if (resizePipe.readFd >= 0) close(resizePipe.readFd);
+  resizePipe.readFd = -1;
+}
+
+// True when a resize has been signalled since the last call; takes the news of it.
+bool takeResize() {
+  if (resizePipe.readFd < 0) return false;
+  bool resized = false;
+  char buffer[64];
+  while (read(resizePipe.readFd, buffer, sizeof buffer) > 0) resized = true;
+  return resized;
+}
+
+// Waits up to `timeoutMs` (-1: without limit) for `fd` (none when negative) to have
+// input, or a resize. `revents` gets what `fd` showed.
+DeviceWait waitOn(int fd, int timeoutMs, short& revents) {
+  const Deadline deadline = deadlineIn(timeoutMs);
+  for (;;) {
+    if (takeResize()) return DeviceWait::kInterrupted;
+    pollfd fds[2] = {{resizePipe.readFd, POLLIN, 0}, {fd, POLLIN, 0}};
+    const int ready = poll(fds, 2, millisecondsUntil(deadline));
+    if (ready < 0 && errno == EINTR) continue;  // a signal: the pipe tells if it was a resize
+    if (ready < 0) return DeviceWait::kEnded;
+    revents = fds[1].revents;
+    if ((fds[0].revents & POLLIN) != 0 && takeResize()) return DeviceWait::kInterrupted;
+    if (ready == 0) return DeviceWait::kTimedOut;
+    if (revents != 0) return DeviceWait::kInput;
+  }
 }
 
 bool sameCodeset(const char* codeset, std::string_view name) {
@@ -83,6 +147,14 @@ bool sameCodeset(const char* codeset, std::string_view name) {
   return true;
 }
 
+// Sets the program's character type from the environment's locale and tells whether
+// its character set is UTF-8.
+bool useEnvironmentLocale() {
+  std::setlocale(LC_CTYPE, "");
+  const char* codeset = nl_langinfo(CODESET);
+  return codeset != nullptr && (sameCodeset(codeset, "UTF-8") || sameCodeset(codeset, "UTF8"));
+}
+
 Error terminalError(std::string_view what) {
   return Error{"the terminal", std::string(what) + ": " + std::strerror(errno)};
 }
@@ -90,7 +162,8 @@ Error terminalError(std::string_view what) {
 }  // namespace
 
 struct TerminalDeviceState {
-  bool rawMode = false;  // `savedSettings` must be put back
+  std::string pendingBytes;  // the start of a key sequence, read but not yet decoded
+  bool rawMode = false;      // `savedSettings` must be put back
   termios savedSettings{};
   // Signal dispositions from before opening, put back when closing.
   std::array<struct sigaction, kFatalSignalCount> savedActions{};
@@ -108,6 +181,7 @@ void restoreSignals(TerminalDeviceState& state) {
   }
   if (state.resizeActionReplaced) sigaction(SIGWINCH, &state.savedResizeAction, nullptr);
   state.resizeActionReplaced = false;
+  closeResizePipe();
 }
 
 void installSignals(TerminalDeviceState& state, bool outputIsTerminal) {
@@ -122,10 +196,11 @@ void installSignals(TerminalDeviceState& state, bool outputIsTerminal) {
       state.actionReplaced[i] = true;
     }
   }
-  if (outputIsTerminal) {
+  if (outputIsTerminal && openResizePipe()) {
     struct sigaction resize {};
     sigemptyset(&resize.sa_mask);
-    resize.sa_handler = onResize;  // no SA_RESTART: the wait must be interrupted
+    resize.sa_handler = onResize;
+    resize.sa_flags = SA_RESTART;  // the pipe wakes the waits; other calls just go on
     state.resizeActionReplaced = sigaction(SIGWINCH, &resize, &state.savedResizeAction) == 0;
   }
 }
@@ -145,12 +220,6 @@ NativeHandle standardOutput() {
   return STDOUT_FILENO;
 }
 
-bool useEnvironmentLocale() {
-  std::setlocale(LC_CTYPE, "");
-  const char* codeset = nl_langinfo(CODESET);
-  return codeset != nullptr && (sameCodeset(codeset, "UTF-8") || sameCodeset(codeset, "UTF8"));
-}
-
 Result<void> openDevice(TerminalDevice& device, NativeHandle input, NativeHandle output) {
   if (device.isOpen) closeDevice(device);
   if (signalRestore.armed != 0) {
@@ -165,6 +234,9 @@ Result<void> openDevice(TerminalDevice& device, NativeHandle input, NativeHandle
   device.outputIsTerminal = isatty(outFd) == 1;
   device.inputEnded = false;
   device.outputFailed = false;
+  device.utf8 = useEnvironmentLocale();
+  device.shownValid = false;
+  state.pendingBytes.clear();
 
   termios raw{};
   if (device.inputIsTerminal) {
@@ -238,19 +310,51 @@ void writeDevice(TerminalDevice& device, std::string_view data) {
   }
 }
 
-DeviceWait readDevice(TerminalDevice& device, std::string& bytes, int timeoutMs) {
-  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+void presentFrame(TerminalDevice& device, const Frame& frame, bool bell) {
+  std::string out;
+  if (bell) out.push_back(kBell);
+  out += device.shownValid ? renderChanges(device.shown, frame, device.utf8)
+                           : renderFull(frame, device.utf8);
+  writeDevice(device, out);
+  device.shown = frame;
+  device.shownValid = true;
+}
+
+void presentNotice(TerminalDevice& device, std::string_view text, bool bell) {
+  std::string out;
+  if (bell) out.push_back(kBell);
+  out += kClearForNotice;
+  out += text;
+  writeDevice(device, out);
+  device.shownValid = false;
+}
+
+void leaveCursorBelowText(TerminalDevice& device) {
+  if (!device.shownValid) return;
+  const int below = rowsWithText(device.shown);
+  const int rows = device.shown.rowCount;
+  if (below < rows) {
+    writeDevice(device, "\x1b[" + std::to_string(below + 1) + ";1H");
+  } else {
+    // The last row holds text: a line end on it scrolls up an empty line.
+    writeDevice(device, "\x1b[" + std::to_string(rows) + ";1H" + std::string(kLineEnd));
+  }
+}
+
+void presentLines(TerminalDevice& device, const std::vector<ScreenRow>& lines) {
+  writeDevice(device, renderLines(lines, device.utf8));
+  device.shownValid = false;
+}
+
+DeviceWait readDeviceBytes(TerminalDevice& device, std::string& bytes, int timeoutMs) {
+  const Deadline deadline = deadlineIn(timeoutMs);
   for (;;) {
     if (device.inputEnded) return DeviceWait::kEnded;
-    pollfd in{fdOf(device.input), POLLIN, 0};
-    const int ready = poll(&in, 1, timeoutMs < 0 ? -1 : millisecondsUntil(deadline));
-    if (ready < 0) {
-      if (errno == EINTR) return DeviceWait::kInterrupted;
-      device.inputEnded = true;
-      return DeviceWait::kEnded;
-    }
-    if (ready == 0) return DeviceWait::kTimedOut;
-    if ((in.revents & POLLNVAL) != 0) {
+    short revents = 0;
+    const DeviceWait wait = waitOn(fdOf(device.input), millisecondsUntil(deadline), revents);
+    if (wait == DeviceWait::kEnded) device.inputEnded = true;
+    if (wait != DeviceWait::kInput) return wait;
+    if ((revents & POLLNVAL) != 0) {
       device.inputEnded = true;
       return DeviceWait::kEnded;
     }
@@ -258,12 +362,13 @@ DeviceWait readDevice(TerminalDevice& device, std::string& bytes, int timeoutMs)
     const ssize_t got = read(fdOf(device.input), buffer, sizeof buffer);
     if (got > 0) {
       bytes.append(buffer, static_cast<std::size_t>(got));
-      return DeviceWait::kBytes;
+      return DeviceWait::kInput;
     }
     // A hangup that still has bytes to give shows POLLIN too, so an end is only taken
     // from read: 0 at the end of a pipe or file, EIO from a terminal that hung up.
-    const bool retry = got < 0 && (errno == EINTR || ((errno == EAGAIN || errno == EWOULDBLOCK) &&
-                                                      (in.revents & POLLHUP) == 0));
+    const bool retry =
+        got < 0 &&
+        (errno == EINTR || ((errno == EAGAIN || errno == EWOULDBLOCK) && (revents & POLLHUP) == 0));
     if (!retry) {
       device.inputEnded = true;
       return DeviceWait::kEnded;
@@ -271,31 +376,20 @@ DeviceWait readDevice(TerminalDevice& device, std::string& bytes, int timeoutMs)
   }
 }
 
-// A terminal takes control sequences; it has no cells to write.
-void writeDeviceCells(TerminalDevice&, const std::vector<DeviceCell>&, int, int, int) {}
-
-void ringDeviceBell(TerminalDevice& device) {
-  writeDevice(device, "\a");
-}
-
-bool inputPending(TerminalDevice& device) {
-  if (device.inputEnded) return false;
-  pollfd in{fdOf(device.input), POLLIN, 0};
-  return poll(&in, 1, 0) > 0 && (in.revents & POLLIN) != 0;
+DeviceWait readKeys(TerminalDevice& device, std::vector<KeyEvent>& keys, int timeoutMs) {
+  return readByteKeys(device, device.state->pendingBytes, keys, timeoutMs);
 }
 
 DeviceWait waitForInput(TerminalDevice& device, int timeoutMs) {
   if (device.inputEnded) return DeviceWait::kEnded;
-  pollfd in{fdOf(device.input), POLLIN, 0};
-  const int ready = poll(&in, 1, timeoutMs);
-  if (ready < 0) return errno == EINTR ? DeviceWait::kInterrupted : DeviceWait::kEnded;
-  return ready == 0 ? DeviceWait::kTimedOut : DeviceWait::kBytes;
+  short revents = 0;
+  return waitOn(fdOf(device.input), timeoutMs, revents);
 }
 
 DeviceWait sleepDevice(TerminalDevice&, int milliseconds) {
   if (milliseconds <= 0) return DeviceWait::kTimedOut;
-  if (poll(nullptr, 0, milliseconds) < 0 && errno == EINTR) return DeviceWait::kInterrupted;
-  return DeviceWait::kTimedOut;
+  short revents = 0;
+  return waitOn(-1, milliseconds, revents);
 }
 
 }  // namespace pw

@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/terminal_device.h"
 #include "platform/test_support.h"
@@ -86,32 +87,60 @@ TEST(TerminalDeviceTest, SignalsPutTheSettingsBackAndEndTheProgram) {
   }
 }
 
-TEST(TerminalDeviceTest, HangupEndsTheInput) {
+TEST(TerminalDeviceTest, HangupEndsTheInputOnceItsKeysAreTaken) {
   Pty pty;
   TerminalDevice device;
   ASSERT_TRUE(openDevice(device, pty.slave, pty.slave));
-  ASSERT_TRUE(pty.type("k"));
-  std::string bytes;
-  EXPECT_EQ(readDevice(device, bytes, 1000), DeviceWait::kBytes);
-  EXPECT_EQ(bytes, "k");
-  EXPECT_FALSE(inputPending(device));
+  ASSERT_TRUE(pty.type("k\x1b["));
+  std::vector<KeyEvent> keys;
+  EXPECT_EQ(readKeys(device, keys, 1000), DeviceWait::kInput);
   pty.closeMaster();
-  EXPECT_EQ(readDevice(device, bytes, 1000), DeviceWait::kEnded);
+  while (readKeys(device, keys, 1000) == DeviceWait::kInput) {
+  }
   EXPECT_TRUE(device.inputEnded);
+  EXPECT_EQ(keys, (std::vector<KeyEvent>{characterKey('k'), characterKey(kEscapeCharacter),
+                                         characterKey('[')}))
+      << "the begun sequence is taken as typed at the end";
+  EXPECT_EQ(readKeys(device, keys, 1000), DeviceWait::kEnded);
 }
 
-TEST(TerminalDeviceTest, InputPendingSeesTypedKeysWithoutTakingThem) {
+TEST(TerminalDeviceTest, WaitingForInputLeavesItToBeRead) {
   Pty pty;
   TerminalDevice device;
   ASSERT_TRUE(openDevice(device, pty.slave, pty.slave));
-  EXPECT_FALSE(inputPending(device));
+  EXPECT_EQ(waitForInput(device, 0), DeviceWait::kTimedOut);
   ASSERT_TRUE(pty.type("x"));
-  std::string bytes;
-  for (int i = 0; i < 100 && !inputPending(device); ++i) sleepDevice(device, 10);
-  EXPECT_TRUE(inputPending(device));
-  EXPECT_TRUE(inputPending(device)) << "asking does not take the key";
-  EXPECT_EQ(readDevice(device, bytes, 1000), DeviceWait::kBytes);
-  EXPECT_EQ(bytes, "x");
+  EXPECT_EQ(waitForInput(device, 5000), DeviceWait::kInput);
+  EXPECT_EQ(waitForInput(device, 0), DeviceWait::kInput) << "waiting takes nothing";
+  std::vector<KeyEvent> keys;
+  EXPECT_EQ(readKeys(device, keys, 1000), DeviceWait::kInput);
+  EXPECT_EQ(keys, std::vector<KeyEvent>{characterKey('x')});
+}
+
+// A resize signalled before a wait starts must still end it: the signal's news waits
+// in the device until a wait sees it, once.
+TEST(TerminalDeviceTest, AResizeJustBeforeAWaitEndsIt) {
+  const struct {
+    const char* name;
+    DeviceWait (*wait)(TerminalDevice&, int);
+  } waits[] = {
+      {"readKeys",
+       [](TerminalDevice& device, int ms) {
+         std::vector<KeyEvent> keys;
+         return readKeys(device, keys, ms);
+       }},
+      {"waitForInput", [](TerminalDevice& device, int ms) { return waitForInput(device, ms); }},
+      {"sleepDevice", [](TerminalDevice& device, int ms) { return sleepDevice(device, ms); }},
+  };
+  for (const auto& w : waits) {
+    SCOPED_TRACE(w.name);
+    Pty pty;
+    TerminalDevice device;
+    ASSERT_TRUE(openDevice(device, pty.slave, pty.slave));
+    ASSERT_EQ(raise(SIGWINCH), 0);
+    EXPECT_EQ(w.wait(device, 3000), DeviceWait::kInterrupted);
+    EXPECT_EQ(w.wait(device, 0), DeviceWait::kTimedOut) << "one resize ends one wait";
+  }
 }
 
 }  // namespace

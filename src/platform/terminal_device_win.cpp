@@ -1,19 +1,19 @@
-// Windows console device: keys from ReadConsoleInputW in the PC form, the screen written
-// as cells with WriteConsoleOutputW, pipes and files through ReadFile and WriteFile
+// Windows console device: keys from ReadConsoleInputW in the PC form, frames written as
+// cells with WriteConsoleOutputW, pipes and files through ReadFile and WriteFile
 // (binary: no byte added or dropped), and a control handler that gives the console its
 // input mode back before the program ends.
 #include <windows.h>
 
 #include <algorithm>
-#include <chrono>
 
+#include "platform/clock.h"
+#include "platform/cp437.h"
 #include "platform/terminal_device.h"
+#include "platform/terminal_device_keys.h"
 
 namespace pw {
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 constexpr int kExitCtrlC = 130;     // as after SIGINT on POSIX
 constexpr int kExitClosed = 129;    // the window closed: as after SIGHUP
@@ -24,22 +24,13 @@ constexpr DWORD kPipePollMs = 10;
 // Old consoles refuse a WriteConsoleOutputW of more than about 64 KiB of cells.
 constexpr int kCellsPerWrite = 8000;
 constexpr UINT kKeyCodePage = 437;
-
-// Scan codes of the PC's BIOS that differ from the keyboard's own.
-constexpr unsigned char kBiosF11 = 0x85;
-constexpr unsigned char kBiosF12 = 0x86;
-constexpr unsigned char kBiosShiftTab = 0x0F;
-constexpr unsigned char kBiosAlt1 = 0x78;  // Alt-1 to Alt-9, then Alt-0, Alt-- and Alt-=
-constexpr char kEscape = '\x1b';
+constexpr std::string_view kBell = "\a";
+constexpr std::string_view kLineEnd = "\r\n";
+// The console's colour bits for light grey on black: what a blanked cell gets.
+constexpr WORD kPlainAttributes = FOREGROUND_RED | FOREGROUND_GREEN | FOREGROUND_BLUE;
 
 HANDLE asHandle(NativeHandle handle) {
   return reinterpret_cast<HANDLE>(handle);
-}
-
-int millisecondsUntil(Clock::time_point deadline) {
-  const auto left =
-      std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-  return left < 0 ? 0 : static_cast<int>(left);
 }
 
 // What the control handler needs to give the console back. It runs on a thread of its
@@ -79,10 +70,10 @@ BOOL WINAPI onControlEvent(DWORD event) {
 
 // The PC's scan code for Alt and the key that gives `ch`, or 0 for the record's own.
 unsigned char altScanCode(wchar_t ch) {
-  if (ch >= L'1' && ch <= L'9') return static_cast<unsigned char>(kBiosAlt1 + (ch - L'1'));
-  if (ch == L'0') return kBiosAlt1 + 9;
-  if (ch == L'-') return kBiosAlt1 + 10;
-  if (ch == L'=') return kBiosAlt1 + 11;
+  if (ch >= L'1' && ch <= L'9') return static_cast<unsigned char>(kScanAlt1 + (ch - L'1'));
+  if (ch == L'0') return kScanAlt0;
+  if (ch == L'-') return kScanAltMinus;
+  if (ch == L'=') return kScanAltEquals;
   return 0;
 }
 
@@ -103,16 +94,11 @@ bool isModifierAlone(WORD virtualKey) {
   }
 }
 
-void appendScanKey(std::string& keys, unsigned char code) {
-  keys.push_back('\0');
-  keys.push_back(static_cast<char>(code));
-}
-
 // Appends the key of a console key record in the PC form, as DOS gave it: a character
 // as its code page 437 byte ('?' when it has none), a key without one as 0x00 and its
 // scan code. Key releases, modifier keys alone and the second half of a character
 // outside Unicode's first plane give nothing.
-void appendKey(std::string& keys, const KEY_EVENT_RECORD& event) {
+void appendKey(std::vector<KeyEvent>& keys, const KEY_EVENT_RECORD& event) {
   if (!event.bKeyDown || isModifierAlone(event.wVirtualKeyCode)) return;
   const wchar_t ch = event.uChar.UnicodeChar;
   const DWORD state = event.dwControlKeyState;
@@ -120,30 +106,32 @@ void appendKey(std::string& keys, const KEY_EVENT_RECORD& event) {
   // AltGr is Right Alt with Ctrl: its characters are plain characters.
   const bool alt = (state & (LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED)) != 0 && !ctrl;
   const auto scan = static_cast<unsigned char>(event.wVirtualScanCode);
-  std::string key;
+  KeyEvent key;
   if (ch >= 0xDC00 && ch <= 0xDFFF) return;
   if (ch != 0 && alt) {
     const unsigned char code = altScanCode(ch);
-    appendScanKey(key, code != 0 ? code : scan);
+    key = scanKey(code != 0 ? code : scan);
   } else if (ch == L'\t' && (state & SHIFT_PRESSED) != 0) {
-    appendScanKey(key, kBiosShiftTab);
+    key = scanKey(kScanShiftTab);
   } else if (ch != 0) {
     char byte = '?';
     BOOL lossy = FALSE;
     if (ch < 0xD800 || ch > 0xDBFF) {
       ::WideCharToMultiByte(kKeyCodePage, WC_NO_BEST_FIT_CHARS, &ch, 1, &byte, 1, "?", &lossy);
     }
-    key.push_back(byte);
+    key = characterKey(static_cast<unsigned char>(byte));
   } else if (event.wVirtualKeyCode == VK_ESCAPE) {
-    key.push_back(kEscape);  // Wine gives Escape without its character
+    key = characterKey(kEscapeCharacter);  // Wine gives Escape without its character
   } else if (event.wVirtualKeyCode == VK_F11) {
-    appendScanKey(key, kBiosF11);
+    key = scanKey(kScanF11);
   } else if (event.wVirtualKeyCode == VK_F12) {
-    appendScanKey(key, kBiosF12);
+    key = scanKey(kScanF12);
   } else if (scan != 0) {
-    appendScanKey(key, scan);
+    key = scanKey(scan);
+  } else {
+    return;
   }
-  for (WORD i = 0; i < std::max<WORD>(event.wRepeatCount, 1); ++i) keys += key;
+  keys.insert(keys.end(), std::max<WORD>(event.wRepeatCount, 1), key);
 }
 
 }  // namespace
@@ -154,8 +142,9 @@ struct TerminalDeviceState {
   DWORD savedInputMode = 0;
   bool outputModeChanged = false;
   DWORD savedOutputMode = 0;
-  std::string keys;         // keys taken from the console's input, not yet given
-  bool resizeSeen = false;  // a resize came in with them
+  std::vector<KeyEvent> keys;  // keys taken from the console's input, not yet given
+  bool resizeSeen = false;     // a resize came in with them
+  std::string pendingBytes;    // a pipe's or file's start of a key sequence
 };
 
 namespace {
@@ -188,21 +177,22 @@ DeviceWait endInput(TerminalDevice& device) {
   return DeviceWait::kEnded;
 }
 
-DeviceWait readConsole(TerminalDevice& device, std::string& bytes, int timeoutMs) {
+DeviceWait readConsoleKeys(TerminalDevice& device, std::vector<KeyEvent>& keys, int timeoutMs) {
   TerminalDeviceState& state = *device.state;
-  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  const Deadline deadline = deadlineIn(timeoutMs);
   for (;;) {
     if (state.resizeSeen) {
       state.resizeSeen = false;
       return DeviceWait::kInterrupted;
     }
     if (!state.keys.empty()) {
-      bytes += state.keys;
+      keys.insert(keys.end(), state.keys.begin(), state.keys.end());
       state.keys.clear();
-      return DeviceWait::kBytes;
+      return DeviceWait::kInput;
     }
-    const DWORD wait = timeoutMs < 0 ? INFINITE : static_cast<DWORD>(millisecondsUntil(deadline));
-    const DWORD woken = ::WaitForSingleObject(asHandle(device.input), wait);
+    const int left = millisecondsUntil(deadline);
+    const DWORD woken = ::WaitForSingleObject(asHandle(device.input),
+                                              left < 0 ? INFINITE : static_cast<DWORD>(left));
     if (woken == WAIT_TIMEOUT) return DeviceWait::kTimedOut;
     // Records that are no keys (releases, focus, mouse) wake the wait and give nothing.
     if (woken != WAIT_OBJECT_0 || !takeConsoleRecords(device)) return endInput(device);
@@ -217,31 +207,97 @@ DeviceWait readOnce(TerminalDevice& device, std::string& bytes, DWORD wanted) {
     return endInput(device);  // the end of a pipe (ERROR_BROKEN_PIPE) or of a file
   }
   bytes.append(buffer, got);
-  return DeviceWait::kBytes;
+  return DeviceWait::kInput;
 }
 
-// A pipe cannot be waited on: a wait with a limit looks at it every few milliseconds.
-DeviceWait readPipe(TerminalDevice& device, std::string& bytes, int timeoutMs) {
-  if (timeoutMs < 0) return readOnce(device, bytes, kReadChunk);
-  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+// A pipe cannot be waited on: a wait with a limit looks at it every few milliseconds
+// until it has bytes (`available`) or has ended (kInput too: a read tells which).
+DeviceWait waitForPipe(HANDLE pipe, const Deadline& deadline, DWORD& available) {
   for (;;) {
-    DWORD available = 0;
-    if (!::PeekNamedPipe(asHandle(device.input), nullptr, 0, nullptr, &available, nullptr)) {
-      return endInput(device);
+    available = 0;
+    if (!::PeekNamedPipe(pipe, nullptr, 0, nullptr, &available, nullptr) || available > 0) {
+      return DeviceWait::kInput;
     }
-    if (available > 0) return readOnce(device, bytes, available);
     const int left = millisecondsUntil(deadline);
     if (left == 0) return DeviceWait::kTimedOut;
     ::Sleep(std::min<DWORD>(static_cast<DWORD>(left), kPipePollMs));
   }
 }
 
-bool fileHasMore(HANDLE file) {
-  LARGE_INTEGER size{};
-  LARGE_INTEGER position{};
-  const LARGE_INTEGER zero{};
-  return ::GetFileSizeEx(file, &size) && ::SetFilePointerEx(file, zero, &position, FILE_CURRENT) &&
-         position.QuadPart < size.QuadPart;
+WORD attributesOf(const Cell& cell) {
+  // The PC palette and the console's colour bits agree: blue 1, green 2, red 4, bright
+  // 8; the background in the high four bits.
+  return static_cast<WORD>((cell.fg & 0x0F) | ((cell.bg & 0x0F) << 4));
+}
+
+// Writes `frame`'s shown rows at the top left of the console's window, blanks the rest
+// of the window and puts the cursor at the frame's, in bands the console takes.
+void writeCells(TerminalDevice& device, const Frame& frame) {
+  if (device.outputFailed) return;
+  const HANDLE output = asHandle(device.output);
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (!::GetConsoleScreenBufferInfo(output, &info)) {
+    device.outputFailed = true;
+    return;
+  }
+  const SMALL_RECT window = info.srWindow;
+  const int width = window.Right - window.Left + 1;
+  const int height = window.Bottom - window.Top + 1;
+  const int bandRows = std::max(1, kCellsPerWrite / std::max(width, 1));
+  std::vector<CHAR_INFO> band;
+  for (int top = 0; top < height; top += bandRows) {
+    const int count = std::min(bandRows, height - top);
+    band.assign(static_cast<std::size_t>(width * count), CHAR_INFO{});
+    for (int r = 0; r < count; ++r) {
+      for (int c = 0; c < width; ++c) {
+        CHAR_INFO& out = band[static_cast<std::size_t>(r * width + c)];
+        const int row = top + r;
+        if (row < frame.rowCount && c < kScreenWidth) {
+          const Cell& cell = frame.rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(c)];
+          out.Char.UnicodeChar = static_cast<wchar_t>(cp437ToUnicode(cell.ch));
+          out.Attributes = attributesOf(cell);
+        } else {
+          out.Char.UnicodeChar = L' ';
+          out.Attributes = kPlainAttributes;
+        }
+      }
+    }
+    SMALL_RECT region{window.Left, static_cast<SHORT>(window.Top + top), window.Right,
+                      static_cast<SHORT>(window.Top + top + count - 1)};
+    if (!::WriteConsoleOutputW(output, band.data(),
+                               COORD{static_cast<SHORT>(width), static_cast<SHORT>(count)},
+                               COORD{0, 0}, &region)) {
+      device.outputFailed = true;
+      return;
+    }
+  }
+  const int row = std::clamp(frame.cursorRow, 0, height - 1);
+  const int column = std::clamp(frame.cursorCol, 0, width - 1);
+  ::SetConsoleCursorPosition(output, COORD{static_cast<SHORT>(window.Left + column),
+                                           static_cast<SHORT>(window.Top + row)});
+}
+
+// Writes `row` as cells on the line of the console's cursor, from its left edge.
+void writeRowAtCursor(TerminalDevice& device, const ScreenRow& row) {
+  const HANDLE output = asHandle(device.output);
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (device.outputFailed || !::GetConsoleScreenBufferInfo(output, &info)) {
+    device.outputFailed = true;
+    return;
+  }
+  const int width = std::min(kScreenWidth, static_cast<int>(info.dwSize.X));
+  CHAR_INFO cells[kScreenWidth];
+  for (int c = 0; c < width; ++c) {
+    const Cell& cell = row[static_cast<std::size_t>(c)];
+    cells[c].Char.UnicodeChar = static_cast<wchar_t>(cp437ToUnicode(cell.ch));
+    cells[c].Attributes = attributesOf(cell);
+  }
+  const SHORT line = info.dwCursorPosition.Y;
+  SMALL_RECT region{0, line, static_cast<SHORT>(width - 1), line};
+  if (!::WriteConsoleOutputW(output, cells, COORD{static_cast<SHORT>(width), 1}, COORD{0, 0},
+                             &region)) {
+    device.outputFailed = true;
+  }
 }
 
 }  // namespace
@@ -259,11 +315,15 @@ NativeHandle standardOutput() {
   return reinterpret_cast<NativeHandle>(::GetStdHandle(STD_OUTPUT_HANDLE));
 }
 
+namespace {
+
 // A console needs no character set: cells are Unicode. The plain text log that pipes
 // and files get is UTF-8, as on a POSIX system with a UTF-8 locale.
 bool useEnvironmentLocale() {
   return true;
 }
+
+}  // namespace
 
 Result<void> openDevice(TerminalDevice& device, NativeHandle input, NativeHandle output) {
   if (device.isOpen) closeDevice(device);
@@ -275,15 +335,16 @@ Result<void> openDevice(TerminalDevice& device, NativeHandle input, NativeHandle
   device.output = output;
   device.inputEnded = false;
   device.outputFailed = false;
+  device.utf8 = useEnvironmentLocale();
+  device.shownValid = false;
   state.keys.clear();
   state.resizeSeen = false;
+  state.pendingBytes.clear();
   state.inputType = ::GetFileType(asHandle(input));
   DWORD mode = 0;
   device.inputIsTerminal = ::GetConsoleMode(asHandle(input), &mode) != 0;
-  device.inputGivesKeys = device.inputIsTerminal;
   DWORD outputMode = 0;
   device.outputIsTerminal = ::GetConsoleMode(asHandle(output), &outputMode) != 0;
-  device.outputTakesCells = device.outputIsTerminal;
 
   controlRestore.input = asHandle(input);
   controlRestore.output = asHandle(output);
@@ -308,8 +369,8 @@ Result<void> openDevice(TerminalDevice& device, NativeHandle input, NativeHandle
     state.savedInputMode = mode;
     controlRestore.inputModeChanged = true;
   }
-  // Bytes written to the console (the bell; a viewer's colour strings) are taken as a
-  // terminal takes them where Windows can (10 and later); elsewhere the mode stays.
+  // Bytes written to the console (the bell, line ends) are taken as a terminal takes
+  // them where Windows can (10 and later); elsewhere the mode stays.
   if (device.outputIsTerminal && (outputMode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) == 0 &&
       ::SetConsoleMode(asHandle(output), outputMode | ENABLE_VIRTUAL_TERMINAL_PROCESSING)) {
     state.outputModeChanged = true;
@@ -323,18 +384,20 @@ Result<void> openDevice(TerminalDevice& device, NativeHandle input, NativeHandle
 void closeDevice(TerminalDevice& device) {
   if (!device.isOpen) return;
   TerminalDeviceState& state = *device.state;
-  ::InterlockedExchange(&controlRestore.armed, 0);
+  // The modes go back before the handler is disarmed: a Ctrl-C in between still finds
+  // it armed, and it puts them back itself.
   if (state.inputModeChanged) ::SetConsoleMode(asHandle(device.input), state.savedInputMode);
   state.inputModeChanged = false;
   if (state.outputModeChanged) ::SetConsoleMode(asHandle(device.output), state.savedOutputMode);
   state.outputModeChanged = false;
+  ::InterlockedExchange(&controlRestore.armed, 0);
   ::SetConsoleCtrlHandler(onControlEvent, FALSE);
   device.isOpen = false;
 }
 
 TerminalSize deviceSize(const TerminalDevice& device) {
   CONSOLE_SCREEN_BUFFER_INFO info{};
-  if (!device.outputTakesCells || !::GetConsoleScreenBufferInfo(asHandle(device.output), &info)) {
+  if (!device.outputIsTerminal || !::GetConsoleScreenBufferInfo(asHandle(device.output), &info)) {
     return {};
   }
   return TerminalSize{info.srWindow.Right - info.srWindow.Left + 1,
@@ -342,7 +405,7 @@ TerminalSize deviceSize(const TerminalDevice& device) {
 }
 
 void writeDevice(TerminalDevice& device, std::string_view bytes) {
-  if (device.outputTakesCells) {
+  if (device.outputIsTerminal) {
     // Bytes are UTF-8, as useEnvironmentLocale says.
     std::wstring text(bytes.size(), L'\0');
     const int count =
@@ -367,90 +430,73 @@ void writeDevice(TerminalDevice& device, std::string_view bytes) {
   }
 }
 
-void writeDeviceCells(TerminalDevice& device, const std::vector<DeviceCell>& cells, int columns,
-                      int cursorRow, int cursorColumn) {
-  if (!device.outputTakesCells || device.outputFailed || columns <= 0) return;
-  const HANDLE output = asHandle(device.output);
+void presentFrame(TerminalDevice& device, const Frame& frame, bool bell) {
+  if (bell) writeDevice(device, kBell);
+  const bool same = device.shownValid && device.shown.rowCount == frame.rowCount &&
+                    device.shown.rows == frame.rows && device.shown.cursorRow == frame.cursorRow &&
+                    device.shown.cursorCol == frame.cursorCol;
+  if (same) return;
+  writeCells(device, frame);
+  device.shown = frame;
+  device.shownValid = true;
+}
+
+void presentNotice(TerminalDevice& device, std::string_view text, bool bell) {
+  if (bell) writeDevice(device, kBell);
+  Frame notice;
+  notice.rowCount = 1;
+  const std::size_t length = std::min(text.size(), notice.rows[0].size());
+  for (std::size_t i = 0; i < length; ++i) {
+    notice.rows[0][i].ch = static_cast<unsigned char>(text[i]);
+  }
+  notice.cursorCol = static_cast<int>(length);
+  writeCells(device, notice);
+  device.shownValid = false;
+}
+
+void leaveCursorBelowText(TerminalDevice& device) {
   CONSOLE_SCREEN_BUFFER_INFO info{};
-  if (!::GetConsoleScreenBufferInfo(output, &info)) {
-    device.outputFailed = true;
-    return;
-  }
-  const SMALL_RECT window = info.srWindow;
-  const int width = window.Right - window.Left + 1;
-  const int height = window.Bottom - window.Top + 1;
-  const int rows = static_cast<int>(cells.size()) / columns;
-  const int bandRows = std::max(1, kCellsPerWrite / std::max(width, 1));
-  std::vector<CHAR_INFO> band;
-  for (int top = 0; top < height; top += bandRows) {
-    const int count = std::min(bandRows, height - top);
-    band.assign(static_cast<std::size_t>(width * count), CHAR_INFO{});
-    for (int r = 0; r < count; ++r) {
-      for (int c = 0; c < width; ++c) {
-        CHAR_INFO& out = band[static_cast<std::size_t>(r * width + c)];
-        const int row = top + r;
-        if (row < rows && c < columns) {
-          const DeviceCell& cell = cells[static_cast<std::size_t>(row * columns + c)];
-          out.Char.UnicodeChar = static_cast<wchar_t>(cell.glyph);
-          // The PC palette and the console's colour bits agree: blue 1, green 2, red 4,
-          // bright 8; the background in the high four bits.
-          out.Attributes = static_cast<WORD>((cell.fg & 0x0F) | ((cell.bg & 0x0F) << 4));
-        } else {
-          out.Char.UnicodeChar = L' ';
-          out.Attributes = FOREGROUND_RED | FOREGROUND_GREEN | FOREGROUND_BLUE;
-        }
-      }
-    }
-    SMALL_RECT region{window.Left, static_cast<SHORT>(window.Top + top), window.Right,
-                      static_cast<SHORT>(window.Top + top + count - 1)};
-    if (!::WriteConsoleOutputW(output, band.data(),
-                               COORD{static_cast<SHORT>(width), static_cast<SHORT>(count)},
-                               COORD{0, 0}, &region)) {
-      device.outputFailed = true;
-      return;
-    }
-  }
-  const int row = std::clamp(cursorRow, 0, height - 1);
-  const int column = std::clamp(cursorColumn, 0, width - 1);
-  ::SetConsoleCursorPosition(output, COORD{static_cast<SHORT>(window.Left + column),
-                                           static_cast<SHORT>(window.Top + row)});
+  if (!device.shownValid || !::GetConsoleScreenBufferInfo(asHandle(device.output), &info)) return;
+  const int below = rowsWithText(device.shown);
+  const int rows = device.shown.rowCount;
+  const int row = std::min({below, rows - 1, info.srWindow.Bottom - info.srWindow.Top});
+  ::SetConsoleCursorPosition(
+      asHandle(device.output),
+      COORD{info.srWindow.Left, static_cast<SHORT>(info.srWindow.Top + row)});
+  // The last row holds text: a line end on it scrolls up an empty line, as on a terminal.
+  if (below >= rows) writeDevice(device, kLineEnd);
 }
 
-void ringDeviceBell(TerminalDevice& device) {
-  if (!device.outputTakesCells) return;
-  DWORD written = 0;
-  ::WriteConsoleW(asHandle(device.output), L"\a", 1, &written, nullptr);
+void presentLines(TerminalDevice& device, const std::vector<ScreenRow>& lines) {
+  device.shownValid = false;
+  Frame blank;
+  blank.rowCount = 0;
+  writeCells(device, blank);
+  for (const ScreenRow& row : lines) {
+    writeRowAtCursor(device, row);
+    writeDevice(device, kLineEnd);  // the console scrolls when the cursor is on its last line
+  }
 }
 
-DeviceWait readDevice(TerminalDevice& device, std::string& bytes, int timeoutMs) {
+DeviceWait readDeviceBytes(TerminalDevice& device, std::string& bytes, int timeoutMs) {
   if (device.inputEnded) return DeviceWait::kEnded;
-  if (device.inputGivesKeys) return readConsole(device, bytes, timeoutMs);
-  if (device.state->inputType == FILE_TYPE_PIPE) return readPipe(device, bytes, timeoutMs);
-  // A file or a device such as NUL gives what it has at once.
+  if (device.state->inputType == FILE_TYPE_PIPE && timeoutMs >= 0) {
+    DWORD available = 0;
+    const DeviceWait wait = waitForPipe(asHandle(device.input), deadlineIn(timeoutMs), available);
+    if (wait != DeviceWait::kInput) return wait;
+    return readOnce(device, bytes, available > 0 ? available : kReadChunk);
+  }
+  // A file or a device such as NUL gives what it has at once; a pipe without a limit
+  // is read until it gives something.
   return readOnce(device, bytes, kReadChunk);
 }
 
-bool inputPending(TerminalDevice& device) {
-  if (device.inputEnded) return false;
-  const HANDLE input = asHandle(device.input);
-  if (device.inputGivesKeys) {
-    if (!device.state->keys.empty()) return true;
-    // Looked at, not taken: a key typed now stays for whoever reads the console next.
-    INPUT_RECORD records[kRecordsPerRead];
-    DWORD got = 0;
-    if (!::PeekConsoleInputW(input, records, kRecordsPerRead, &got)) return false;
-    std::string keys;
-    for (DWORD i = 0; i < got; ++i) {
-      if (records[i].EventType == KEY_EVENT) appendKey(keys, records[i].Event.KeyEvent);
-    }
-    return !keys.empty();
+DeviceWait readKeys(TerminalDevice& device, std::vector<KeyEvent>& keys, int timeoutMs) {
+  if (device.inputIsTerminal) {
+    if (device.inputEnded) return DeviceWait::kEnded;
+    return readConsoleKeys(device, keys, timeoutMs);
   }
-  if (device.state->inputType == FILE_TYPE_PIPE) {
-    DWORD available = 0;
-    return ::PeekNamedPipe(input, nullptr, 0, nullptr, &available, nullptr) && available > 0;
-  }
-  if (device.state->inputType == FILE_TYPE_DISK) return fileHasMore(input);
-  return false;
+  return readByteKeys(device, device.state->pendingBytes, keys, timeoutMs);
 }
 
 namespace {
@@ -465,7 +511,7 @@ bool keyWaitingAfterDroppingOthers(TerminalDevice& device) {
   if (!::PeekConsoleInputW(input, records, kRecordsPerRead, &got)) return false;
   DWORD others = 0;
   for (; others < got; ++others) {
-    std::string keys;
+    std::vector<KeyEvent> keys;
     if (records[others].EventType == KEY_EVENT) appendKey(keys, records[others].Event.KeyEvent);
     if (!keys.empty()) break;
     if (records[others].EventType == WINDOW_BUFFER_SIZE_EVENT) device.state->resizeSeen = true;
@@ -479,12 +525,12 @@ bool keyWaitingAfterDroppingOthers(TerminalDevice& device) {
 
 DeviceWait waitForInput(TerminalDevice& device, int timeoutMs) {
   if (device.inputEnded) return DeviceWait::kEnded;
-  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+  const Deadline deadline = deadlineIn(timeoutMs);
   const HANDLE input = asHandle(device.input);
   TerminalDeviceState& state = *device.state;
-  if (device.inputGivesKeys) {
+  if (device.inputIsTerminal) {
     for (;;) {
-      if (!state.keys.empty() || keyWaitingAfterDroppingOthers(device)) return DeviceWait::kBytes;
+      if (!state.keys.empty() || keyWaitingAfterDroppingOthers(device)) return DeviceWait::kInput;
       if (state.resizeSeen) {
         state.resizeSeen = false;
         return DeviceWait::kInterrupted;
@@ -495,21 +541,31 @@ DeviceWait waitForInput(TerminalDevice& device, int timeoutMs) {
       if (woken != WAIT_OBJECT_0) return DeviceWait::kEnded;
     }
   }
-  if (state.inputType != FILE_TYPE_PIPE) return DeviceWait::kBytes;
-  for (;;) {
-    DWORD available = 0;
-    // A pipe that has ended has something to tell a read too.
-    if (!::PeekNamedPipe(input, nullptr, 0, nullptr, &available, nullptr) || available > 0) {
-      return DeviceWait::kBytes;
-    }
-    const int left = millisecondsUntil(deadline);
-    if (left == 0) return DeviceWait::kTimedOut;
-    ::Sleep(std::min<DWORD>(static_cast<DWORD>(left), kPipePollMs));
-  }
+  if (state.inputType != FILE_TYPE_PIPE) return DeviceWait::kInput;
+  DWORD available = 0;
+  return waitForPipe(input, deadline, available);
 }
 
-DeviceWait sleepDevice(TerminalDevice&, int milliseconds) {
-  if (milliseconds > 0) ::Sleep(static_cast<DWORD>(milliseconds));
+DeviceWait sleepDevice(TerminalDevice& device, int milliseconds) {
+  const Deadline deadline = deadlineIn(std::max(milliseconds, 0));
+  TerminalDeviceState& state = *device.state;
+  for (int left = millisecondsUntil(deadline); left > 0; left = millisecondsUntil(deadline)) {
+    // A key waiting keeps the console's handle signalled, and a resize behind it is not
+    // seen before it is read: then only the time is waited.
+    const bool console = device.inputIsTerminal && !device.inputEnded;
+    if (!console || !state.keys.empty() || keyWaitingAfterDroppingOthers(device)) {
+      ::Sleep(static_cast<DWORD>(left));
+      break;
+    }
+    if (state.resizeSeen) {
+      state.resizeSeen = false;
+      return DeviceWait::kInterrupted;
+    }
+    if (::WaitForSingleObject(asHandle(device.input), static_cast<DWORD>(left)) == WAIT_FAILED) {
+      ::Sleep(static_cast<DWORD>(left));
+      break;
+    }
+  }
   return DeviceWait::kTimedOut;
 }
 

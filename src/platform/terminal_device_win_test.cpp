@@ -48,6 +48,16 @@ INPUT_RECORD keyRecord(bool down, WORD virtualKey, WORD scan, wchar_t ch, DWORD 
   return record;
 }
 
+// The keys waiting for `device`, as text.
+std::string keysRead(TerminalDevice& device) {
+  std::vector<KeyEvent> keys;
+  while (readKeys(device, keys, 0) == DeviceWait::kInput) {
+  }
+  std::string text;
+  for (const KeyEvent& key : keys) text += keyText(key);
+  return text;
+}
+
 // A device open on this process's console, its input emptied first.
 struct ConsoleDevice {
   TerminalDevice device;
@@ -79,9 +89,7 @@ TEST(WinConsoleDevice, OpensTheConsoleAndGivesItsModesBack) {
     ConsoleDevice console;
     ASSERT_TRUE(console.opened);
     EXPECT_TRUE(console.device.inputIsTerminal);
-    EXPECT_TRUE(console.device.inputGivesKeys);
     EXPECT_TRUE(console.device.outputIsTerminal);
-    EXPECT_TRUE(console.device.outputTakesCells);
     DWORD mode = 0;
     ASSERT_TRUE(::GetConsoleMode(input, &mode));
     EXPECT_EQ(mode & (ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_MOUSE_INPUT), 0u);
@@ -153,10 +161,7 @@ TEST(WinConsoleDevice, KeyRecordsGiveKeysInThePcForm) {
     ConsoleDevice console;
     ASSERT_TRUE(console.opened);
     console.send(c.records);
-    std::string keys;
-    while (readDevice(console.device, keys, 0) == DeviceWait::kBytes) {
-    }
-    EXPECT_EQ(keys, c.keys);
+    EXPECT_EQ(keysRead(console.device), c.keys);
   }
 }
 
@@ -169,30 +174,21 @@ TEST(WinConsoleDevice, OtherEventsAreNoKeysAndAResizeInterrupts) {
   INPUT_RECORD focus{};
   focus.EventType = FOCUS_EVENT;
   console.send({mouse, focus, keyRecord(false, 'A', 0x1E, L'a')});
-  EXPECT_FALSE(inputPending(console.device));
-  std::string keys;
-  EXPECT_EQ(readDevice(console.device, keys, 0), DeviceWait::kTimedOut);
-  EXPECT_EQ(keys, "");
+  std::vector<KeyEvent> keys;
+  EXPECT_EQ(readKeys(console.device, keys, 0), DeviceWait::kTimedOut);
+  EXPECT_TRUE(keys.empty());
   INPUT_RECORD resize{};
   resize.EventType = WINDOW_BUFFER_SIZE_EVENT;
   console.send({resize});
-  EXPECT_EQ(readDevice(console.device, keys, 1000), DeviceWait::kInterrupted);
-  EXPECT_EQ(readDevice(console.device, keys, 0), DeviceWait::kTimedOut);
-}
-
-TEST(WinConsoleDevice, PendingKeysAreSeenWithoutBeingTaken) {
-  REQUIRE_CONSOLE();
-  ConsoleDevice console;
-  ASSERT_TRUE(console.opened);
-  EXPECT_FALSE(inputPending(console.device));
-  console.send({keyRecord(true, '7', 0x08, L'7')});
-  EXPECT_TRUE(inputPending(console.device));
-  DWORD waiting = 0;
-  ASSERT_TRUE(::GetNumberOfConsoleInputEvents(handleOf(console.device.input), &waiting));
-  EXPECT_EQ(waiting, 1u) << "the key is still in the console's input";
-  std::string keys;
-  EXPECT_EQ(readDevice(console.device, keys, 1000), DeviceWait::kBytes);
-  EXPECT_EQ(keys, "7");
+  EXPECT_EQ(readKeys(console.device, keys, 1000), DeviceWait::kInterrupted);
+  EXPECT_EQ(readKeys(console.device, keys, 0), DeviceWait::kTimedOut);
+  // The other waits end on a resize too, and see each one once.
+  console.send({resize});
+  EXPECT_EQ(sleepDevice(console.device, 3000), DeviceWait::kInterrupted);
+  EXPECT_EQ(sleepDevice(console.device, 1), DeviceWait::kTimedOut);
+  console.send({resize});
+  EXPECT_EQ(waitForInput(console.device, 3000), DeviceWait::kInterrupted);
+  EXPECT_EQ(waitForInput(console.device, 0), DeviceWait::kTimedOut);
 }
 
 TEST(WinConsoleDevice, WaitingForAKeyLeavesItInTheConsole) {
@@ -205,13 +201,11 @@ TEST(WinConsoleDevice, WaitingForAKeyLeavesItInTheConsole) {
   INPUT_RECORD focus{};
   focus.EventType = FOCUS_EVENT;
   console.send({focus, keyRecord(true, '7', 0x08, L'7')});
-  EXPECT_EQ(waitForInput(console.device, 1000), DeviceWait::kBytes);
+  EXPECT_EQ(waitForInput(console.device, 1000), DeviceWait::kInput);
   DWORD waiting = 0;
   ASSERT_TRUE(::GetNumberOfConsoleInputEvents(input, &waiting));
   EXPECT_EQ(waiting, 1u) << "the key stays for whoever reads the console next";
-  std::string keys;
-  EXPECT_EQ(readDevice(console.device, keys, 0), DeviceWait::kBytes);
-  EXPECT_EQ(keys, "7");
+  EXPECT_EQ(keysRead(console.device), "7");
 }
 
 TEST(WinConsoleDevice, CellsFillTheWindowFromItsTopLeft) {
@@ -221,10 +215,16 @@ TEST(WinConsoleDevice, CellsFillTheWindowFromItsTopLeft) {
   const TerminalSize size = deviceSize(console.device);
   ASSERT_GE(size.columns, 3);
   ASSERT_GE(size.lines, 3);
-  // Two rows of two cells: a box corner in yellow on blue, then plain letters.
-  const std::vector<DeviceCell> cells = {
-      {u'\u2554', 14, 1}, {u'A', 7, 0}, {u'\u2591', 0, 7}, {u'b', 15, 4}};
-  writeDeviceCells(console.device, cells, 2, 1, 1);
+  // Two rows: a box corner in yellow on blue and a letter, a shade and a letter.
+  Frame frame;
+  frame.rowCount = 2;
+  frame.rows[0][0] = Cell{0xC9, 14, 1};
+  frame.rows[0][1] = Cell{'A', 7, 0};
+  frame.rows[1][0] = Cell{0xB0, 0, 7};
+  frame.rows[1][1] = Cell{'b', 15, 4};
+  frame.cursorRow = 1;
+  frame.cursorCol = 1;
+  presentFrame(console.device, frame, false);
   EXPECT_FALSE(console.device.outputFailed);
   CONSOLE_SCREEN_BUFFER_INFO info{};
   ASSERT_TRUE(::GetConsoleScreenBufferInfo(handleOf(console.device.output), &info));
@@ -251,26 +251,51 @@ TEST(WinConsoleDevice, CellsFillTheWindowFromItsTopLeft) {
   EXPECT_EQ(info.dwCursorPosition.Y, info.srWindow.Top + 1);
 }
 
+TEST(WinConsoleDevice, LinesGoDownFromTheTopLeft) {
+  REQUIRE_CONSOLE();
+  ConsoleDevice console;
+  ASSERT_TRUE(console.opened);
+  ASSERT_GE(deviceSize(console.device).lines, 4);
+  std::vector<ScreenRow> lines(2);
+  lines[0][0] = Cell{0xDA, 9, 1};
+  lines[1][1] = Cell{'z', 7, 0};
+  presentLines(console.device, lines);
+  EXPECT_FALSE(console.device.outputFailed);
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  ASSERT_TRUE(::GetConsoleScreenBufferInfo(handleOf(console.device.output), &info));
+  EXPECT_EQ(info.dwCursorPosition.X, info.srWindow.Left);
+  EXPECT_EQ(info.dwCursorPosition.Y, info.srWindow.Top + 2) << "below the last line";
+  CHAR_INFO shown[4];
+  SMALL_RECT region{info.srWindow.Left, info.srWindow.Top,
+                    static_cast<SHORT>(info.srWindow.Left + 1),
+                    static_cast<SHORT>(info.srWindow.Top + 1)};
+  ASSERT_TRUE(::ReadConsoleOutputW(handleOf(console.device.output), shown, COORD{2, 2}, COORD{0, 0},
+                                   &region));
+  EXPECT_EQ(shown[0].Char.UnicodeChar, L'\u250c');
+  EXPECT_EQ(shown[0].Attributes, 0x19);
+  EXPECT_EQ(shown[3].Char.UnicodeChar, L'z');
+  EXPECT_EQ(shown[3].Attributes, 0x07);
+}
+
 TEST(WinPipeDevice, WaitsReadsAndEnds) {
   Pipe input;
   Pipe output;
   TerminalDevice device;
   ASSERT_TRUE(openDevice(device, input.readEnd, output.writeEnd));
   EXPECT_FALSE(device.inputIsTerminal);
-  EXPECT_FALSE(device.inputGivesKeys);
-  EXPECT_FALSE(device.outputTakesCells);
+  EXPECT_FALSE(device.outputIsTerminal);
   EXPECT_EQ(deviceSize(device).columns, 0);
-  std::string bytes;
-  EXPECT_FALSE(inputPending(device));
-  EXPECT_EQ(readDevice(device, bytes, 30), DeviceWait::kTimedOut);
+  std::vector<KeyEvent> keys;
+  EXPECT_EQ(readKeys(device, keys, 30), DeviceWait::kTimedOut);
   EXPECT_EQ(waitForInput(device, 30), DeviceWait::kTimedOut);
-  ASSERT_TRUE(input.write("5y"));
-  EXPECT_EQ(waitForInput(device, 1000), DeviceWait::kBytes);
-  EXPECT_TRUE(inputPending(device));
-  EXPECT_EQ(readDevice(device, bytes, -1), DeviceWait::kBytes);
-  EXPECT_EQ(bytes, "5y");
+  ASSERT_TRUE(input.write("5\x1b[A"));
+  EXPECT_EQ(waitForInput(device, 1000), DeviceWait::kInput);
+  EXPECT_EQ(waitForInput(device, 0), DeviceWait::kInput) << "waiting reads nothing";
+  EXPECT_EQ(readKeys(device, keys, -1), DeviceWait::kInput);
+  EXPECT_EQ(keys, (std::vector<KeyEvent>{characterKey('5'), scanKey(kScanUp)}))
+      << "a pipe's bytes are decoded as a terminal's";
   input.closeWrite();
-  EXPECT_EQ(readDevice(device, bytes, 1000), DeviceWait::kEnded);
+  EXPECT_EQ(readKeys(device, keys, 1000), DeviceWait::kEnded);
   EXPECT_TRUE(device.inputEnded);
   // Bytes leave as they are: no CR is added before a line feed.
   writeDevice(device, "a\nb\r\n\x1a\xff");

@@ -66,23 +66,23 @@ int showFile(const Options& options) {
     return kExitFailure;
   }
   const pw::ViewedScreen screen = pw::parseDisplayFile(read->bytes, read->truncated);
-  const bool utf8 = pw::useEnvironmentLocale();
   pw::TerminalDevice device;
   if (pw::Result<void> opened = pw::openDevice(device, pw::standardInput(), pw::standardOutput());
       !opened) {
     report(opened.error().path, opened.error().reason);
     return kExitFailure;
   }
-  pw::ViewStyle style;
-  style.utf8 = utf8;
-  style.terminal = device.outputIsTerminal;
-  style.colour = device.outputIsTerminal || options.ansi;
-  pw::writeDevice(device, pw::renderView(screen, style));
+  if (device.outputIsTerminal) {
+    pw::presentLines(device, screen.lines);
+  } else {
+    pw::ViewStyle style;
+    style.utf8 = device.utf8;
+    style.colour = options.ansi;
+    pw::writeDevice(device, pw::renderView(screen, style));
+  }
   if (device.outputIsTerminal && device.inputIsTerminal) {
-    std::string key;
-    while (!device.inputEnded) {
-      const pw::DeviceWait wait = pw::readDevice(device, key, -1);
-      if (wait == pw::DeviceWait::kBytes || wait == pw::DeviceWait::kEnded) break;
+    std::vector<pw::KeyEvent> keys;
+    while (pw::readKeys(device, keys, -1) == pw::DeviceWait::kInterrupted) {
     }
   }
   const bool outputFailed = device.outputFailed;

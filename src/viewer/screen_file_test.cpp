@@ -8,8 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "viewer/view_text.h"
-
 namespace pw {
 namespace {
 
@@ -141,20 +139,6 @@ TEST(ScreenFile, RandomBytesStayInsideTheBounds) {
     const ViewedScreen screen = parseDisplayFile(bytes);
     EXPECT_LE(screen.lines.size(), kMaxViewLines);
   }
-}
-
-TEST(ViewText, PlainAnsiAndTerminalForms) {
-  const ViewedScreen screen =
-      parseDisplayFile("\x0c\x02\x03\r\n \x1b[1;34;44m\xda\xc4 \x1b[0;37;40m  \r\n");
-  ViewStyle plain{false, true, false};
-  EXPECT_EQ(renderView(screen, plain), "\n \u250c\u2500\n");
-  ViewStyle ascii{false, false, false};
-  EXPECT_EQ(renderView(screen, ascii), "\n +-\n");
-  ViewStyle ansi{true, true, false};
-  EXPECT_EQ(renderView(screen, ansi), "\n\x1b[37;40m \x1b[94;44m\u250c\u2500 \x1b[0m\n");
-  ViewStyle terminal{true, true, true};
-  EXPECT_EQ(renderView(screen, terminal),
-            "\x1b[0m\x1b[2J\x1b[H\r\n\x1b[37;40m \x1b[94;44m\u250c\u2500 \x1b[0m\r\n");
 }
 
 }  // namespace

@@ -1,14 +1,14 @@
 // The text form of a parsed display file, with the console's colour strings and glyphs.
 #include "viewer/view_text.h"
 
-#include "console/cp437.h"
-#include "console/render.h"
+#include "platform/cp437.h"
+#include "platform/frame_render.h"
 
 namespace pw {
 namespace {
 
 constexpr std::string_view kReset = "\x1b[0m";
-constexpr std::string_view kClearScreen = "\x1b[2J\x1b[H";
+constexpr char kLineEnd = '\n';
 
 bool isBlank(const Cell& cell, bool colour) {
   return (cell.ch == ' ' || cell.ch == 0) && (!colour || cell.bg == 0);
@@ -18,11 +18,6 @@ bool isBlank(const Cell& cell, bool colour) {
 
 std::string renderView(const ViewedScreen& screen, const ViewStyle& style) {
   std::string out;
-  if (style.terminal) {
-    out += kReset;
-    out += kClearScreen;
-  }
-  const std::string_view lineEnd = style.terminal ? "\r\n" : "\n";
   for (const ScreenRow& row : screen.lines) {
     std::size_t end = row.size();
     while (end > 0 && isBlank(row[end - 1], style.colour)) --end;
@@ -42,7 +37,7 @@ std::string renderView(const ViewedScreen& screen, const ViewStyle& style) {
       }
     }
     if (coloured) out += kReset;
-    out += lineEnd;
+    out += kLineEnd;
   }
   return out;
 }

@@ -1,5 +1,5 @@
-// The bytes that show a parsed display file: on a terminal, in a text file, or as ANSI
-// text for another program.
+// The text form of a parsed display file, for a text file or, as ANSI text, for another
+// program (a terminal is shown the cells themselves, through the terminal device).
 #pragma once
 
 #include <string>
@@ -9,9 +9,8 @@
 namespace pw {
 
 struct ViewStyle {
-  bool colour = true;     // SGR colour strings for the PC colours of the cells
-  bool utf8 = true;       // glyphs in UTF-8, else the ASCII stand-ins
-  bool terminal = false;  // clear the screen first and end lines in CR LF (raw mode)
+  bool colour = true;  // SGR colour strings for the PC colours of the cells
+  bool utf8 = true;    // glyphs in UTF-8, else the ASCII stand-ins
 };
 
 // The screen's lines, each without the blank cells at its end (blank: a space on black;

@@ -1,31 +1,26 @@
 // Key decoding for the xterm, VT220 and Linux-console forms of the PC's special keys.
-#include "console/key_decode.h"
+#include "platform/key_decode.h"
 
 #include <optional>
 
-#include "console/cp437.h"
+#include "platform/cp437.h"
 
 namespace pw {
 
 namespace {
 
-constexpr unsigned char kEscape = 0x1B;
 constexpr char kCsiIntroducer = '[';
 constexpr char kSs3Introducer = 'O';
-constexpr char kUnknownCharacter = '?';
-
-std::string scanKey(unsigned char code) {
-  return std::string{'\0', static_cast<char>(code)};
-}
+constexpr unsigned char kUnknownCharacter = '?';
 
 DecodedKey needMore() {
-  return DecodedKey{"", 0, true};
+  return DecodedKey{std::nullopt, 0, true};
 }
 
 // The Escape key itself: for a lone Escape, and for a prefix that no sequence can follow
 // (the bytes after it are decoded as keys of their own).
 DecodedKey escapeKey() {
-  return DecodedKey{std::string(1, static_cast<char>(kEscape)), 1, false};
+  return DecodedKey{characterKey(kEscapeCharacter), 1, false};
 }
 
 // Keys told by the final byte of ESC [ or ESC O (xterm, also with a modifier parameter).
@@ -87,7 +82,7 @@ DecodedKey decodeSequence(std::string_view bytes, bool final) {
   if (last < 0x40 || last > 0x7E) return escapeKey();
   std::optional<unsigned char> code = sequenceKey(bytes[i], firstParam);
   if (!csi && bytes[i] == '~') code.reset();
-  return DecodedKey{code ? scanKey(*code) : std::string(), i + 1, false};
+  return DecodedKey{code ? std::optional<KeyEvent>(scanKey(*code)) : std::nullopt, i + 1, false};
 }
 
 // The scan code of Alt with `ch`, which a terminal sends as Escape and then `ch`: the
@@ -141,19 +136,19 @@ DecodedKey decodeUtf8(std::string_view bytes, bool final) {
   } else if (lead >= 0xF0 && lead <= 0xF4) {
     length = 4, codePoint = lead & 0x07u, least = 0x10000;
   } else {
-    return DecodedKey{std::string(1, kUnknownCharacter), 1, false};
+    return DecodedKey{characterKey(kUnknownCharacter), 1, false};
   }
   for (std::size_t i = 1; i < length; ++i) {
     if (i == bytes.size()) {
-      return final ? DecodedKey{std::string(1, kUnknownCharacter), i, false} : needMore();
+      return final ? DecodedKey{characterKey(kUnknownCharacter), i, false} : needMore();
     }
     const auto next = static_cast<unsigned char>(bytes[i]);
-    if ((next & 0xC0u) != 0x80u) return DecodedKey{std::string(1, kUnknownCharacter), i, false};
+    if ((next & 0xC0u) != 0x80u) return DecodedKey{characterKey(kUnknownCharacter), i, false};
     codePoint = (codePoint << 6) | (next & 0x3Fu);
   }
   std::optional<unsigned char> ch;
   if (codePoint >= least) ch = unicodeToCp437(codePoint);
-  return DecodedKey{std::string(1, ch ? static_cast<char>(*ch) : kUnknownCharacter), length, false};
+  return DecodedKey{characterKey(ch ? *ch : kUnknownCharacter), length, false};
 }
 
 }  // namespace
@@ -161,10 +156,21 @@ DecodedKey decodeUtf8(std::string_view bytes, bool final) {
 DecodedKey decodeKey(std::string_view bytes, bool utf8, bool final) {
   if (bytes.empty()) return needMore();
   const auto first = static_cast<unsigned char>(bytes[0]);
-  if (first == kEscape) return decodeEscape(bytes, final);
+  if (first == kEscapeCharacter) return decodeEscape(bytes, final);
   if (first == 0) return DecodedKey{scanKey(kScanCtrlAt), 1, false};
-  if (first < 0x80 || !utf8) return DecodedKey{std::string(1, bytes[0]), 1, false};
+  if (first < 0x80 || !utf8) return DecodedKey{characterKey(first), 1, false};
   return decodeUtf8(bytes, final);
+}
+
+void takeKeys(std::string& bytes, std::vector<KeyEvent>& keys, bool utf8, bool final) {
+  std::size_t taken = 0;
+  while (taken < bytes.size()) {
+    const DecodedKey decoded = decodeKey(std::string_view(bytes).substr(taken), utf8, final);
+    if (decoded.needsMore) break;
+    taken += decoded.length;
+    if (decoded.key) keys.push_back(*decoded.key);
+  }
+  bytes.erase(0, taken);
 }
 
 }  // namespace pw

@@ -1,5 +1,5 @@
 // Code page 437 glyphs in UTF-8 and ASCII, and the way back from typed characters.
-#include "console/cp437.h"
+#include "platform/cp437.h"
 
 #include <gtest/gtest.h>
 

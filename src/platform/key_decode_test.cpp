@@ -1,6 +1,6 @@
 // Bytes from terminals to keys: plain bytes, UTF-8 characters, and the special keys in
 // the xterm, VT220 and Linux-console forms.
-#include "console/key_decode.h"
+#include "platform/key_decode.h"
 
 #include <gtest/gtest.h>
 
@@ -14,17 +14,16 @@ std::string scan(unsigned char code) {
   return std::string{'\0', static_cast<char>(code)};
 }
 
-// Decodes all of `bytes` as a terminal would once the escape wait has passed.
-std::vector<std::string> decodeAll(std::string_view bytes, bool utf8) {
-  std::vector<std::string> keys;
-  while (!bytes.empty()) {
-    DecodedKey decoded = decodeKey(bytes, utf8, false);
-    if (decoded.needsMore) decoded = decodeKey(bytes, utf8, true);
-    if (decoded.length == 0) break;
-    if (!decoded.key.empty()) keys.push_back(decoded.key);
-    bytes.remove_prefix(decoded.length);
-  }
-  return keys;
+// Decodes all of `bytes` as a device does: what is complete at once, then the rest once
+// the escape wait has passed.
+std::vector<std::string> decodeAll(std::string bytes, bool utf8) {
+  std::vector<KeyEvent> keys;
+  takeKeys(bytes, keys, utf8, false);
+  takeKeys(bytes, keys, utf8, true);
+  EXPECT_EQ(bytes, "") << "everything is taken in the end";
+  std::vector<std::string> texts;
+  for (const KeyEvent& key : keys) texts.push_back(keyText(key));
+  return texts;
 }
 
 TEST(KeyDecodeTest, SpecialKeysInEveryForm) {
@@ -93,7 +92,8 @@ TEST(KeyDecodeTest, SpecialKeysInEveryForm) {
     const std::string bytes = std::string(c.bytes) + "x";
     const DecodedKey decoded = decodeKey(bytes, true, false);
     EXPECT_FALSE(decoded.needsMore);
-    EXPECT_EQ(decoded.key, scan(c.code));
+    ASSERT_TRUE(decoded.key.has_value());
+    EXPECT_EQ(keyText(*decoded.key), scan(c.code));
     EXPECT_EQ(decoded.length, bytes.size() - 1) << "the key after it is left alone";
   }
 }

@@ -1,10 +1,10 @@
-// Frames are built whole in one string so the terminal module can send each in a
-// single write, and never contain a raw control byte: every cell goes out as a glyph.
-#include "console/render.h"
+// Frames are built whole in one string so the device can send each in a single write,
+// and never contain a raw control byte: every cell goes out as a glyph.
+#include "platform/frame_render.h"
 
 #include <array>
 
-#include "console/cp437.h"
+#include "platform/cp437.h"
 
 namespace pw {
 
@@ -16,6 +16,7 @@ constexpr std::string_view kHome = "\x1b[H";
 constexpr std::string_view kEraseScreen = "\x1b[2J";
 constexpr std::string_view kHideCursor = "\x1b[?25l";
 constexpr std::string_view kShowCursor = "\x1b[?25h";
+constexpr std::string_view kLineEnd = "\r\n";
 
 // The text palette orders blue, green, cyan, red; ANSI orders red, green, yellow, blue.
 constexpr std::array<int, 8> kAnsiColour = {0, 4, 2, 6, 1, 5, 3, 7};
@@ -83,10 +84,10 @@ std::string sgrColours(unsigned char fg, unsigned char bg) {
   return out;
 }
 
-std::string renderChanges(const Screen& shown, const Screen& next, bool utf8, int rows) {
+std::string renderChanges(const Frame& shown, const Frame& next, bool utf8) {
   std::string cells;
   FrameState state;
-  for (int r = 0; r < rows; ++r) {
+  for (int r = 0; r < next.rowCount; ++r) {
     const ScreenRow& before = shown.rows[static_cast<std::size_t>(r)];
     const ScreenRow& after = next.rows[static_cast<std::size_t>(r)];
     if (before == after) continue;
@@ -106,7 +107,7 @@ std::string renderChanges(const Screen& shown, const Screen& next, bool utf8, in
   return out;
 }
 
-std::string renderFull(const Screen& next, bool utf8, int rows) {
+std::string renderFull(const Frame& next, bool utf8) {
   std::string out;
   out.reserve(static_cast<std::size_t>(kScreenWidth * kScreenHeight) * 3 + 256);
   out += kHideCursor;
@@ -114,7 +115,7 @@ std::string renderFull(const Screen& next, bool utf8, int rows) {
   out += kHome;
   out += kEraseScreen;
   FrameState state;
-  for (int r = 0; r < rows; ++r) {
+  for (int r = 0; r < next.rowCount; ++r) {
     for (int c = 0; c < kScreenWidth; ++c) {
       appendCell(out, state, r, c,
                  next.rows[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)], utf8);
@@ -125,38 +126,29 @@ std::string renderFull(const Screen& next, bool utf8, int rows) {
   return out;
 }
 
-bool isBlankRow(const ScreenRow& row) {
-  for (const Cell& cell : row) {
-    if (cell.ch != ' ' && cell.ch != 0) return false;
-  }
-  return true;
-}
-
-Screen shortScreenView(const Screen& screen) {
-  // The lowest blank row goes (not the cursor's, whose text is being typed); a screen
-  // without one loses its top row, so the newest line and the prompt stay in view.
-  int dropped = 0;
-  for (int r = kScreenHeight - 1; r >= 0; --r) {
-    if (r != screen.cursorRow && isBlankRow(screen.rows[static_cast<std::size_t>(r)])) {
-      dropped = r;
-      break;
+std::string renderLines(const std::vector<ScreenRow>& lines, bool utf8) {
+  std::string out{kResetAttributes};
+  out += kEraseScreen;
+  out += kHome;
+  for (const ScreenRow& row : lines) {
+    std::size_t end = row.size();
+    while (end > 0 && (row[end - 1].ch == ' ' || row[end - 1].ch == 0) && row[end - 1].bg == 0) {
+      --end;
     }
+    bool coloured = false;
+    Cell last;
+    for (std::size_t c = 0; c < end; ++c) {
+      const Cell& cell = row[c];
+      if (!coloured || cell.fg != last.fg || cell.bg != last.bg) {
+        out += sgrColours(cell.fg, cell.bg);
+        coloured = true;
+        last = cell;
+      }
+      appendGlyph(out, cell.ch, utf8);
+    }
+    if (coloured) out += kResetAttributes;
+    out += kLineEnd;
   }
-  Screen view = screen;
-  view.scrolledOff.clear();
-  for (int r = dropped; r + 1 < kScreenHeight; ++r) {
-    view.rows[static_cast<std::size_t>(r)] = screen.rows[static_cast<std::size_t>(r + 1)];
-  }
-  view.rows.back().fill(Cell{});
-  if (view.cursorRow > dropped) --view.cursorRow;
-  return view;
-}
-
-std::string rowLogText(const ScreenRow& row) {
-  std::size_t end = row.size();
-  while (end > 0 && (row[end - 1].ch == ' ' || row[end - 1].ch == 0)) --end;
-  std::string out;
-  for (std::size_t i = 0; i < end; ++i) appendCp437Utf8(out, row[i].ch);
   return out;
 }
 
