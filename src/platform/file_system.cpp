@@ -151,8 +151,8 @@ InputFile::~InputFile() {
   host::closeHandle(handle);
 }
 
-Result<FileBytes> readFileUpTo(const std::string& path, std::size_t limit) {
-  Result<InputFile> file = openForReading(path);
+Result<FileBytes> readFileUpTo(const std::string& path, std::size_t limit, SpecialFiles special) {
+  Result<InputFile> file = openForReading(path, special);
   if (!file) return file.error();
   FileBytes read;
   // One byte past the limit tells a file of exactly `limit` bytes from a longer one.

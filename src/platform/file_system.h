@@ -99,9 +99,15 @@ struct InputFile {
   ~InputFile();
 };
 
+// Whether a FIFO or a device may be read as a file: never for the BBS's files and the
+// program's own, which a FIFO would block and a device fill without end; a viewer may.
+enum class SpecialFiles { refused, read };
+
 // Opens `path` for reading. Fails with the path, the system's reason and its kind:
-// notFound, isDirectory, accessRefused, inUse or other.
-Result<InputFile> openForReading(const std::string& path);
+// notFound, isDirectory, accessRefused, inUse or other; with `refused`, a FIFO, a
+// device or a socket (or a link to one) fails at once as notRegular, without blocking.
+Result<InputFile> openForReading(const std::string& path,
+                                 SpecialFiles special = SpecialFiles::refused);
 
 // Reads up to `size` bytes into `buffer`, retrying on interruption. Returns the count
 // read (0 at the end of the file); fails with the file's path and the system's reason.
@@ -115,7 +121,8 @@ struct FileBytes {
 
 // Reads `path` whole, or its first `limit` bytes when it is longer. Fails as
 // openForReading does, or with the reason a read failed.
-Result<FileBytes> readFileUpTo(const std::string& path, std::size_t limit);
+Result<FileBytes> readFileUpTo(const std::string& path, std::size_t limit,
+                               SpecialFiles special = SpecialFiles::refused);
 
 // The time `path` (a link's target) was last written, in nanoseconds since 1970. Fails
 // with the kind and the system's reason when it cannot be asked (notFound above all).

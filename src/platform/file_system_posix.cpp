@@ -38,6 +38,20 @@ Error systemError(const std::string& path, int errorNumber) {
   return Error{path, std::strerror(errorNumber), kindOf(errorNumber)};
 }
 
+// The refusal of `path`, which is there but is not a regular file: a FIFO blocks its
+// reader for ever, a device reads without end or turns into a file when renamed over.
+Error notRegularFile(const std::string& path, mode_t mode) {
+  const char* what = "a special file";
+  if (S_ISFIFO(mode)) what = "a FIFO";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) what = "a device";
+  if (S_ISSOCK(mode)) what = "a socket";
+  return Error{path, std::string(what) + ", not a regular file", ErrorKind::notRegular};
+}
+
+bool isSpecial(mode_t mode) {
+  return !S_ISREG(mode) && !S_ISDIR(mode) && !S_ISLNK(mode);
+}
+
 int fdOf(NativeHandle handle) {
   return static_cast<int>(handle);
 }
@@ -178,16 +192,29 @@ DirectoryListing listDirectory(const std::string& dir) {
   return listing;
 }
 
-Result<InputFile> openForReading(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+Result<InputFile> openForReading(const std::string& path, SpecialFiles special) {
+  const bool refuseSpecial = special == SpecialFiles::refused;
+  // A special file is refused before it is opened, as opening a device may act on it;
+  // O_NONBLOCK keeps one put there meanwhile (a FIFO) from holding the open.
+  struct stat before {};
+  if (refuseSpecial && ::stat(path.c_str(), &before) == 0 && isSpecial(before.st_mode)) {
+    return notRegularFile(path, before.st_mode);
+  }
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | (refuseSpecial ? O_NONBLOCK : 0));
   if (fd < 0) return systemError(path, errno);
   // A directory opens on POSIX; refuse it here rather than at the first read.
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
-    const int errorNumber = S_ISDIR(st.st_mode) ? EISDIR : errno;
+  if (::fstat(fd, &st) != 0) {
+    const int errorNumber = errno;
     ::close(fd);
     return systemError(path, errorNumber);
   }
+  if (S_ISDIR(st.st_mode) || (refuseSpecial && !S_ISREG(st.st_mode))) {
+    ::close(fd);
+    if (S_ISDIR(st.st_mode)) return systemError(path, EISDIR);
+    return notRegularFile(path, st.st_mode);
+  }
+  if (refuseSpecial) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   InputFile file;
   file.handle = fd;
   file.path = path;
@@ -225,6 +252,8 @@ Result<ReplacementFile> beginReplacement(const std::string& finalPath, std::stri
   if (file.finalPath != finalPath) {
     missing = ::lstat(file.finalPath.c_str(), &existing) != 0 && errno == ENOENT;
   }
+  // Renaming over a device or a FIFO would put a file in its place.
+  if (!missing && isSpecial(existing.st_mode)) return notRegularFile(finalPath, existing.st_mode);
   const std::string tempPath = host::siblingPath(file.finalPath, tempName);
 #ifdef O_TMPFILE
   // Whether this process's descriptors can be linked by name does not change while it runs.
@@ -318,8 +347,14 @@ Result<DirectoryLock> tryLockDirectory(const std::string& dir, const DirectoryLo
   DirectoryLock lock;
   lock.path = joinPath(dir, kLockFileName);
   // Read-only is enough for flock, and closing it can lose nothing.
-  const int fd = ::open(lock.path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+  const int fd =
+      ::open(lock.path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
   if (fd < 0) return systemError(lock.path, errno);
+  if (struct stat st{}; ::fstat(fd, &st) == 0 && !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    if (S_ISDIR(st.st_mode)) return systemError(lock.path, EISDIR);
+    return notRegularFile(lock.path, st.st_mode);
+  }
   if (held != nullptr && held->handle != kNoHandle) {
     struct stat mine {};
     struct stat theirs {};

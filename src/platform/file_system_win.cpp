@@ -254,7 +254,7 @@ DirectoryListing listDirectory(const std::string& dir) {
   return listing;
 }
 
-Result<InputFile> openForReading(const std::string& path) {
+Result<InputFile> openForReading(const std::string& path, SpecialFiles special) {
   const std::wstring wide = systemPath(path);
   if (wide.empty() || hasForbiddenCharacter(fileNameOf(path))) {
     return systemError(path, ERROR_INVALID_NAME);
@@ -272,6 +272,11 @@ Result<InputFile> openForReading(const std::string& path) {
       (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
     ::CloseHandle(handle);
     return Error{path, kIsDirectoryReason, ErrorKind::isDirectory};
+  }
+  // A pipe or a device (a reserved name, a named pipe) reads without end or not at all.
+  if (special == SpecialFiles::refused && ::GetFileType(handle) != FILE_TYPE_DISK) {
+    ::CloseHandle(handle);
+    return Error{path, "a device or a pipe, not a regular file", ErrorKind::notRegular};
   }
   InputFile file;
   file.handle = asNative(handle);

@@ -19,6 +19,7 @@ enum class ErrorKind {
   noSpace,        // the disk or the user's quota is full
   inUse,          // another program holds the file
   isDirectory,    // a directory where a file was wanted
+  notRegular,     // a FIFO, a device or a socket where a file was wanted
 };
 
 // A failure that must reach the operator. `path` names what the sysop knows (the BBS

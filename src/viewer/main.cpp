@@ -60,7 +60,8 @@ void report(const std::string& what, const std::string& reason) {
 
 // At a terminal: the picture, then a key; elsewhere the text at once.
 int showFile(const Options& options) {
-  pw::Result<pw::FileBytes> read = pw::readFileUpTo(options.target, pw::kMaxViewBytes);
+  pw::Result<pw::FileBytes> read =
+      pw::readFileUpTo(options.target, pw::kMaxViewBytes, pw::SpecialFiles::read);
   if (!read) {
     report(read.error().path, read.error().reason);
     return kExitFailure;

@@ -45,7 +45,7 @@ void collectPictures(AreaView& view, const std::string& displayPath,
       continue;
     }
     const std::string path = findListedFile(listing, names->colour);
-    Result<FileBytes> read = readFileUpTo(path, kMaxViewBytes);
+    Result<FileBytes> read = readFileUpTo(path, kMaxViewBytes, SpecialFiles::read);
     if (!read && isMissing(read.error())) {
       view.flags.push_back(names->colour + " (level " + level + ") is missing: run the " +
                            std::string(spec.areaName) + " area");

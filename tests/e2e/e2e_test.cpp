@@ -491,57 +491,6 @@ TEST(EndToEnd, RunOfEveryAreaWritesTheExpectedDisplayFiles) {
                                             "SFMAIN.MNU", "SFMSG.MNU", "SFSYSOP.MNU"}));
 }
 
-// Replaces `path` by a FIFO holding back its bytes, so that the program's work on the
-// file waits until feedFifo hands them over.
-std::string makeFifo(const fs::path& path) {
-  std::string bytes = readFile(path);
-  fs::remove(path);
-  if (!pw::makeFifo(path.string())) ADD_FAILURE() << "mkfifo " << path;
-  return bytes;
-}
-
-// Writes `bytes` into the FIFO once the program has opened it for reading, then closes it.
-::testing::AssertionResult feedFifo(const fs::path& path, const std::string& bytes) {
-  // The file is opened again after the look at whether it needs cleaning: that open
-  // finds a plain file of the same bytes.
-  if (std::string problem = writeFifoWhenOpened(path.string(), bytes, waitBudget(), true);
-      !problem.empty()) {
-    return ::testing::AssertionFailure() << problem << " " << path;
-  }
-  return ::testing::AssertionSuccess();
-}
-
-// A slow BBS file (a FIFO here, fed only once the test has seen the screen): what was
-// printed before the work is on the terminal while the program waits in it.
-TEST(EndToEnd, TheScreenStandsWhileSlowFilesAreCleaned) {
-  DemoCopy demo;
-  const fs::path levels = demo.dir / "bbs" / "DAILYLMT.DAT";
-  const fs::path doors = demo.dir / "bbs" / "SFDOOR.MNU";
-  const std::string levelBytes = makeFifo(levels);
-  const std::string doorBytes = makeFifo(doors);
-  TmuxSession session(demo.dir, "C.UTF-8");
-  ASSERT_TRUE(session.started) << session.startError;
-
-  // The cleaning of DAILYLMT.DAT is silent: the first screen stands meanwhile.
-  ASSERT_TRUE(session.waitForRow(4, "Reading PNLWRT.CFG file. - Okay!"));
-  EXPECT_EQ(session.rows()[0], kTitleLine);
-  ASSERT_TRUE(feedFifo(levels, levelBytes));
-  ASSERT_TRUE(session.waitForMenu());
-
-  session.type("1");
-  ASSERT_TRUE(session.waitForRow(14, "to proceed (y/N)"));
-  session.type("y");
-  // SFDOOR.MNU is cleaned while its reading line stands unfinished.
-  ASSERT_TRUE(session.waitForRow(4, "Reading SFDOOR.MNU file."));
-  ASSERT_TRUE(feedFifo(doors, doorBytes));
-  ASSERT_TRUE(session.waitForRow(4, "Reading SFDOOR.MNU file. - Okay!"));
-  ASSERT_TRUE(session.waitForRow(14, "Press any key to continue....."));
-  EXPECT_EQ(readFile(doors), doorBytes);
-  session.type(" 7");
-  ASSERT_NO_FATAL_FAILURE(session.expectEndedRestored(0));
-  expectDisplayFilesAsExpected(demo, "SFDR");
-}
-
 TEST(EndToEnd, ExitPausesThenClearsTheScreenAndRestoresTheTerminal) {
   DemoCopy demo;
   TmuxSession session(demo.dir, "C.UTF-8");
