@@ -172,8 +172,11 @@ def expected_matrix(area, entries, levels):
         if e["key"]:
             name = "(" + e["key"].decode() + ") " + name
         out.append([name, e["level"].decode("cp437").strip()] +
-                   ["\u25cf" if m else "\u00b7" for m in marks] +
-                   ["" if any(marks) else "seen by no level"])
+                   ["\u25cf" if m else "\u00b7" for m in marks])
+    # The notes column only when a command has a note.
+    if any(not any(marks) for marks in seen.values()):
+        for row, marks in zip(out, seen.values()):
+            row.append("" if any(marks) else "seen by no level")
     return out
 
 
@@ -215,9 +218,12 @@ def main():
         if not got:
             problems.append(f"{area['source']}: no matrix on the page")
             continue
-        header = [h.split("sees nothing")[0].strip() for h in got[0][2:-1]]
-        if header != [lv.decode() for lv in levels]:
-            problems.append(f"{area['source']}: levels {header}")
+        header = [h.split("sees nothing")[0].strip() for h in got[0][2:]]
+        notes = bool(want) and len(want[0]) > 2 + len(levels)
+        if header != [lv.decode() for lv in levels] + ([""] if notes else []):
+            problems.append(f"{area['source']}: level columns {header}")
+        if len(got) > 1 and all(row[-1] == "" for row in got[1:]):
+            problems.append(f"{area['source']}: the matrix ends with an empty column")
         for k, lv in enumerate(levels):
             blind = not any(row[2 + k] == "\u25cf" for row in want)
             if blind != ("sees nothing" in got[0][2 + k]):
