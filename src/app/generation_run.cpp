@@ -28,6 +28,15 @@ std::string consoleCount(std::size_t count) {
   return text;
 }
 
+// `text` between double quotes, cut to `width` characters. Appended, not added to a
+// literal: g++ 12 warns falsely about that at -O3.
+std::string quoted(std::string_view text, std::size_t width) {
+  std::string out(1, '"');
+  out += shortened(text, width);
+  out += '"';
+  return out;
+}
+
 // What keeps a BBS under DOS from opening `level`'s display files by the names it asks
 // for: a name DOS cannot open, or a name that differs from an earlier level's only in
 // case (DOS names ignore case, and so does the writer: the later level's menus took
@@ -36,17 +45,17 @@ std::vector<std::string> dosNameWarnings(const AreaSpec& spec, const std::string
                                          std::map<std::string, std::string>& levelOfDosName) {
   const Result<DisplayFileNames> names = displayFileNames(spec, level);
   if (!names) return {};
-  const std::string quoted = "\"" + shortened(level, 20) + "\"";
+  const std::string name = quoted(level, 20);
   const std::string file = shortened(names->colour, 30);
   if (const std::optional<std::string> problem = dosNameProblem(names->colour)) {
-    return {"Security level " + quoted + " writes " + file +
+    return {"Security level " + name + " writes " + file +
             ", which a BBS under DOS cannot open: " + *problem + "."};
   }
   const auto [earlier, first] = levelOfDosName.emplace(dosName(names->colour), level);
   if (first) return {};
-  return {"Security levels \"" + shortened(earlier->second, 20) + "\" and " + quoted +
-          " both write " + dosName(file) + " and .BBS to a BBS under DOS, which ignores case: " +
-          "the menus of " + quoted + " took the place of the others."};
+  return {"Security levels " + quoted(earlier->second, 20) + " and " + name + " both write " +
+          dosName(file) + " and .BBS to a BBS under DOS, which ignores case: the menus of " + name +
+          " took the place of the others."};
 }
 
 void menuFileFailure(Console& console, int& confirmed, std::string_view message) {
