@@ -194,6 +194,13 @@ Result<InputFile> openForReading(const std::string& path) {
   return file;
 }
 
+Result<FileFacts> fileFacts(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return systemError(path, errno);
+  if (S_ISDIR(st.st_mode)) return systemError(path, EISDIR);
+  return FileFacts{static_cast<std::uint64_t>(st.st_size), (st.st_mode & S_IWUSR) == 0};
+}
+
 Result<std::int64_t> modificationTime(const std::string& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return systemError(path, errno);

@@ -279,6 +279,27 @@ Result<InputFile> openForReading(const std::string& path) {
   return file;
 }
 
+Result<FileFacts> fileFacts(const std::string& path) {
+  const std::wstring wide = systemPath(path);
+  if (wide.empty() || hasForbiddenCharacter(fileNameOf(path))) {
+    return systemError(path, ERROR_INVALID_NAME);
+  }
+  const HANDLE handle = ::CreateFileW(wide.c_str(), FILE_READ_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return systemError(path, ::GetLastError());
+  BY_HANDLE_FILE_INFORMATION info{};
+  const BOOL known = ::GetFileInformationByHandle(handle, &info);
+  const DWORD code = ::GetLastError();
+  ::CloseHandle(handle);
+  if (!known) return systemError(path, code);
+  if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    return Error{path, kIsDirectoryReason, ErrorKind::isDirectory};
+  }
+  return FileFacts{(static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow,
+                   (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0};
+}
+
 Result<std::int64_t> modificationTime(const std::string& path) {
   const std::wstring wide = systemPath(path);
   if (wide.empty()) return systemError(path, ERROR_INVALID_NAME);
