@@ -40,8 +40,7 @@ Written writeInto(const AreaSpec& spec, const std::string& dir, std::string_view
   Result<LevelWrite> result =
       writeDisplayFiles(spec, kept != nullptr ? *kept : fresh, level, title, rows);
   if (!result) return Written{true, {}, 0, 0, {}};
-  return Written{false, result->failures, result->written, result->upToDate,
-                 result->keptReadOnly};
+  return Written{false, result->failures, result->written, result->upToDate, result->keptReadOnly};
 }
 
 // The names as the platform spells them (code page 437 bytes on Windows).
@@ -244,7 +243,9 @@ TEST(DisplayWriter, LeavesUpToDateAndReadOnlyFilesAsTheyAre) {
       {"read-only, other bytes", "hand-made", true, DisplayFileState::readOnly},
       {"read-only, the same bytes", right, true, DisplayFileState::readOnly},
   };
-  const auto longAgo = fs::file_time_type::clock::now() - std::chrono::hours(48);
+  // Whole seconds, which every host's file times hold exactly.
+  const auto longAgo = std::chrono::floor<std::chrono::seconds>(fs::file_time_type::clock::now() -
+                                                                std::chrono::hours(48));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ScratchDir dir;
@@ -273,9 +274,8 @@ TEST(DisplayWriter, LeavesUpToDateAndReadOnlyFilesAsTheyAre) {
     const bool kept = isCurrent(c.state);
     EXPECT_EQ(result.written, kept ? 0u : 1u);
     EXPECT_EQ(result.upToDate, kept ? 2u : 1u);
-    EXPECT_EQ(result.keptReadOnly,
-              c.readOnly ? std::vector<std::string>{dir.file("SOP10.CLR")}
-                         : std::vector<std::string>{});
+    EXPECT_EQ(result.keptReadOnly, c.readOnly ? std::vector<std::string>{dir.file("SOP10.CLR")}
+                                              : std::vector<std::string>{});
     EXPECT_TRUE(readBytes(dir.file("SOP10.CLR")) == (c.readOnly ? *c.old : right));
     EXPECT_EQ(fs::last_write_time(dir.file("SOP10.CLR")) == longAgo, kept);
     EXPECT_EQ(fs::last_write_time(dir.file("SOP10.BBS")), longAgo);

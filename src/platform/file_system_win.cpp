@@ -262,11 +262,19 @@ Result<InputFile> openForReading(const std::string& path) {
   // Others may go on reading, writing, renaming or removing it meanwhile. Backup
   // semantics open a directory too, so the handle itself tells that it is one, where
   // a refusal would say only "access denied".
-  const HANDLE handle = ::CreateFileW(
-      wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN | FILE_FLAG_BACKUP_SEMANTICS,
-      nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return systemError(path, ::GetLastError());
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  // A file the BBS holds open without sharing is tried again, as a replacement is.
+  for (int attempt = 1;; ++attempt) {
+    handle = ::CreateFileW(
+        wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+        OPEN_EXISTING,
+        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) break;
+    const DWORD code = ::GetLastError();
+    const bool inUse = code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION;
+    if (!inUse || attempt == kInUseTries) return systemError(path, code);
+    ::Sleep(kInUseWaitMs);
+  }
   BY_HANDLE_FILE_INFORMATION info{};
   if (::GetFileInformationByHandle(handle, &info) &&
       (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
