@@ -189,11 +189,12 @@ struct Committed {
 };
 
 // Finishes the replacement: gives the temporary file the old file's permission bits
-// (and owner, when run as root), syncs it when `durable`, closes it (checked), checks
-// that the final file is still the one read (when a source was given), renames the
-// temporary file over the final name in one step, and syncs the directory when
-// `durable`. On any failure before the rename the old file is untouched, the
-// temporary file is removed and the error names the file and the reason.
+// and group (when run as root, its owner too; otherwise the group only when the user
+// belongs to it, else the new file keeps the user's group), syncs it when `durable`, closes it
+// (checked), checks that the final file is still the one read (when a source was given), renames
+// the temporary file over the final name in one step, and syncs the directory when `durable`. On
+// any failure before the rename the old file is untouched, the temporary file is removed and the
+// error names the file and the reason.
 Result<Committed> commitReplacement(ReplacementFile& file, bool durable);
 
 // An advisory lock on a directory, taken on its lock file; the system drops it when
