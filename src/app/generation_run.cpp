@@ -145,8 +145,7 @@ RunReport runGeneration(Console& console, ShellState& state, const AreaSpec& spe
     std::vector<DisplayRow> rows = spec.isDoorArea ? buildDoorRows(read->entries, level)
                                                    : buildCommandRows(read->entries, level, spec);
     printMessage(console, progress + shortened(level, kMessageWidth - progress.size()));
-    Result<std::vector<Warning>> files =
-        writeDisplayFiles(spec, displayDir, level, state.menuTitle, rows);
+    Result<LevelWrite> files = writeDisplayFiles(spec, displayDir, level, state.menuTitle, rows);
     if (!files) {
       printMessage(console, "Security level \"" + shortened(level, 20) +
                                 "\" cannot be used in a file name; its menus were not written.");
@@ -158,13 +157,18 @@ RunReport runGeneration(Console& console, ShellState& state, const AreaSpec& spe
       printMessage(console, warning);
       ++report.warnings;
     }
-    for (const Warning& failure : *files) {
+    for (const std::string& kept : files->keptReadOnly) {
+      printMessage(console,
+                   shortened(fileNameOf(kept), 30) + " is read-only and was kept as it is.");
+    }
+    for (const Warning& failure : files->failures) {
       printMessage(console, "Could not write " + shortened(fileNameOf(failure.path), 30) + ": " +
                                 failure.reason);
       ++report.warnings;
     }
-    report.filesNotWritten += files->size();
-    report.filesWritten += 2 - files->size();
+    report.filesNotWritten += files->failures.size();
+    report.filesWritten += files->written;
+    report.filesUpToDate += files->upToDate;
   }
 
   locks = WorkLocks{};  // the work is done: an idle copy holds nothing
@@ -173,9 +177,14 @@ RunReport runGeneration(Console& console, ShellState& state, const AreaSpec& spe
   std::string summary = "Wrote " + std::to_string(report.filesWritten) + " display files for " +
                         std::to_string(levelCount) +
                         (levelCount == 1 ? " security level" : " security levels");
-  summary += report.filesNotWritten == 0
-                 ? "."
-                 : "; " + std::to_string(report.filesNotWritten) + " could not be written.";
+  if (report.filesUpToDate > 0) {
+    summary += "; " + std::to_string(report.filesUpToDate) +
+               (report.filesUpToDate == 1 ? " was already up to date" : " were already up to date");
+  }
+  if (report.filesNotWritten > 0) {
+    summary += "; " + std::to_string(report.filesNotWritten) + " could not be written";
+  }
+  summary += '.';
   printLine(console, "");
   printMessage(console, summary);
   printLine(console, "Press any key to continue.....");
