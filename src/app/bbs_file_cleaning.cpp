@@ -1,8 +1,12 @@
 // The look, the lock and the cleaning of a BBS file, in that order.
 #include "app/bbs_file_cleaning.h"
 
+#include <algorithm>
+
 #include "app/messages.h"
 #include "bbsdata/cleaner.h"
+#include "bbsdata/level_list.h"
+#include "bbsdata/menu_readers.h"
 #include "platform/file_system.h"
 
 namespace pw {
@@ -16,8 +20,14 @@ BbsFileCleaning cleanBbsFile(Console& console, int& confirmed, const std::string
     step.unreadable = check.error();
     return step;
   }
-  const std::string leftOver = joinPath(dir, tempName);
-  if (!check->needed && !isFile(leftOver)) {
+  // The temporary files of both BBS files live here; a stopped run may have left either.
+  std::vector<std::string> leftOvers;
+  for (std::string_view name : {kLevelTempName, kDoorTempName}) {
+    leftOvers.push_back(joinPath(dir, name));
+  }
+  const bool anyLeftOver = std::any_of(leftOvers.begin(), leftOvers.end(),
+                                       [](const std::string& left) { return isFile(left); });
+  if (!check->needed && !anyLeftOver) {
     step.lines = check->lines;
     return step;
   }
@@ -29,7 +39,7 @@ BbsFileCleaning cleanBbsFile(Console& console, int& confirmed, const std::string
   if (locks.outcome == LockOutcome::kGaveUp) return step;
   // A copy that was killed while cleaning leaves its temporary file; the lock says no
   // copy is using it now.
-  removeFileIfPresent(leftOver);
+  for (const std::string& left : leftOvers) removeFileIfPresent(left);
   const Result<CleanedFile> cleaned = cleanDoubledCr(path, tempName);
   if (cleaned) step.lines = cleaned->lines;
   step.warnings = cleaningWarnings(fileName, cleaned);

@@ -139,6 +139,13 @@ RunReport runGeneration(Console& console, ShellState& state, const AreaSpec& spe
       "Now making " + std::string(spec.progressLabel) + " for security level: ";
   // Listed once: a missing display file is then looked up without a directory read.
   DirectoryListing displayDir = listDirectory(config.displayPath);
+  // Under the lock no other copy is writing here: every temporary name left is a
+  // stopped run's, whichever file it was for.
+  std::erase_if(displayDir.names, [&](const std::string& name) {
+    if (!isTemporaryName(name)) return false;
+    removeFileIfPresent(joinPath(config.displayPath, name));
+    return true;
+  });
   std::map<std::string, std::string>
       levelOfDosName;  // a .CLR's DOS name -> the level first writing it
   for (const std::string& level : levels.levels) {

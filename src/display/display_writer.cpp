@@ -312,4 +312,9 @@ Result<LevelWrite> writeDisplayFiles(const AreaSpec& spec, DirectoryListing& lis
   return done;
 }
 
+bool isTemporaryName(std::string_view name) {
+  return name.size() > kTempSuffix.size() &&
+         name.substr(name.size() - kTempSuffix.size()) == kTempSuffix;
+}
+
 }  // namespace pw

@@ -87,6 +87,11 @@ struct LevelWrite {
   std::vector<Warning> failures;
 };
 
+// True when `name` ends as every temporary name the writer gives a display file while
+// it is written does: such a file in the display directory is a left-over of a run
+// that was stopped, for the next run that holds the directory's lock to remove.
+bool isTemporaryName(std::string_view name);
+
 // Writes the level's .CLR, then its .BBS, into the directory of `listing` (read once
 // by the run with listDirectory), each replacing an old file whose name matches
 // ignoring case; the names written are added to `listing`. A file that already holds

@@ -3,6 +3,9 @@
 #include "platform/file_system.h"
 
 #include <algorithm>
+#include <atomic>
+#include <csignal>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -43,6 +46,18 @@ bool namesDrive(std::string_view path) {
 // A bounded file is read in pieces of this size.
 constexpr std::size_t kReadChunk = 64 * 1024;
 
+// The one piece of process-wide state of the file layer: a handler of a signal that
+// ends the program can reach only static data, and it must find the temporary file
+// being written to remove it. Only the replacement functions below write it, one
+// replacement has a name at a time, and `length` is set last, so a handler never sees
+// half a path. A path too long for it is not recorded (left over at worst, as after a
+// kill, and removed by the next run).
+struct TemporaryNameRecord {
+  char path[4096] = {};
+  volatile std::sig_atomic_t length = 0;
+};
+TemporaryNameRecord temporaryNameRecord;
+
 }  // namespace
 
 namespace host {
@@ -66,6 +81,7 @@ void abandon(ReplacementFile& file) {
   if (file.hostForm == 0 && !file.committed && !file.tempPath.empty()) {
     removeFileIfPresent(file.tempPath);
   }
+  if (!file.tempPath.empty() && file.tempPath == recordedTemporaryName()) recordTemporaryName("");
   file.tempPath.clear();
 }
 
@@ -77,9 +93,30 @@ Error failReplacement(ReplacementFile& file, Error error) {
 void markCommitted(ReplacementFile& file) {
   file.committed = true;
   file.tempPath.clear();
+  recordTemporaryName("");
+}
+
+void recordTemporaryName(const std::string& path) {
+  TemporaryNameRecord& record = temporaryNameRecord;
+  record.length = 0;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  if (path.empty() || path.size() >= sizeof record.path) return;
+  std::memcpy(record.path, path.data(), path.size());
+  record.path[path.size()] = '\0';
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  record.length = static_cast<std::sig_atomic_t>(path.size());
+}
+
+const char* recordedTemporaryName() {
+  return temporaryNameRecord.length > 0 ? temporaryNameRecord.path : "";
 }
 
 }  // namespace host
+
+void removeTemporaryFileOnSignal() {
+  const char* path = host::recordedTemporaryName();
+  if (path[0] != '\0') host::removeOnSignal(path);
+}
 
 bool isDirectory(const std::string& path) {
   return host::entryTypeOf(path) == host::EntryType::directory;

@@ -245,4 +245,9 @@ Result<DirectoryLock> tryLockDirectory(const std::string& dir, const DirectoryLo
 // Removes `path` if it exists; used for left-over temporary files.
 void removeFileIfPresent(const std::string& path);
 
+// Removes the temporary file that a replacement has under a name right now, if any.
+// Makes only async-signal-safe calls: it is for the handler of a signal that ends the
+// program, so that the end leaves no temporary file behind.
+void removeTemporaryFileOnSignal();
+
 }  // namespace pw

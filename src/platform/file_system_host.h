@@ -46,4 +46,15 @@ Error failReplacement(ReplacementFile& file, Error error);
 // Records that the new content now stands under the final name.
 void markCommitted(ReplacementFile& file);
 
+// Records `path` as the temporary file a replacement has under a name now, for
+// removeTemporaryFileOnSignal; "" when it has none (renamed, removed or unnamed).
+void recordTemporaryName(const std::string& path);
+
+// The name recorded, as a C string ("" when none). Safe in a signal handler.
+const char* recordedTemporaryName();
+
+// Given by each host: removes the named file `path` (a C string). Only
+// async-signal-safe calls.
+void removeOnSignal(const char* path);
+
 }  // namespace pw::host

@@ -25,6 +25,10 @@ constexpr const char* kOwnDescriptors = "/proc/self/fd";
 // A new file written without a name, linked in at the commit (ReplacementFile::hostForm).
 // `tempPath` is then only the name it falls back to, which is not ours to remove.
 constexpr int kUnnamedFile = 1;
+// The new content of an existing file, written without a name: it gets the temporary
+// name only at the commit, just before it is renamed over the old file, so a kill
+// while it is written leaves nothing.
+constexpr int kUnnamedReplacement = 2;
 
 ErrorKind kindOf(int e) {
   if (e == ENOENT || e == ENOTDIR) return ErrorKind::notFound;
@@ -139,6 +143,7 @@ Result<Committed> commitUnnamed(ReplacementFile& file, int tempFd, bool durable)
     if (errno != EEXIST) return failReplacement(file, errno);
     removeFileIfPresent(file.tempPath);
     linked = file.tempPath;
+    host::recordTemporaryName(linked);  // before the name exists: a signal may come at once
     if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, linked.c_str(), AT_SYMLINK_FOLLOW) != 0) {
       return failReplacement(file, errno);
     }
@@ -151,6 +156,7 @@ Result<Committed> commitUnnamed(ReplacementFile& file, int tempFd, bool durable)
     const int errorNumber = closed ? errno : closeError;
     // A file that may not be whole must not stand under a name.
     ::unlink(linked.c_str());
+    host::recordTemporaryName("");
     file.tempPath.clear();
     return systemError(file.finalPath, errorNumber);
   }
@@ -265,7 +271,7 @@ Result<ReplacementFile> beginReplacement(const std::string& finalPath, std::stri
 #ifdef O_TMPFILE
   // Whether this process's descriptors can be linked by name does not change while it runs.
   static const bool canLinkUnnamed = ::access(kOwnDescriptors, X_OK) == 0;
-  if (missing && canLinkUnnamed) {
+  if (canLinkUnnamed) {
     // A file that does not exist yet is written without a name and linked in whole:
     // one directory entry, as a plain copy makes, and nothing left behind by a kill.
     const int fd =
@@ -273,7 +279,7 @@ Result<ReplacementFile> beginReplacement(const std::string& finalPath, std::stri
     if (fd >= 0) {
       file.handle = fd;
       file.tempPath = tempPath;
-      file.hostForm = kUnnamedFile;
+      file.hostForm = missing ? kUnnamedFile : kUnnamedReplacement;
       return file;
     }
     // A file system without unnamed files says so with one of these; then a named
@@ -286,8 +292,14 @@ Result<ReplacementFile> beginReplacement(const std::string& finalPath, std::stri
   // O_EXCL after the removal: whatever is planted under the temporary name (a link
   // above all) is never opened or followed.
   removeFileIfPresent(tempPath);
+  // Recorded before the name exists, so that no moment has it unrecorded.
+  host::recordTemporaryName(tempPath);
   const int fd = ::open(tempPath.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
-  if (fd < 0) return systemError(file.finalPath, errno);
+  if (fd < 0) {
+    const int errorNumber = errno;
+    host::recordTemporaryName("");
+    return systemError(file.finalPath, errorNumber);
+  }
   file.handle = fd;
   file.tempPath = tempPath;
   return file;
@@ -342,6 +354,18 @@ Result<Committed> commitReplacement(ReplacementFile& file, bool durable) {
   // retry could report success for data that is gone.
   if (durable && ::fsync(tempFd) != 0) return failReplacement(file, errno);
   if (file.hostForm == kUnnamedFile) return commitUnnamed(file, tempFd, durable);
+  if (file.hostForm == kUnnamedReplacement) {
+    // Named only now, for the rename; from here on it is a named temporary file.
+    const std::string self = std::string(kOwnDescriptors) + "/" + std::to_string(tempFd);
+    removeFileIfPresent(file.tempPath);
+    host::recordTemporaryName(file.tempPath);  // before the name exists
+    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, file.tempPath.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+      const int errorNumber = errno;
+      file.hostForm = kUnnamedFile;  // nothing of ours under the name to remove
+      return failReplacement(file, errorNumber);
+    }
+    file.hostForm = 0;
+  }
   file.handle = kNoHandle;
   if (::close(tempFd) != 0) return failReplacement(file, errno);
   if (file.source) {
@@ -398,6 +422,10 @@ Result<DirectoryLock> tryLockDirectory(const std::string& dir, const DirectoryLo
 
 void removeFileIfPresent(const std::string& path) {
   ::unlink(path.c_str());
+}
+
+void host::removeOnSignal(const char* path) {
+  ::unlink(path);
 }
 
 }  // namespace pw

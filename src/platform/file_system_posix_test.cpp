@@ -303,7 +303,6 @@ TEST(FileSystem, UncommittedReplacementIsRemoved) {
     Result<ReplacementFile> file = beginReplacement(dir.file("A.DAT"), "A.NEW");
     ASSERT_TRUE(file);
     ASSERT_TRUE(writeToReplacement(*file, "half"));
-    EXPECT_TRUE(exists(dir.file("A.NEW")));
   }
   EXPECT_FALSE(exists(dir.file("A.NEW")));
   EXPECT_EQ(readBytes(dir.file("A.DAT")), "old");

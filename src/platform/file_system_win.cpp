@@ -355,9 +355,14 @@ Result<ReplacementFile> beginReplacement(const std::string& finalPath, std::stri
   if (wide.empty()) return systemError(finalPath, ERROR_INVALID_NAME);
   // CREATE_NEW after the removal: nothing left under the temporary name is written into.
   ::DeleteFileW(wide.c_str());
+  host::recordTemporaryName(tempPath);  // before the name exists: no moment unrecorded
   const HANDLE handle = ::CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                       FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return systemError(finalPath, ::GetLastError());
+  if (handle == INVALID_HANDLE_VALUE) {
+    const DWORD code = ::GetLastError();
+    host::recordTemporaryName("");
+    return systemError(finalPath, code);
+  }
   ReplacementFile file;
   file.handle = asNative(handle);
   file.finalPath = finalPath;
@@ -460,6 +465,13 @@ void host::closeNative(NativeHandle handle) {
 }
 
 void removeFileIfPresent(const std::string& path) {
+  const std::wstring wide = systemPath(path);
+  if (!wide.empty()) ::DeleteFileW(wide.c_str());
+}
+
+// A console's control handler runs on a thread of its own, not inside a signal: it
+// may convert the name.
+void host::removeOnSignal(const char* path) {
   const std::wstring wide = systemPath(path);
   if (!wide.empty()) ::DeleteFileW(wide.c_str());
 }

@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include "platform/clock.h"
+#include "platform/file_system.h"
 #include "platform/frame_render.h"
 #include "platform/terminal_device.h"
 #include "platform/terminal_device_keys.h"
@@ -42,7 +43,7 @@ int fdOf(NativeHandle handle) {
 }
 
 // What a signal handler needs to put the terminal back before the program ends. A
-// handler can reach only static data, so this is the one piece of process-wide state:
+// handler can reach only static data, so this is the terminal's one process-wide state:
 // filled by openDevice, emptied by closeDevice, read only by onFatalSignal.
 struct SignalRestore {
   volatile std::sig_atomic_t armed = 0;
@@ -65,6 +66,7 @@ void onFatalSignal(int signalNumber) {
       }
     }
   }
+  removeTemporaryFileOnSignal();  // a replacement's temporary file must not outlive us
   _exit(kSignalExitBase + signalNumber);
 }
 

@@ -8,6 +8,7 @@
 
 #include "platform/clock.h"
 #include "platform/cp437.h"
+#include "platform/file_system.h"
 #include "platform/terminal_device.h"
 #include "platform/terminal_device_keys.h"
 
@@ -64,6 +65,7 @@ BOOL WINAPI onControlEvent(DWORD event) {
       ::WriteConsoleW(controlRestore.output, L"\r\n", 2, &written, nullptr);
     }
   }
+  removeTemporaryFileOnSignal();  // a replacement's temporary file must not outlive us
   ::ExitProcess(static_cast<UINT>(status));
   return TRUE;
 }

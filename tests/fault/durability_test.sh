@@ -37,7 +37,10 @@ printf '%s\r\n%s\r\n%s\r\n' "$bbs" "$(realpath "$dir/display")" "Sync Test BBS" 
 run_program "$dir" ""
 [[ $status == 0 ]] || fault "the cleaning run ended with status $status"
 log="$scratch/sync.log"
-temp_sync=$(index_of "$log" "fsync $bbs/DAILYLMT.NEW")
+# The cleaned copy is written without a name where the file system allows, and named
+# only for its rename.
+temp_sync=$(index_of "$log" "fsync $bbs/(unnamed)")
+[[ -n $temp_sync ]] || temp_sync=$(index_of "$log" "fsync $bbs/DAILYLMT.NEW")
 renamed=$(index_of "$log" "rename $bbs/DAILYLMT.NEW $bbs/DAILYLMT.DAT")
 dir_sync=$(index_of "$log" "fsync $bbs")
 echo "cleaning's calls: temporary file synced at call ${temp_sync:-never}, renamed at ${renamed:-never}, directory synced at ${dir_sync:-never}"

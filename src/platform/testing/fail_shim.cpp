@@ -155,7 +155,10 @@ void track(int fd, const char* path, int flags) {
     state.tracked[fd] = pathCounts(path);
     state.writable[fd] = (flags & (O_WRONLY | O_RDWR)) != 0;
     state.fullAfterShort[fd] = false;
-    snprintf(state.paths[fd], kMaxPath, "%s", path != nullptr ? path : "");
+    // A file made without a name is known by its directory until it is linked in.
+    const bool unnamed = (flags & O_TMPFILE) == O_TMPFILE;
+    snprintf(state.paths[fd], kMaxPath, "%s%s", path != nullptr ? path : "",
+             unnamed ? "/(unnamed)" : "");
   }
 }
 
