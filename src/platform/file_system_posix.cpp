@@ -163,6 +163,45 @@ Result<Committed> commitUnnamed(ReplacementFile& file, int tempFd, bool durable)
   return finishCommit(file, durable);
 }
 
+#ifdef RENAME_EXCHANGE
+struct Exchange {
+  enum Outcome { kDone, kChanged, kUnsupported, kFailed } outcome = kDone;
+  int error = 0;
+};
+
+// Exchanges the temporary file and the final file in one call, then looks at what now
+// stands under the temporary name: the file read, which is removed, or a file another
+// program saved meanwhile, which is exchanged back and kept (the temporary file then
+// removed). kUnsupported where the system or the file system has no exchange.
+Exchange exchangeIfUnchanged(ReplacementFile& file) {
+  const char* temp = file.tempPath.c_str();
+  const char* final = file.finalPath.c_str();
+  if (::renameat2(AT_FDCWD, temp, AT_FDCWD, final, RENAME_EXCHANGE) != 0) {
+    if (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP) {
+      return {Exchange::kUnsupported, 0};
+    }
+    return {Exchange::kFailed, errno};
+  }
+  // What stands under the temporary name now is not ours to remove on a signal.
+  host::recordTemporaryName("");
+  struct stat out {};
+  if (::lstat(temp, &out) == 0 && stampOf(out) == *file.source) {
+    ::unlink(temp);
+    return {Exchange::kDone, 0};
+  }
+  if (::renameat2(AT_FDCWD, temp, AT_FDCWD, final, RENAME_EXCHANGE) != 0) {
+    // The other program's file stays under the temporary name rather than be lost; the
+    // final name holds our copy, made from the content read.
+    const int errorNumber = errno;
+    host::recordTemporaryName("");
+    file.tempPath.clear();
+    return {Exchange::kFailed, errorNumber};
+  }
+  host::abandon(file);
+  return {Exchange::kChanged, 0};
+}
+#endif
+
 }  // namespace
 
 host::EntryType host::entryTypeOf(const std::string& path) {
@@ -377,6 +416,16 @@ Result<Committed> commitReplacement(ReplacementFile& file, bool durable) {
       return Committed{false, std::nullopt};
     }
   }
+#ifdef RENAME_EXCHANGE
+  if (file.source) {
+    // A save between the look above and a rename would be lost: exchange the two names
+    // in one step instead, and look at what came out.
+    const Exchange exchanged = exchangeIfUnchanged(file);
+    if (exchanged.outcome == Exchange::kDone) return finishCommit(file, durable);
+    if (exchanged.outcome == Exchange::kChanged) return Committed{false, std::nullopt};
+    if (exchanged.outcome == Exchange::kFailed) return failReplacement(file, exchanged.error);
+  }
+#endif
   if (::rename(file.tempPath.c_str(), file.finalPath.c_str()) != 0) {
     return failReplacement(file, errno);
   }

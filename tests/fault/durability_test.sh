@@ -8,9 +8,9 @@
 #   system has no such files (the shim refuses them as bindfs does) it is written under
 #   its temporary name and renamed in, with the same bytes;
 # - DAILYLMT.DAT saved by another program while it is being cleaned (the shim appends
-#   a level to it just before the cleaned copy would replace it) stays as that program
-#   left it: the newer content survives, the warning is shown, and the file is read as
-#   it now stands.
+#   a level to it just before the look at whether it changed, or between that look and
+#   the rename) stays as that program left it: the newer content survives, the warning
+#   is shown, and the file is read as it now stands.
 # Usage: durability_test.sh PROGRAM SHIM SANITIZED
 set -uo pipefail
 PROGRAM=$(realpath "$1")
@@ -94,25 +94,30 @@ diff -r "$scratch/new-unnamed/display" "$scratch/new-named/display" >/dev/null |
   fault "a temporary file was left in the display directory"
 
 # --- DAILYLMT.DAT changed by another program while it is cleaned -------------------------
-dir="$scratch/changed"
-make_tree "$dir"
-bbs=$(realpath "$dir/bbs")
-printf '%s\r\n%s\r\n%s\r\n' "$bbs" "$(realpath "$dir/display")" "Changed Test BBS" >"$dir/PNLWRT.CFG"
-# The first sync on the BBS directory is the cleaned copy's, just before the check.
-env_args=("${base_env[@]}" LD_PRELOAD="$SHIM" PW_FAIL_PATH="$bbs" PW_FAIL_CALL=fsync PW_FAIL_NTH=1
-  PW_FAIL_ERRNO=TOUCH PW_FAIL_TOUCH="$bbs/DAILYLMT.DAT" PW_FAIL_TOUCH_TEXT=$'30,7,70\r\r\n'
-  PW_FAIL_TRACE="$scratch/changed.trace")
-run_program "$dir" " 5y "
-grep -qx injected "$scratch/changed.trace" || fault "the file was never changed during the cleaning"
-cmp -s "$dir/bbs/DAILYLMT.DAT" <(printf '10,5,60\r\r\n20,5,60\r\r\n30,7,70\r\r\n') ||
-  fault "the newer DAILYLMT.DAT did not survive as it was saved"
-joined_screen "$dir.screen" | grep -qF "DAILYLMT.DAT changed while it was being cleaned; it was left as it is now." ||
-  fault "the change was not told"
-[[ -e $dir/bbs/DAILYLMT.NEW ]] && fault "DAILYLMT.NEW was left behind"
-# Read as it now stands: the doubled CRs give an empty level between the others, and
-# the new level 30 has its menus.
-[[ -e $dir/display/SOP30.CLR ]] || fault "the level saved meanwhile was not read"
-echo "changed meanwhile: newer content kept: $(cmp -s "$dir/bbs/DAILYLMT.DAT" <(printf '10,5,60\r\r\n20,5,60\r\r\n30,7,70\r\r\n') && echo yes || echo no)"
+# The save lands at the first sync on the BBS directory (the cleaned copy's, before the
+# look at whether the file changed), or at the rename itself: after that look, where
+# only a replacement made in one step with the look can keep it.
+for at in fsync rename; do
+  dir="$scratch/changed-$at"
+  make_tree "$dir"
+  bbs=$(realpath "$dir/bbs")
+  printf '%s\r\n%s\r\n%s\r\n' "$bbs" "$(realpath "$dir/display")" "Changed Test BBS" >"$dir/PNLWRT.CFG"
+  env_args=("${base_env[@]}" LD_PRELOAD="$SHIM" PW_FAIL_PATH="$bbs" PW_FAIL_CALL=$at PW_FAIL_NTH=1
+    PW_FAIL_ERRNO=TOUCH PW_FAIL_TOUCH="$bbs/DAILYLMT.DAT" PW_FAIL_TOUCH_TEXT=$'30,7,70\r\r\n'
+    PW_FAIL_TRACE="$scratch/changed-$at.trace")
+  run_program "$dir" " 5y "
+  grep -qx injected "$scratch/changed-$at.trace" || fault "$at: the file was never changed during the cleaning"
+  kept=no
+  cmp -s "$dir/bbs/DAILYLMT.DAT" <(printf '10,5,60\r\r\n20,5,60\r\r\n30,7,70\r\r\n') && kept=yes
+  [[ $kept == yes ]] || fault "$at: the newer DAILYLMT.DAT did not survive as it was saved"
+  joined_screen "$dir.screen" | grep -qF "DAILYLMT.DAT changed while it was being cleaned; it was left as it is now." ||
+    fault "$at: the change was not told"
+  [[ -e $dir/bbs/DAILYLMT.NEW ]] && fault "$at: DAILYLMT.NEW was left behind"
+  # Read as it now stands: the doubled CRs give an empty level between the others, and
+  # the new level 30 has its menus.
+  [[ -e $dir/display/SOP30.CLR ]] || fault "$at: the level saved meanwhile was not read"
+  echo "changed meanwhile, saved at the $at: newer content kept: $kept"
+done
 
 echo "faults: $fault_count"
 ((fault_count == 0))

@@ -5,7 +5,8 @@
 //   PW_FAIL_PATH   only calls on paths containing this text (and on the descriptors
 //                  opened from them) are counted; the console's reads and writes never are
 //   PW_FAIL_CALL   open, read, write, fsync, close (of a file opened for writing),
-//                  rename, fchmod, fchown or link (linkat, of a file made without a name)
+//                  rename (renameat2 too), fchmod, fchown or link (linkat, of a file made without a
+//                  name)
 //   PW_FAIL_NTH    which counted call of that kind fails (1 = the first)
 //   PW_FAIL_ERRNO  ENOSPC, EIO, EFBIG or EACCES; SHORT writes half and fails the next
 //                  write on that descriptor with ENOSPC (a disk filling up); SHORTOK only
@@ -305,6 +306,17 @@ int rename(const char* from, const char* to) {
     return -1;
   }
   return real(from, to);
+}
+
+// The exchange of two names counts as a rename.
+int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned int flags) {
+  static auto real = next<int (*)(int, const char*, int, const char*, unsigned int)>("renameat2");
+  if (pathCounts(from) || pathCounts(to)) logCall(kRename, from, to);
+  if ((pathCounts(from) || pathCounts(to)) && shouldFail(kRename)) {
+    errno = state.failErrno > 0 ? state.failErrno : EIO;
+    return -1;
+  }
+  return real(fromDir, from, toDir, to, flags);
 }
 
 int linkat(int fromDir, const char* from, int toDir, const char* to, int flags) {
