@@ -43,6 +43,10 @@ BbsFileCleaning cleanBbsFile(Console& console, int& confirmed, const std::string
   const Result<CleanedFile> cleaned = cleanDoubledCr(path, tempName);
   if (cleaned) step.lines = cleaned->lines;
   step.warnings = cleaningWarnings(fileName, cleaned);
+  if (cleaned && cleaned->attributesNotKept) {
+    step.warnings.push_back(std::string(fileName) + " was cleaned, but " +
+                            cleaned->attributesNotKept->reason);
+  }
   return step;
 }
 

@@ -173,6 +173,11 @@ RunReport runGeneration(Console& console, ShellState& state, const AreaSpec& spe
                                 failure.reason);
       ++report.warnings;
     }
+    for (const Warning& notKept : files->attributesNotKept) {
+      printMessage(console,
+                   shortened(fileNameOf(notKept.path), 30) + " was written, but " + notKept.reason);
+      ++report.warnings;
+    }
     report.filesNotWritten += files->failures.size();
     report.filesWritten += files->written;
     report.filesUpToDate += files->upToDate;

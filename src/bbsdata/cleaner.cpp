@@ -55,7 +55,8 @@ Result<CleanedFile> cleanDoubledCr(const std::string& path, std::string_view tem
   {
     Result<CleanCheck> check = checkCleaning(path);
     if (!check) return check.error();
-    if (!check->needed) return CleanedFile{check->lines, true, false, std::nullopt};
+    if (!check->needed)
+      return CleanedFile{check->lines, true, false, std::nullopt, 0, std::nullopt};
   }
   // Read again from the start: what is replaced is what this read saw.
   Result<InputFile> input = openForReading(path);
@@ -104,9 +105,11 @@ Result<CleanedFile> cleanDoubledCr(const std::string& path, std::string_view tem
   *input = InputFile();
   Result<Committed> committed = commitReplacement(*output, true);
   if (!committed) return committed.error();
-  if (!committed->replaced) return CleanedFile{std::nullopt, false, true, std::nullopt};
-  return CleanedFile{talliedLines(state.lines), false, false, std::move(committed->notDurable),
-                     afterMark};
+  if (!committed->replaced)
+    return CleanedFile{std::nullopt, false, true, std::nullopt, 0, std::nullopt};
+  return CleanedFile{
+      talliedLines(state.lines),        false,     false,
+      std::move(committed->notDurable), afterMark, std::move(committed->attributesNotKept)};
 }
 
 }  // namespace pw

@@ -38,6 +38,8 @@ struct CleanedFile {
   // Replaced: the bytes that followed the end-of-file mark (Ctrl-Z) and were dropped
   // with it; 0 when the mark was the last byte or there was none.
   std::uint64_t droppedAfterMark = 0;
+  // Replaced, but the file's extended attributes (its ACL entries) were not all kept.
+  std::optional<Warning> attributesNotKept;
 };
 
 // Whether cleaning `path` would change a byte, found by reading it (never written).

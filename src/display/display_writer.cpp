@@ -167,8 +167,8 @@ std::string temporaryNameOf(std::string_view finalName) {
          std::string(kTempSuffix);
 }
 
-Result<void> replaceFile(DirectoryListing& listing, const std::string& path,
-                         std::string_view bytes) {
+Result<std::optional<Warning>> replaceFile(DirectoryListing& listing, const std::string& path,
+                                           std::string_view bytes) {
   // The operator knows the display file by the name it has in the directory (a link's
   // own name, where the failure names the file it leads to).
   auto failed = [&path](Error error) {
@@ -180,12 +180,12 @@ Result<void> replaceFile(DirectoryListing& listing, const std::string& path,
   if (Result<void> written = writeToReplacement(*file, bytes); !written)
     return failed(written.error());
   // Display files can always be made again: no sync.
-  if (auto committed = commitReplacement(*file, /*durable=*/false); !committed) {
-    return failed(committed.error());
-  }
+  Result<Committed> committed = commitReplacement(*file, /*durable=*/false);
+  if (!committed) return failed(committed.error());
   // A later name that differs only in case now replaces this file.
   addListedName(listing, fileNameOf(path));
-  return {};
+  if (committed->attributesNotKept) committed->attributesNotKept->path = path;
+  return std::move(committed->attributesNotKept);
 }
 
 // How the file at `path` stands against `bytes`. The size is asked first, so a file of
@@ -303,11 +303,13 @@ Result<LevelWrite> writeDisplayFiles(const AreaSpec& spec, DirectoryListing& lis
       if (file->state == DisplayFileState::readOnly) done.keptReadOnly.push_back(file->path);
       continue;
     }
-    if (Result<void> written = replaceFile(listing, file->path, file->bytes); !written) {
+    Result<std::optional<Warning>> written = replaceFile(listing, file->path, file->bytes);
+    if (!written) {
       done.failures.push_back(warningOf(written.error()));
-    } else {
-      ++done.written;
+      continue;
     }
+    ++done.written;
+    if (*written) done.attributesNotKept.push_back(std::move(**written));
   }
   return done;
 }

@@ -85,6 +85,8 @@ struct LevelWrite {
   std::size_t upToDate = 0;
   std::vector<std::string> keptReadOnly;
   std::vector<Warning> failures;
+  // Written, but the old file's extended attributes (its ACL entries) were not all kept.
+  std::vector<Warning> attributesNotKept;
 };
 
 // True when `name` ends as every temporary name the writer gives a display file while

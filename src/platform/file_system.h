@@ -205,11 +205,15 @@ struct Committed {
   // Replaced, but the directory sync after the rename failed: the new content is in
   // place but may not survive a crash.
   std::optional<Warning> notDurable;
+  // Replaced, but some of the old file's extended attributes (its ACL entries above
+  // all) could not be given to the new one: the first that failed and why.
+  std::optional<Warning> attributesNotKept;
 };
 
 // Finishes the replacement: gives the temporary file the old file's permission bits
 // and group (when run as root, its owner too; otherwise the group only when the user
-// belongs to it, else the new file keeps the user's group), syncs it when `durable`, closes it
+// belongs to it, else the new file keeps the user's group) and its extended attributes
+// and ACL (a warning in the result for what cannot be given), syncs it when `durable`, closes it
 // (checked), checks that the final file is still the one read (when a source was given), renames
 // the temporary file over the final name in one step, and syncs the directory when `durable`. On
 // any failure before the rename the old file is untouched, the temporary file is removed and the

@@ -4,6 +4,9 @@
 #include <limits.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#ifdef __linux__
+#include <sys/xattr.h>
+#endif
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "platform/file_system.h"
 #include "platform/file_system_host.h"
@@ -18,6 +22,13 @@
 namespace pw {
 
 namespace {
+
+// The commit's result when another program saved the file meanwhile.
+Committed leftAsItIs() {
+  Committed committed;
+  committed.replaced = false;
+  return committed;
+}
 
 // Where this process's descriptors have names: an unnamed file is linked in through it.
 constexpr const char* kOwnDescriptors = "/proc/self/fd";
@@ -93,7 +104,9 @@ std::string replacementTarget(const std::string& path, const struct stat& st) {
 }
 
 Committed replacedButNotSynced(const std::string& path, int errorNumber) {
-  return Committed{true, Warning{path, std::strerror(errorNumber)}};
+  Committed committed;
+  committed.notDurable = Warning{path, std::strerror(errorNumber)};
+  return committed;
 }
 
 FileStamp stampOf(const struct stat& st) {
@@ -161,6 +174,70 @@ Result<Committed> commitUnnamed(ReplacementFile& file, int tempFd, bool durable)
     return systemError(file.finalPath, errorNumber);
   }
   return finishCommit(file, durable);
+}
+
+#ifdef __linux__
+// A call that lists or reads into a buffer: called with no buffer for the size, then
+// with one, again when the size grew between the two calls (ERANGE).
+template <typename Call>
+bool readSized(std::vector<char>& buffer, Call call) {
+  for (int tries = 0; tries < 4; ++tries) {
+    const ssize_t size = call(nullptr, 0);
+    if (size < 0) return false;
+    buffer.resize(static_cast<std::size_t>(size));
+    if (size == 0) return true;
+    const ssize_t got = call(buffer.data(), buffer.size());
+    if (got >= 0) {
+      buffer.resize(static_cast<std::size_t>(got));
+      return true;
+    }
+    if (errno != ERANGE) return false;
+  }
+  return false;
+}
+#endif
+
+// Gives the new file (`toFd`) the extended attributes of `from`, the file it replaces:
+// its POSIX ACL travels as system.posix_acl_access, labels and users' own attributes
+// likewise. Set after the mode, which setting an ACL adjusts to it. Every attribute is
+// tried; the first that cannot be read or set is told, naming `from`. A file system
+// without extended attributes has none to lose.
+std::optional<Warning> copyExtendedAttributes(const std::string& from, int toFd) {
+#ifdef __linux__
+  const auto lost = [&](const std::string& what, int errorNumber) {
+    return Warning{from, "its " + what + " could not be kept: " + std::strerror(errorNumber)};
+  };
+  std::vector<char> names;
+  if (!readSized(names, [&](char* data, std::size_t size) {
+        return ::listxattr(from.c_str(), data, size);
+      })) {
+    if (errno == ENOTSUP) return std::nullopt;
+    return lost("extended attributes", errno);
+  }
+  std::optional<Warning> first;
+  std::vector<char> value;
+  for (std::size_t at = 0; at < names.size();) {
+    const std::string name(names.data() + at);
+    at += name.size() + 1;
+    const bool read = readSized(value, [&](char* data, std::size_t size) {
+      return ::getxattr(from.c_str(), name.c_str(), data, size);
+    });
+    if ((!read || ::fsetxattr(toFd, name.c_str(), value.data(), value.size(), 0) != 0) && !first) {
+      const bool acl = name.rfind("system.posix_acl", 0) == 0;
+      first = lost(acl ? "ACL entries" : "attribute " + name, errno);
+    }
+  }
+  return first;
+#else
+  (void)from;
+  (void)toFd;
+  return std::nullopt;
+#endif
+}
+
+Committed withAttributes(Committed committed, std::optional<Warning> attributesNotKept) {
+  committed.attributesNotKept = std::move(attributesNotKept);
+  return committed;
 }
 
 #ifdef RENAME_EXCHANGE
@@ -363,6 +440,7 @@ void startWriteback(ReplacementFile& file) {
 Result<Committed> commitReplacement(ReplacementFile& file, bool durable) {
   if (file.handle == kNoHandle || file.committed) return host::notOpen(file.finalPath);
   const int tempFd = fdOf(file.handle);
+  std::optional<Warning> attributesNotKept;
   struct stat old {};
   // A new file has no old one whose owner and mode it should take.
   if (file.hostForm != kUnnamedFile && ::stat(file.finalPath.c_str(), &old) == 0) {
@@ -388,6 +466,7 @@ Result<Committed> commitReplacement(ReplacementFile& file, bool durable) {
         ::fchmod(tempFd, old.st_mode & 07777) != 0) {
       return failReplacement(file, errno);
     }
+    attributesNotKept = copyExtendedAttributes(file.finalPath, tempFd);
   }
   // A failed fsync is final: the kernel may have dropped the unwritten pages, so a
   // retry could report success for data that is gone.
@@ -413,7 +492,7 @@ Result<Committed> commitReplacement(ReplacementFile& file, bool durable) {
     struct stat now {};
     if (::stat(file.finalPath.c_str(), &now) != 0 || !(stampOf(now) == *file.source)) {
       host::abandon(file);
-      return Committed{false, std::nullopt};
+      return leftAsItIs();
     }
   }
 #ifdef RENAME_EXCHANGE
@@ -421,15 +500,17 @@ Result<Committed> commitReplacement(ReplacementFile& file, bool durable) {
     // A save between the look above and a rename would be lost: exchange the two names
     // in one step instead, and look at what came out.
     const Exchange exchanged = exchangeIfUnchanged(file);
-    if (exchanged.outcome == Exchange::kDone) return finishCommit(file, durable);
-    if (exchanged.outcome == Exchange::kChanged) return Committed{false, std::nullopt};
+    if (exchanged.outcome == Exchange::kDone) {
+      return withAttributes(finishCommit(file, durable), attributesNotKept);
+    }
+    if (exchanged.outcome == Exchange::kChanged) return leftAsItIs();
     if (exchanged.outcome == Exchange::kFailed) return failReplacement(file, exchanged.error);
   }
 #endif
   if (::rename(file.tempPath.c_str(), file.finalPath.c_str()) != 0) {
     return failReplacement(file, errno);
   }
-  return finishCommit(file, durable);
+  return withAttributes(finishCommit(file, durable), attributesNotKept);
 }
 
 Result<DirectoryLock> tryLockDirectory(const std::string& dir, const DirectoryLock* held) {

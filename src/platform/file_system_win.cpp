@@ -1,6 +1,8 @@
 // Windows implementation of the file-system layer: wide-character calls on paths
 // converted from code page 437, replacement through MoveFileExW, errors as values.
 #include <windows.h>
+// After windows.h, which it needs.
+#include <aclapi.h>
 
 #include <algorithm>
 #include <climits>
@@ -13,6 +15,13 @@
 namespace pw {
 
 namespace {
+
+// The commit's result when another program saved the file meanwhile.
+Committed leftAsItIs() {
+  Committed committed;
+  committed.replaced = false;
+  return committed;
+}
 
 // Configured paths and level texts are bytes of the DOS sysop's code page; Windows
 // names the files of a DOS program through the same table.
@@ -389,6 +398,50 @@ Result<std::size_t> host::writeSome(ReplacementFile& file, std::string_view byte
 // Windows has no call that starts writing back without waiting for it.
 void startWriteback(ReplacementFile& /*file*/) {}
 
+namespace {
+
+// Gives the new file the old file's own access entries: a new file gets only what its
+// directory hands down, which is all a plain file has, so only a file with entries of
+// its own (or one that refuses what its directory hands down) costs more than the one
+// query. Told as a warning, naming `shown`, when they cannot be set.
+std::optional<Warning> keepAccessEntries(const std::wstring& from, const std::wstring& to,
+                                         const std::string& shown) {
+  PACL dacl = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (::GetNamedSecurityInfoW(from.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                              nullptr, &dacl, nullptr, &descriptor) != ERROR_SUCCESS) {
+    return std::nullopt;  // nothing to keep that can be known
+  }
+  SECURITY_DESCRIPTOR_CONTROL control = 0;
+  DWORD revision = 0;
+  ::GetSecurityDescriptorControl(descriptor, &control, &revision);
+  const bool isProtected = (control & SE_DACL_PROTECTED) != 0;
+  bool own = isProtected || dacl == nullptr;
+  for (DWORD i = 0; dacl != nullptr && !own && i < dacl->AceCount; ++i) {
+    void* ace = nullptr;
+    if (::GetAce(dacl, i, &ace) && (static_cast<ACE_HEADER*>(ace)->AceFlags & INHERITED_ACE) == 0) {
+      own = true;
+    }
+  }
+  std::optional<Warning> notKept;
+  if (own) {
+    const SECURITY_INFORMATION what =
+        DACL_SECURITY_INFORMATION |
+        (isProtected ? PROTECTED_DACL_SECURITY_INFORMATION : UNPROTECTED_DACL_SECURITY_INFORMATION);
+    std::wstring target = to;  // the call takes a writable string
+    const DWORD set = ::SetNamedSecurityInfoW(target.data(), SE_FILE_OBJECT, what, nullptr, nullptr,
+                                              dacl, nullptr);
+    if (set != ERROR_SUCCESS) {
+      notKept =
+          Warning{shown, "its access entries could not be kept: " + systemError(shown, set).reason};
+    }
+  }
+  ::LocalFree(descriptor);
+  return notKept;
+}
+
+}  // namespace
+
 Result<Committed> commitReplacement(ReplacementFile& file, bool durable) {
   if (file.handle == kNoHandle || file.committed) return host::notOpen(file.finalPath);
   const std::wstring finalWide = systemPath(file.finalPath);
@@ -403,11 +456,14 @@ Result<Committed> commitReplacement(ReplacementFile& file, bool durable) {
       !::SetFileAttributesW(tempWide.c_str(), (old & kKeptAttributes) | FILE_ATTRIBUTE_ARCHIVE)) {
     return failReplacement(file, ::GetLastError());
   }
+  std::optional<Warning> notKept;
+  if (old != INVALID_FILE_ATTRIBUTES)
+    notKept = keepAccessEntries(finalWide, tempWide, file.finalPath);
   if (file.source && stampOfPath(finalWide) != file.source) {
     // Another program (the BBS's own editor) saved the file meanwhile: its content is
     // newer than ours, so it stays.
     host::abandon(file);
-    return Committed{false, std::nullopt};
+    return leftAsItIs();
   }
   // Write-through: the rename is on the disk when the call returns, where the POSIX
   // side syncs the directory.
@@ -422,7 +478,9 @@ Result<Committed> commitReplacement(ReplacementFile& file, bool durable) {
     ::Sleep(kInUseWaitMs);
   }
   host::markCommitted(file);
-  return Committed{};
+  Committed committed;
+  committed.attributesNotKept = std::move(notKept);
+  return committed;
 }
 
 Result<DirectoryLock> tryLockDirectory(const std::string& dir, const DirectoryLock* held) {

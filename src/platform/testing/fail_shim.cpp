@@ -5,8 +5,8 @@
 //   PW_FAIL_PATH   only calls on paths containing this text (and on the descriptors
 //                  opened from them) are counted; the console's reads and writes never are
 //   PW_FAIL_CALL   open, read, write, fsync, close (of a file opened for writing),
-//                  rename (renameat2 too), fchmod, fchown or link (linkat, of a file made without a
-//                  name)
+//                  rename (renameat2 too), fchmod, fchown, link or fsetxattr (linkat, of a file
+//                  made without a name)
 //   PW_FAIL_NTH    which counted call of that kind fails (1 = the first)
 //   PW_FAIL_ERRNO  ENOSPC, EIO, EFBIG or EACCES; SHORT writes half and fails the next
 //                  write on that descriptor with ENOSPC (a disk filling up); SHORTOK only
@@ -33,9 +33,21 @@
 
 namespace {
 
-enum Kind { kOpen, kRead, kWrite, kFsync, kClose, kRename, kFchmod, kFchown, kLink, kKindCount };
+enum Kind {
+  kOpen,
+  kRead,
+  kWrite,
+  kFsync,
+  kClose,
+  kRename,
+  kFchmod,
+  kFchown,
+  kLink,
+  kFsetxattr,
+  kKindCount
+};
 constexpr const char* kKindNames[kKindCount] = {"open",   "read",   "write",  "fsync", "close",
-                                                "rename", "fchmod", "fchown", "link"};
+                                                "rename", "fchmod", "fchown", "link",  "fsetxattr"};
 constexpr int kMaxFd = 4096;
 constexpr int kShortOnly = -1;
 constexpr int kShortThenFull = -2;
@@ -329,6 +341,15 @@ int linkat(int fromDir, const char* from, int toDir, const char* to, int flags) 
     }
   }
   return real(fromDir, from, toDir, to, flags);
+}
+
+int fsetxattr(int fd, const char* name, const void* value, size_t size, int flags) {
+  static auto real = next<int (*)(int, const char*, const void*, size_t, int)>("fsetxattr");
+  if (fdCounts(fd) && shouldFail(kFsetxattr)) {
+    errno = state.failErrno > 0 ? state.failErrno : EIO;
+    return -1;
+  }
+  return real(fd, name, value, size, flags);
 }
 
 int fchmod(int fd, mode_t mode) {
