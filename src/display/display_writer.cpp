@@ -175,7 +175,10 @@ Result<std::optional<Warning>> replaceFile(DirectoryListing& listing, const std:
     error.path = path;
     return error;
   };
-  Result<ReplacementFile> file = beginReplacement(path, temporaryNameOf(fileNameOf(path)));
+  // A link here is replaced, never written through: a display file is the display
+  // directory's own, and nothing outside that directory is written.
+  Result<ReplacementFile> file =
+      beginReplacement(path, temporaryNameOf(fileNameOf(path)), nullptr, Links::replaced);
   if (!file) return failed(file.error());
   if (Result<void> written = writeToReplacement(*file, bytes); !written)
     return failed(written.error());
@@ -198,6 +201,11 @@ DisplayFileCheck checkFile(std::string path, std::string bytes) {
       check.state = DisplayFileState::unreadable;
       check.problem = facts.error();
     }
+    return check;
+  }
+  // A link is replaced by a file of the directory's own, whatever it leads to holds.
+  if (facts->link) {
+    check.state = DisplayFileState::outOfDate;
     return check;
   }
   if (facts->readOnly) {

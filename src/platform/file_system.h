@@ -130,10 +130,14 @@ struct FileFacts {
   // Marked so that it is kept as it is: on Windows the read-only attribute (DOS's
   // ATTRIB +R); on POSIX no write permission for its owner (chmod a-w or u-w).
   bool readOnly = false;
+  // The name is a symbolic link (the facts above are of where it leads, when anything
+  // is there).
+  bool link = false;
 };
 
 // The facts of `path`. Fails with the kind and the system's reason: notFound when
-// nothing is there, isDirectory for a directory.
+// nothing is there, isDirectory for a directory. A link that leads nowhere gives
+// `link` and no size.
 Result<FileFacts> fileFacts(const std::string& path);
 
 // True when the file `path` holds exactly `bytes`. Reads it in pieces, so a huge file
@@ -176,15 +180,24 @@ struct ReplacementFile {
   ~ReplacementFile();
 };
 
-// Starts replacing `finalPath`. When it is a symbolic link, the file it leads to is
-// replaced and the link stays. The temporary file is `tempName` in the directory of
+// What a replacement does with a symbolic link under the final name.
+enum class Links {
+  followed,  // the file it leads to is replaced and the link stays (a BBS file shared by nodes)
+  replaced,  // the link itself is replaced by a regular file; nothing it leads to is touched
+};
+
+// Starts replacing `finalPath`. A symbolic link there is followed or replaced, as
+// `links` says. A FIFO, a device, a socket or a directory there (or, followed, where
+// the link leads) is never replaced: that fails as notRegular or isDirectory. The
+// temporary file is `tempName` in the directory of
 // the file replaced; a left-over file of that name is removed first and the new one is
 // created exclusively, so nothing planted under that name is followed. When `source`
 // is given (the final file, open for reading the content the replacement is made
 // from), the commit replaces the file only if it is still that file, unchanged. Fails,
 // naming the file to be replaced, when the temporary file cannot be created.
 Result<ReplacementFile> beginReplacement(const std::string& finalPath, std::string_view tempName,
-                                         const InputFile* source = nullptr);
+                                         const InputFile* source = nullptr,
+                                         Links links = Links::followed);
 
 // Writes all of `bytes` to the temporary file (short writes and interruptions handled).
 // Fails with the replaced file's path and the system's reason (ENOSPC, EIO, ...); the

@@ -345,9 +345,11 @@ Result<InputFile> openForReading(const std::string& path, SpecialFiles special) 
 
 Result<FileFacts> fileFacts(const std::string& path) {
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return systemError(path, errno);
+  if (::lstat(path.c_str(), &st) != 0) return systemError(path, errno);
+  const bool link = S_ISLNK(st.st_mode);
+  if (link && ::stat(path.c_str(), &st) != 0) return FileFacts{0, false, true};
   if (S_ISDIR(st.st_mode)) return systemError(path, EISDIR);
-  return FileFacts{static_cast<std::uint64_t>(st.st_size), (st.st_mode & S_IWUSR) == 0};
+  return FileFacts{static_cast<std::uint64_t>(st.st_size), (st.st_mode & S_IWUSR) == 0, link};
 }
 
 Result<std::int64_t> modificationTime(const std::string& path) {
@@ -366,7 +368,7 @@ Result<std::size_t> readSome(InputFile& file, char* buffer, std::size_t size) {
 }
 
 Result<ReplacementFile> beginReplacement(const std::string& finalPath, std::string_view tempName,
-                                         const InputFile* source) {
+                                         const InputFile* source, Links links) {
   ReplacementFile file;
   if (source != nullptr) {
     struct stat st {};
@@ -377,12 +379,14 @@ Result<ReplacementFile> beginReplacement(const std::string& finalPath, std::stri
   }
   struct stat existing {};
   bool missing = ::lstat(finalPath.c_str(), &existing) != 0 && errno == ENOENT;
-  file.finalPath = missing ? finalPath : replacementTarget(finalPath, existing);
+  const bool follow = links == Links::followed;
+  file.finalPath = missing || !follow ? finalPath : replacementTarget(finalPath, existing);
   if (file.finalPath != finalPath) {
     missing = ::lstat(file.finalPath.c_str(), &existing) != 0 && errno == ENOENT;
   }
   // Renaming over a device or a FIFO would put a file in its place.
   if (!missing && isSpecial(existing.st_mode)) return notRegularFile(finalPath, existing.st_mode);
+  if (!missing && S_ISDIR(existing.st_mode)) return systemError(finalPath, EISDIR);
   const std::string tempPath = host::siblingPath(file.finalPath, tempName);
 #ifdef O_TMPFILE
   // Whether this process's descriptors can be linked by name does not change while it runs.
@@ -442,8 +446,10 @@ Result<Committed> commitReplacement(ReplacementFile& file, bool durable) {
   const int tempFd = fdOf(file.handle);
   std::optional<Warning> attributesNotKept;
   struct stat old {};
-  // A new file has no old one whose owner and mode it should take.
-  if (file.hostForm != kUnnamedFile && ::stat(file.finalPath.c_str(), &old) == 0) {
+  // A new file has no old one whose owner and mode it should take, nor has a link that
+  // the file replaces.
+  if (file.hostForm != kUnnamedFile && ::lstat(file.finalPath.c_str(), &old) == 0 &&
+      S_ISREG(old.st_mode)) {
     // Only calls that change something: a run replaces a thousand files.
     struct stat fresh {};
     if (::fstat(tempFd, &fresh) != 0) return failReplacement(file, errno);

@@ -301,6 +301,44 @@ Result<InputFile> openForReading(const std::string& path, SpecialFiles special) 
   return file;
 }
 
+namespace {
+
+// True when `wide` is a symbolic link itself (not a junction or another reparse point).
+bool isSymbolicLink(const std::wstring& wide) {
+  const DWORD attributes = ::GetFileAttributesW(wide.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+    return false;
+  }
+  WIN32_FIND_DATAW found{};
+  const HANDLE search = ::FindFirstFileW(wide.c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return false;
+  ::FindClose(search);
+  return found.dwReserved0 == IO_REPARSE_TAG_SYMLINK;
+}
+
+// Where the link `path` leads, as the system names the file there; `path` itself when
+// that cannot be told (a link that leads nowhere is then replaced).
+std::string linkTarget(const std::string& path, const std::wstring& wide) {
+  const HANDLE handle = ::CreateFileW(wide.c_str(), FILE_READ_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return path;
+  std::wstring target(MAX_PATH, L'\0');
+  DWORD length =
+      ::GetFinalPathNameByHandleW(handle, target.data(), static_cast<DWORD>(target.size()), 0);
+  if (length >= target.size()) {
+    target.resize(length + 1);
+    length =
+        ::GetFinalPathNameByHandleW(handle, target.data(), static_cast<DWORD>(target.size()), 0);
+  }
+  ::CloseHandle(handle);
+  if (length == 0 || length >= target.size()) return path;
+  target.resize(length);
+  return fromWide(target);
+}
+
+}  // namespace
+
 Result<FileFacts> fileFacts(const std::string& path) {
   const std::wstring wide = systemPath(path);
   if (wide.empty() || hasForbiddenCharacter(fileNameOf(path))) {
@@ -319,7 +357,7 @@ Result<FileFacts> fileFacts(const std::string& path) {
     return Error{path, kIsDirectoryReason, ErrorKind::isDirectory};
   }
   return FileFacts{(static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow,
-                   (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0};
+                   (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0, isSymbolicLink(wide)};
 }
 
 Result<std::int64_t> modificationTime(const std::string& path) {
@@ -348,16 +386,26 @@ Result<std::size_t> readSome(InputFile& file, char* buffer, std::size_t size) {
   return systemError(file.path, code);
 }
 
-Result<ReplacementFile> beginReplacement(const std::string& finalPath, std::string_view tempName,
-                                         const InputFile* source) {
+Result<ReplacementFile> beginReplacement(const std::string& rawFinalPath, std::string_view tempName,
+                                         const InputFile* source, Links links) {
   std::optional<FileStamp> sourceStamp;
   if (source != nullptr && ::GetFileType(asHandle(source->handle)) == FILE_TYPE_DISK) {
     // Only a file on disk can be saved over by another program.
     sourceStamp = stampOf(asHandle(source->handle));
-    if (!sourceStamp) return systemError(finalPath, ::GetLastError());
+    if (!sourceStamp) return systemError(rawFinalPath, ::GetLastError());
   }
-  if (hasForbiddenCharacter(fileNameOf(finalPath)) || hasForbiddenCharacter(tempName)) {
-    return systemError(finalPath, ERROR_INVALID_NAME);
+  if (hasForbiddenCharacter(fileNameOf(rawFinalPath)) || hasForbiddenCharacter(tempName)) {
+    return systemError(rawFinalPath, ERROR_INVALID_NAME);
+  }
+  const std::wstring rawWide = systemPath(rawFinalPath);
+  if (rawWide.empty()) return systemError(rawFinalPath, ERROR_INVALID_NAME);
+  // A rename over a link replaces the link; followed, the file it leads to is replaced.
+  const std::string finalPath = links == Links::followed && isSymbolicLink(rawWide)
+                                    ? linkTarget(rawFinalPath, rawWide)
+                                    : rawFinalPath;
+  const DWORD existing = ::GetFileAttributesW(systemPath(finalPath).c_str());
+  if (existing != INVALID_FILE_ATTRIBUTES && (existing & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    return Error{rawFinalPath, kIsDirectoryReason, ErrorKind::isDirectory};
   }
   const std::string tempPath = host::siblingPath(finalPath, tempName);
   const std::wstring wide = systemPath(tempPath);
@@ -451,7 +499,11 @@ Result<Committed> commitReplacement(ReplacementFile& file, bool durable) {
   }
   const NativeHandle handle = std::exchange(file.handle, kNoHandle);
   if (!::CloseHandle(asHandle(handle))) return failReplacement(file, ::GetLastError());
-  const DWORD old = ::GetFileAttributesW(finalWide.c_str());
+  DWORD old = ::GetFileAttributesW(finalWide.c_str());
+  // A link that is replaced has no attributes or access entries for the new file.
+  if (old != INVALID_FILE_ATTRIBUTES && (old & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+    old = INVALID_FILE_ATTRIBUTES;
+  }
   if (old != INVALID_FILE_ATTRIBUTES && (old & kKeptAttributes) != 0 &&
       !::SetFileAttributesW(tempWide.c_str(), (old & kKeptAttributes) | FILE_ATTRIBUTE_ARCHIVE)) {
     return failReplacement(file, ::GetLastError());

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Special files where the program's own files should be: a FIFO or a link to a device
-# as a BBS file, PNLWRT.CFG or a lock file. Each is refused at once with a screen that
+# as a BBS file, PNLWRT.CFG or a lock file, and links, a directory or a FIFO as a
+# display file. Each is refused at once with a screen that
 # names it and says what it is; nothing blocks, and no device is written or replaced.
 # A link to a regular file elsewhere (a multi-node board's shared file) is read and
 # cleaned where it leads. Devices are made with mknod in the test's own tree.
@@ -27,6 +28,15 @@ cases=(
   # The lock file is only looked at when DAILYLMT.DAT needs cleaning, as it does here.
   "bbs-lock-fifo|mkfifo bbs/PNLWRT.LCK| 7|2|bbs/PNLWRT.LCK|test -p bbs/PNLWRT.LCK"
   "display-lock-fifo|mkfifo display/PNLWRT.LCK|5y  7|2|display/PNLWRT.LCK|test -p display/PNLWRT.LCK"
+  # A display file is the display directory's own regular file: a link there is
+  # replaced (the link, not where it leads), even when what it leads to is right.
+  "display-link-out|printf 'victim\\r\\n' >victim.txt && ln -s ../victim.txt display/SOP10.CLR|5y 7|0|Choose|test -f display/SOP10.CLR && test ! -L display/SOP10.CLR && grep -q 'Read the news' display/SOP10.CLR && test \"\$(cat victim.txt)\" = \$'victim\\r'"
+  "display-link-dangling|ln -s ../made.txt display/SOP20.CLR|5y 7|0|Choose|test ! -e made.txt && test -f display/SOP20.CLR && test ! -L display/SOP20.CLR"
+  "display-link-shared|printf 'old\\r\\n' >display/MAIN10.CLR && ln -s MAIN10.CLR display/MAIN20.CLR|2y 7|0|Choose|test ! -L display/MAIN20.CLR && grep -q 'Chat with the sysop' display/MAIN20.CLR && ! grep -q 'Chat with the sysop' display/MAIN10.CLR"
+  "display-link-right|\"\$PROGRAM\" <<<'5y 7' >/dev/null; mkdir kept && mv display/SOP10.BBS kept/ && ln -s ../kept/SOP10.BBS display/SOP10.BBS|5y 7|0|Choose|test -f display/SOP10.BBS && test ! -L display/SOP10.BBS && cmp -s display/SOP10.BBS kept/SOP10.BBS"
+  # Neither a file nor a link: left alone and told, and the run goes on.
+  "display-directory|mkdir display/SOP10.CLR|5y 7|2|Could not write SOP10.CLR: Is a directory|test -d display/SOP10.CLR && test -f display/SOP10.BBS && test -f display/SOP20.CLR"
+  "display-fifo|mkfifo display/SOP10.BBS|5y 7|2|Could not write SOP10.BBS: $fifo|test -p display/SOP10.BBS && test -f display/SOP20.BBS"
   # A shared file elsewhere: cleaned where the link leads, the link kept.
   "levels-shared|mkdir shared && mv bbs/DAILYLMT.DAT shared/ && ln -s ../shared/DAILYLMT.DAT bbs/DAILYLMT.DAT| 7|0|Choose|test -L bbs/DAILYLMT.DAT && cmp -s shared/DAILYLMT.DAT <(printf '10,5,60\r\n20,5,60\r\n') && test ! -e shared/DAILYLMT.NEW"
 )
