@@ -64,6 +64,24 @@ TEST(Cleaner, CleansFilesInPlace) {
   }
 }
 
+// The look for changes goes 16 bytes at a time: a doubled CR at every place of a long
+// chunk is found, and the CRs are counted wherever they stand, past a lane's count too.
+TEST(Cleaner, ChangesAndCrsFoundAtEveryPlaceOfALongChunk) {
+  for (std::size_t at = 0; at + 1 < 100; ++at) {
+    std::string bytes(100, 'x');
+    bytes[at] = bytes[at + 1] = '\r';
+    CrScan scan;
+    scanForChanges(scan, bytes);
+    EXPECT_TRUE(scan.changes) << "doubled CR at " << at;
+  }
+  std::string lines;
+  for (int i = 0; i < 5000; ++i) lines += i % 3 == 0 ? "a\r\n" : "bc\r";
+  CrScan scan;
+  scanForChanges(scan, lines);
+  EXPECT_FALSE(scan.changes);
+  EXPECT_EQ(scan.crs, 5000u);
+}
+
 // A file with nothing to clean is only read: no temporary file is even begun, so a
 // directory where none can be made (here its name is taken) costs nothing.
 TEST(Cleaner, ACleanFileIsReadAndNotWritten) {

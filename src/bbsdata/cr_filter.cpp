@@ -9,6 +9,13 @@ namespace {
 
 constexpr char kCr = '\r';
 
+// Sixteen bytes side by side, in the compiler's vector type (g++ and clang alike).
+typedef unsigned char Bytes16 __attribute__((vector_size(16)));
+constexpr std::size_t kLanes = 16;
+constexpr std::size_t kMaxLaneCount = 255;  // steps before a lane's byte-wide count overflows
+constexpr Bytes16 kCrLanes = {'\r', '\r', '\r', '\r', '\r', '\r', '\r', '\r',
+                              '\r', '\r', '\r', '\r', '\r', '\r', '\r', '\r'};
+
 }  // namespace
 
 Filtered filterDoubledCr(CrFilter& filter, const char* in, std::size_t size, char* out) {
@@ -51,12 +58,29 @@ void scanForChanges(CrScan& scan, std::string_view bytes) {
     scan.changes = true;
     return;
   }
-  // One branch-free pass the compiler can vectorise: the CRs, and the CRs after a CR.
+  // The CRs, and the CRs right after a CR, 16 bytes at a time: a clean file is read
+  // whole at every start, so this pass is most of what a start costs.
   const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
   const std::size_t n = bytes.size();
   std::size_t crs = 0;
+  Bytes16 doubledLanes{};
+  std::size_t i = 0;
+  while (i + kLanes + 1 <= n) {
+    Bytes16 crLanes{};  // each lane counts its CRs, for at most kMaxLaneCount steps
+    for (std::size_t step = 0; step < kMaxLaneCount && i + kLanes + 1 <= n; ++step, i += kLanes) {
+      Bytes16 here;
+      Bytes16 next;
+      std::memcpy(&here, b + i, kLanes);
+      std::memcpy(&next, b + i + 1, kLanes);
+      const auto isCr = reinterpret_cast<Bytes16>(here == kCrLanes);
+      doubledLanes |= isCr & reinterpret_cast<Bytes16>(next == kCrLanes);
+      crLanes -= isCr;  // a true lane is all ones: minus it counts one
+    }
+    for (std::size_t lane = 0; lane < kLanes; ++lane) crs += crLanes[lane];
+  }
   unsigned doubled = 0;
-  for (std::size_t i = 0; i + 1 < n; ++i) {
+  for (std::size_t lane = 0; lane < kLanes; ++lane) doubled |= doubledLanes[lane];
+  for (; i + 1 < n; ++i) {
     const unsigned isCr = b[i] == kCr;
     crs += isCr;
     doubled |= isCr & static_cast<unsigned>(b[i + 1] == kCr);
