@@ -166,7 +166,7 @@ struct FileStamp {
 // file is gone (removed after a failure, or renamed).
 struct ReplacementFile {
   NativeHandle handle = kNoHandle;
-  std::string finalPath;  // the file that is replaced (a link's target when it is a link)
+  std::string finalPath;  // the file that is replaced (a link's target when links are followed)
   std::string tempPath;
   bool committed = false;
   std::optional<FileStamp> source;  // the final file as it was read, when it must not have changed
@@ -256,7 +256,8 @@ inline constexpr std::string_view kLockFileName = "PNLWRT.LCK";
 // when another process holds it. When `held` is a lock this program holds already on
 // the same lock file (one directory under two names), nothing more is taken and the
 // result holds nothing. Fails when the lock file cannot be opened or made (a
-// read-only directory, say).
+// read-only directory, say), and at once, as notRegular, when it is a FIFO, a device
+// or a socket.
 Result<DirectoryLock> tryLockDirectory(const std::string& dir, const DirectoryLock* held = nullptr);
 
 // Removes `path` if it exists; used for left-over temporary files.

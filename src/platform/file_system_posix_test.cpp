@@ -231,6 +231,51 @@ TEST(FileSystem, ReplacementThroughLinkKeepsTheLink) {
   EXPECT_FALSE(exists(dir.file("A.NEW")));
 }
 
+// Replaced rather than followed, a link gives way to a regular file and nothing where
+// it led is written: neither an existing file nor a missing one.
+TEST(FileSystem, ReplacedLinkBecomesAFileAndWhereItLedStays) {
+  ScratchDir dir;
+  std::filesystem::create_directory(dir.file("elsewhere"));
+  writeBytes(dir.file("elsewhere/victim"), "victim");
+  std::filesystem::create_symlink("elsewhere/victim", dir.file("A.CLR"));
+  std::filesystem::create_symlink("elsewhere/made", dir.file("B.CLR"));
+  for (const char* name : {"A.CLR", "B.CLR"}) {
+    SCOPED_TRACE(name);
+    Result<ReplacementFile> file =
+        beginReplacement(dir.file(name), std::string(name) + ".tmp", nullptr, Links::replaced);
+    ASSERT_TRUE(file);
+    ASSERT_TRUE(writeToReplacement(*file, "menu"));
+    ASSERT_TRUE(commitReplacement(*file, false));
+    EXPECT_FALSE(std::filesystem::is_symlink(dir.file(name)));
+    EXPECT_EQ(readBytes(dir.file(name)), "menu");
+  }
+  EXPECT_EQ(readBytes(dir.file("elsewhere/victim")), "victim");
+  EXPECT_FALSE(exists(dir.file("elsewhere/made")));
+}
+
+// A FIFO, a link to one and a device are refused at once, not opened to block or read
+// for ever; and no replacement is begun over one.
+TEST(FileSystem, SpecialFilesAreRefusedAtOnce) {
+  ScratchDir dir;
+  ASSERT_TRUE(makeFifo(dir.file("fifo")));
+  std::filesystem::create_symlink("fifo", dir.file("linkToFifo"));
+  std::filesystem::create_symlink("/dev/zero", dir.file("linkToZero"));
+  for (const char* name : {"fifo", "linkToFifo", "linkToZero"}) {
+    SCOPED_TRACE(name);
+    Result<InputFile> opened = openForReading(dir.file(name));
+    ASSERT_FALSE(opened);
+    EXPECT_EQ(opened.error().kind, ErrorKind::notRegular);
+    EXPECT_EQ(opened.error().path, dir.file(name));
+    // Never tried over the machine's own device: a fault would replace it.
+    if (std::string_view(name) == "linkToZero") continue;
+    Result<ReplacementFile> replaced = beginReplacement(dir.file(name), "x.tmp");
+    ASSERT_FALSE(replaced);
+    EXPECT_EQ(replaced.error().kind, ErrorKind::notRegular);
+  }
+  EXPECT_EQ(readFileUpTo("/dev/zero", 4, SpecialFiles::read)->bytes, std::string(4, '\0'));
+  EXPECT_TRUE(std::filesystem::is_fifo(dir.file("fifo")));
+}
+
 TEST(FileSystem, LeftOverTempIsReplacedAndPlantedLinkNotFollowed) {
   ScratchDir dir;
   writeBytes(dir.file("victim"), "must stay");
