@@ -244,13 +244,14 @@ TEST(WinFileSystem, FailuresLeaveTheOldFileAndNoTemp) {
     ErrorKind kind;
   };
   const std::vector<Case> cases = {
-      // Windows refuses the rename onto a directory as access denied.
+      // Refused before a temporary file is made, as on POSIX (Windows would refuse the
+      // rename onto a directory as access denied).
       {"the final name is a directory",
        [](const ScratchDir& d) {
          fs::create_directory(wide(d.path) / "D.DAT");
          return INVALID_HANDLE_VALUE;
        },
-       "D.DAT", "", ErrorKind::accessRefused},
+       "D.DAT", "", ErrorKind::isDirectory},
       {"a colon would write a stream of another file",
        [](const ScratchDir&) { return INVALID_HANDLE_VALUE; }, "A:1.DAT", "", ErrorKind::notFound},
       {"held open by another program",
