@@ -216,12 +216,23 @@ std::optional<Warning> copyExtendedAttributes(const std::string& from, int toFd)
   }
   std::optional<Warning> first;
   std::vector<char> value;
+  std::vector<char> given;
   for (std::size_t at = 0; at < names.size();) {
     const std::string name(names.data() + at);
     at += name.size() + 1;
     const bool read = readSized(value, [&](char* data, std::size_t size) {
       return ::getxattr(from.c_str(), name.c_str(), data, size);
     });
+    // One the new file has already (a security label its directory gave) is not set
+    // again, which a user may not be allowed to do.
+    if (read &&
+        readSized(given,
+                  [&](char* data, std::size_t size) {
+                    return ::fgetxattr(toFd, name.c_str(), data, size);
+                  }) &&
+        given == value) {
+      continue;
+    }
     if ((!read || ::fsetxattr(toFd, name.c_str(), value.data(), value.size(), 0) != 0) && !first) {
       const bool acl = name.rfind("system.posix_acl", 0) == 0;
       first = lost(acl ? "ACL entries" : "attribute " + name, errno);
