@@ -75,9 +75,7 @@ Result<CleanedFile> cleanDoubledCr(const std::string& path, std::string_view tem
     if (*count == 0) break;
     const std::string_view in(chunk.data(), *count);
     std::string_view out = in;
-    const std::size_t mark = in.find(kCtrlZ);
-    if (mark != std::string_view::npos) afterMark = in.size() - mark - 1;
-    if (mark == std::string_view::npos && in.find('\r') == std::string_view::npos) {
+    if (in.find('\r') == std::string_view::npos && in.find(kCtrlZ) == std::string_view::npos) {
       // Most of a file has nothing to drop: write the chunk as it was read, uncopied.
       state.filter.previousWasCr = false;
       tallyLines(state.lines, in, 0);
@@ -85,6 +83,7 @@ Result<CleanedFile> cleanDoubledCr(const std::string& path, std::string_view tem
       cleaned.clear();
       cleanChunk(state, in, cleaned);
       out = cleaned;
+      if (state.filter.ended) afterMark = in.size() - in.find(kCtrlZ) - 1;
     }
     if (Result<void> written = writeToReplacement(*output, out); !written) return written.error();
     // Writing back while the copy goes on leaves the closing fsync little to wait for.
