@@ -413,8 +413,10 @@ Result<ReplacementFile> beginReplacement(const std::string& rawFinalPath, std::s
   // CREATE_NEW after the removal: nothing left under the temporary name is written into.
   ::DeleteFileW(wide.c_str());
   host::recordTemporaryName(tempPath);  // before the name exists: no moment unrecorded
-  const HANDLE handle = ::CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+  // Shared for deletion only: the console's control handler must be able to remove the
+  // file while it is still open, when Ctrl-C or closing the window ends the program.
+  const HANDLE handle = ::CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
+                                      CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     const DWORD code = ::GetLastError();
     host::recordTemporaryName("");
