@@ -25,12 +25,14 @@ std::string consoleCount(std::size_t count) {
   return text;
 }
 
-void menuFileFailure(Console& console, int& confirmed, std::string_view message) {
+void menuFileFailure(Console& console, int& confirmed, std::string_view message,
+                     std::string_view tried) {
   drawHeader(console, confirmed);
   printLine(console, "");
   printLine(console, "");
   printLine(console, message);
   printLine(console, kCheckConfigLine);
+  printLine(console, tried);
 }
 
 }  // namespace
@@ -47,6 +49,7 @@ RunReport runGeneration(Console& console, ShellState& state, const AreaSpec& spe
     printLine(console, "");
     printLine(console, "Your " + sourceFile + " file wasn't found in the path you specified.");
     printLine(console, kCheckConfigLine);
+    printLine(console, triedLine(path, pathProblem(path, false)));
     report.outcome = RunOutcome::kFailed;
     return report;
   }
@@ -65,7 +68,8 @@ RunReport runGeneration(Console& console, ShellState& state, const AreaSpec& spe
   showConsole(console);  // the line stands unfinished while the file is cleaned and read
   const auto unreadable = [&](const Error& error) {
     menuFileFailure(console, state.confirmed,
-                    "Your " + sourceFile + " file could not be read: " + error.reason);
+                    "Your " + sourceFile + " file could not be read: " + error.reason,
+                    triedLine(path, error.reason));
     report.outcome = RunOutcome::kFailed;
     return report;
   };
@@ -139,6 +143,7 @@ RunReport runGeneration(Console& console, ShellState& state, const AreaSpec& spe
                  : "; " + std::to_string(report.filesNotWritten) + " could not be written.";
   printLine(console, "");
   printMessage(console, summary);
+  if (state.unattended) return report;
   printLine(console, "Press any key to continue.....");
   if (!waitKey(console)) report.outcome = RunOutcome::kInputEnded;
   return report;

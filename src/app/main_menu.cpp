@@ -1,6 +1,7 @@
 // The main menu loop, the confirmation prompt before a run, and the two help pages.
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/generation_run.h"
 #include "app/shell.h"
@@ -153,18 +154,50 @@ int runMainMenu(Console& console, ShellState& state, int startupWarnings) {
       if (!showHelp(console, state)) return exitStatus(warnings);
     } else {
       printLine(console, "Exiting from Panelwright......");
-      pause(console, kExitPauseSeconds);
+      // The pause lets a sysop at the keyboard read the line; keys from a pipe or a
+      // file have nobody reading.
+      if (inputIsTerminal(console)) pause(console, kExitPauseSeconds);
       clearScreen(console);
       return exitStatus(warnings);
     }
   }
 }
 
+namespace {
+
+// The areas' runs one after another, as the menu would make them once confirmed, with
+// nothing waited for; a failure screen ends them.
+int makeAreas(Console& console, ShellState& state, const std::vector<MenuArea>& areas,
+              int startupWarnings) {
+  int warnings = startupWarnings;
+  for (MenuArea area : areas) {
+    const AreaSpec& spec = areaSpec(area);
+    state.menuTitle = state.config.bbsName + std::string(spec.titleSuffix);
+    state.areaName = std::string(spec.areaName);
+    const RunReport run = runGeneration(console, state, spec);
+    warnings += run.warnings;
+    if (run.outcome == RunOutcome::kFailed) return kExitFailure;
+  }
+  return exitStatus(warnings);
+}
+
+}  // namespace
+
 int runShell(Console& console, const std::string& workDir) {
+  ShellRequest request;
+  request.config.workDir = workDir;
+  return runShell(console, request);
+}
+
+int runShell(Console& console, const ShellRequest& request) {
   ShellState state;
-  const StartupReport startup = runStartup(console, state, workDir);
+  state.unattended = request.mode != ShellMode::kMenu;
+  const StartupReport startup = runStartup(console, state, request.config);
   switch (startup.outcome) {
     case StartupOutcome::kMenu:
+      if (request.mode == ShellMode::kMake) {
+        return makeAreas(console, state, request.areas, startup.warnings);
+      }
       return runMainMenu(console, state, startup.warnings);
     case StartupOutcome::kFailed:
       return kExitFailure;

@@ -138,41 +138,48 @@ TEST(StartupTest, FailureScreens) {
        [](const ScratchSite&) {},
        {"", "", "Your PNLWRT.CFG file is not setup correctly, or was not found.",
         "Make sure PNLWRT.CFG exists in the same directory as this program,",
-        "and that it is setup correctly. Read PNLWRT.DOC for details.", ""}},
+        "and that it is setup correctly. Read PNLWRT.DOC for details.",
+        "@/PNLWRT.CFG: No such file or directory", ""}},
       {"PNLWRT.CFG is a directory",
        [](const ScratchSite& s) { fs::create_directory(s.root / "PNLWRT.CFG"); },
        {"", "", "Your PNLWRT.CFG file is not setup correctly, or was not found."}},
       {"empty PNLWRT.CFG",
        [](const ScratchSite& s) { s.write(s.root / "PNLWRT.CFG", ""); },
        {"", "The path to your DAILYLMT.DAT and SFDOOR.MNU is invalid.",
-        "Please check your PNLWRT.CFG file. Check PNLWRT.DOC for details.", ""}},
+        "Please check your PNLWRT.CFG file. Check PNLWRT.DOC for details.",
+        "@/PNLWRT.CFG: line 1 is empty", ""}},
       {"bbs path is a single separator",
        [](const ScratchSite& s) { s.write(s.root / "PNLWRT.CFG", "/\r\n/tmp\r\nX\r\n"); },
        {"", "The path to your DAILYLMT.DAT and SFDOOR.MNU is invalid."}},
       {"no DAILYLMT.DAT",
        [](const ScratchSite& s) { s.writeConfig(); },
        {"", "Your DAILYLMT.DAT file wasn't found in the path you specified.",
-        "Please check your PNLWRT.CFG file. Check PNLWRT.DOC for details.", ""}},
+        "Please check your PNLWRT.CFG file. Check PNLWRT.DOC for details.",
+        "@/bbs/DAILYLMT.DAT: No such file or directory", ""}},
       {"DAILYLMT.DAT is a directory",
        [](const ScratchSite& s) {
          s.writeConfig();
          fs::create_directory(s.bbs / "DAILYLMT.DAT");
        },
-       {"", "Your DAILYLMT.DAT file wasn't found in the path you specified."}},
+       {"", "Your DAILYLMT.DAT file wasn't found in the path you specified.",
+        "Please check your PNLWRT.CFG file. Check PNLWRT.DOC for details.",
+        "@/bbs/DAILYLMT.DAT: it is a directory"}},
       {"display path missing",
        [](const ScratchSite& s) {
          s.write(s.root / "PNLWRT.CFG", s.bbs.string() + "\r\n" + s.root.string() + "/nope\r\nX");
          s.write(s.bbs / "DAILYLMT.DAT", "10\r\r\n");
        },
        {"", "The path to your SF display files is invalid.",
-        "Please check your PNLWRT.CFG file. See PNLWRT.DOC for details.", ""}},
+        "Please check your PNLWRT.CFG file. See PNLWRT.DOC for details.",
+        "@/nope: No such file or directory", ""}},
       {"empty BBS name",
        [](const ScratchSite& s) {
          s.writeConfig("");
          s.write(s.bbs / "DAILYLMT.DAT", "10\r\n");
        },
        {"", "Your BBS Name wasn't found in the PNLWRT.CFG file.",
-        "Please check your PNLWRT.CFG file. See PNLWRT.DOC for details.", ""}},
+        "Please check your PNLWRT.CFG file. See PNLWRT.DOC for details.",
+        "@/PNLWRT.CFG: line 3 is empty", ""}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -182,7 +189,11 @@ TEST(StartupTest, FailureScreens) {
     EXPECT_EQ(runWithKeys(console, site, {"7"}), kExitFailure);
     expectHeader(console);
     std::vector<std::string> rows = screenRows(console, 2 + static_cast<int>(c.rows.size()));
-    EXPECT_EQ(std::vector<std::string>(rows.begin() + 2, rows.end()), c.rows);
+    std::vector<std::string> expected = c.rows;  // "@" stands for the site's directory
+    for (std::string& row : expected) {
+      if (row.starts_with("@")) row = site.root.string() + row.substr(1);
+    }
+    EXPECT_EQ(std::vector<std::string>(rows.begin() + 2, rows.end()), expected);
     EXPECT_EQ(console.pendingKeys.size(), 1u) << "a failure screen waits for no key";
   }
 }
@@ -432,10 +443,13 @@ TEST(GenerationRunTest, MissingOrUnreadableMenuFile) {
   struct Case {
     Key digit;
     std::string message;
+    std::string tried;  // after the site's directory
   };
   const Case cases[] = {
-      {"3", "Your SFMSG.MNU file wasn't found in the path you specified."},
-      {"4", "Your SFFILE.MNU file wasn't found in the path you specified."},
+      {"3", "Your SFMSG.MNU file wasn't found in the path you specified.",
+       "/bbs/SFMSG.MNU: No such file or directory"},
+      {"4", "Your SFFILE.MNU file wasn't found in the path you specified.",
+       "/bbs/SFFILE.MNU: it is a directory"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
@@ -444,7 +458,8 @@ TEST(GenerationRunTest, MissingOrUnreadableMenuFile) {
     EXPECT_EQ(screenRows(console, 7),
               (std::vector<std::string>{
                   std::string(kTitleLine), std::string(kNoticeLine), "", "", c.message,
-                  "Please check your PNLWRT.CFG file. Check PNLWRT.DOC for details.", ""}));
+                  "Please check your PNLWRT.CFG file. Check PNLWRT.DOC for details.",
+                  site.root.string() + c.tried}));
   }
 }
 

@@ -208,4 +208,8 @@ Result<DirectoryLock> tryLockDirectory(const std::string& dir, const DirectoryLo
 // Removes `path` if it exists; used for left-over temporary files.
 void removeFileIfPresent(const std::string& path);
 
+// The directory that holds the running program's own file (links followed), for files
+// kept beside it; empty when the system cannot tell.
+std::string programDirectory();
+
 }  // namespace pw
