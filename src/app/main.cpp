@@ -33,7 +33,7 @@ int runConsole(const pw::ShellRequest& request) {
   if (pw::Result<void> opened = pw::openTerminal(
           terminal, unattended ? pw::kNoHandle : pw::standardInput(), pw::standardOutput());
       !opened) {
-    std::fprintf(stderr, "%s: cannot use the terminal: %s\n", std::string(kProgramName).c_str(),
+    std::fprintf(stderr, "panelwright: cannot use the terminal: %s\n",
                  opened.error().reason.c_str());
     return pw::kExitFailure;
   }
