@@ -2,6 +2,8 @@
 // files of every level, each step and each failure shown on the console.
 #include "app/generation_run.h"
 
+#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "app/work_lock.h"
 #include "bbsdata/menu_readers.h"
 #include "display/display_writer.h"
+#include "display/dos_names.h"
 #include "display/rows.h"
 #include "platform/file_system.h"
 
@@ -23,6 +26,27 @@ std::string consoleCount(std::size_t count) {
   text += std::to_string(count);
   text += ' ';
   return text;
+}
+
+// What keeps a BBS under DOS from opening `level`'s display files by the names it asks
+// for: a name DOS cannot open, or a name that differs from an earlier level's only in
+// case (DOS names ignore case, and so does the writer: the later level's menus took
+// the earlier's files). `levelOfDosName` remembers the names of the levels before.
+std::vector<std::string> dosNameWarnings(const AreaSpec& spec, const std::string& level,
+                                         std::map<std::string, std::string>& levelOfDosName) {
+  const Result<DisplayFileNames> names = displayFileNames(spec, level);
+  if (!names) return {};
+  const std::string quoted = "\"" + shortened(level, 20) + "\"";
+  const std::string file = shortened(names->colour, 30);
+  if (const std::optional<std::string> problem = dosNameProblem(names->colour)) {
+    return {"Security level " + quoted + " writes " + file +
+            ", which a BBS under DOS cannot open: " + *problem + "."};
+  }
+  const auto [earlier, first] = levelOfDosName.emplace(dosName(names->colour), level);
+  if (first) return {};
+  return {"Security levels \"" + shortened(earlier->second, 20) + "\" and " + quoted +
+          " both write " + dosName(file) + " and .BBS to a BBS under DOS, which ignores case: " +
+          "the menus of " + quoted + " took the place of the others."};
 }
 
 void menuFileFailure(Console& console, int& confirmed, std::string_view message,
@@ -110,6 +134,8 @@ RunReport runGeneration(Console& console, ShellState& state, const AreaSpec& spe
       "Now making " + std::string(spec.progressLabel) + " for security level: ";
   // Listed once: a missing display file is then looked up without a directory read.
   DirectoryListing displayDir = listDirectory(config.displayPath);
+  std::map<std::string, std::string>
+      levelOfDosName;  // a .CLR's DOS name -> the level first writing it
   for (const std::string& level : levels.levels) {
     std::vector<DisplayRow> rows = spec.isDoorArea ? buildDoorRows(read->entries, level)
                                                    : buildCommandRows(read->entries, level, spec);
@@ -122,6 +148,10 @@ RunReport runGeneration(Console& console, ShellState& state, const AreaSpec& spe
       report.filesNotWritten += 2;
       ++report.warnings;
       continue;
+    }
+    for (const std::string& warning : dosNameWarnings(spec, level, levelOfDosName)) {
+      printMessage(console, warning);
+      ++report.warnings;
     }
     for (const Warning& failure : *files) {
       printMessage(console, "Could not write " + shortened(fileNameOf(failure.path), 30) + ": " +

@@ -503,6 +503,44 @@ TEST(GenerationRunTest, AFileThatCannotBeWrittenIsCountedApart) {
   EXPECT_TRUE(fs::exists(site.display / "SOP20.CLR"));
 }
 
+// Level texts that name no file, or files a BBS under DOS cannot open by the names it
+// asks for: each is told once, naming the level, the file and why.
+TEST(GenerationRunTest, LevelsThatNameNoFileADosBbsCanOpen) {
+  ScratchSite site;
+  site.writeGoodBbs();
+  site.write(site.bbs / "DAILYLMT.DAT",
+             "10,1\r\n,2\r\n20e1,3\r\n20E1,4\r\n0000000000000000030,5\r\n1+1,6\r\n");
+  Console console;
+  EXPECT_EQ(runWithKeys(console, site, {"5", "y"}), kExitWarned);
+  const std::string text = screenText(console);
+  for (const char* expected : {
+           "Security level \"\" cannot be used in a file name; its menus were not written.",
+           "Security levels \"20e1\" and \"20E1\" both write SOP20E1.CLR and .BBS to a BBS under "
+           "DOS, which ignores case: the menus of \"20E1\" took the place of the others.",
+           "Security level \"0000000000000000030\" writes SOP0000000000000000030.CLR, which a BBS "
+           "under DOS cannot open: DOS looks for it as SOP00000.CLR.",
+           "Security level \"1+1\" writes SOP1+1.CLR, which a BBS under DOS cannot open: DOS "
+           "refuses \"+\" in a name.",
+       }) {
+    EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+  }
+  EXPECT_FALSE(fs::exists(site.display / "SOP.CLR"));
+  EXPECT_FALSE(fs::exists(site.display / "SOP.BBS"));
+  // One warning for each such level, the first of the two that collide untold.
+  EXPECT_EQ(text.find("\"20e1\" writes"), std::string::npos);
+}
+
+TEST(StartupTest, ALevelFileWithoutLevelsIsTold) {
+  ScratchSite site;
+  site.writeGoodBbs();
+  site.write(site.bbs / "DAILYLMT.DAT", "\r\n,5,5\r\n");
+  Console console;
+  EXPECT_EQ(runWithKeys(console, site, {}), kExitWarned);  // the input ends at the warning
+  EXPECT_NE(screenText(console).find(
+                "DAILYLMT.DAT holds no security level: no menus can be made from it."),
+            std::string::npos);
+}
+
 // The totals count the records of the menu file: not the blank filler, not the two
 // fixed door entries, and nothing for an empty file.
 TEST(GenerationRunTest, TotalsCountTheRecordsOfTheFile) {

@@ -1,5 +1,6 @@
 // Start-up: the first screen, PNLWRT.CFG and the checks of its three lines, and the
 // level list, with a failure screen for every check that fails.
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -147,6 +148,10 @@ StartupReport runStartup(Console& console, ShellState& state, const ConfigSource
   state.levels = std::move(*levels);
   printLine(console, " - Okay!");
   std::vector<std::string> warnings = std::move(cleaning.warnings);
+  if (std::all_of(state.levels.levels.begin(), state.levels.levels.end(),
+                  [](const std::string& level) { return level.empty(); })) {
+    warnings.push_back("DAILYLMT.DAT holds no security level: no menus can be made from it.");
+  }
   if (state.levels.ignoredLines > 0) {
     warnings.push_back("Only the first " + std::to_string(kMaxLevels) +
                        " security levels are used; " + std::to_string(state.levels.ignoredLines) +

@@ -38,8 +38,6 @@ constexpr std::string_view kColourExtension = ".CLR";
 constexpr std::string_view kPlainExtension = ".BBS";
 // Beside the file it replaces, until the new content is complete.
 constexpr std::string_view kTempSuffix = ".pwtmp";
-// The longest file name (one path component) that the file systems of a BBS host take.
-constexpr std::size_t kMaxFileNameBytes = 255;
 
 constexpr unsigned char kFirstPrintable = 0x20;
 constexpr unsigned char kDelete = 0x7F;
@@ -227,9 +225,12 @@ std::string renderDisplayFile(const AreaSpec& spec, std::string_view menuTitle,
 }
 
 bool isUsableLevelName(std::string_view level) {
+  // An empty level would name the prefix's files, which belong to no level.
+  if (level.empty()) return false;
   for (char ch : level) {
     const auto byte = static_cast<unsigned char>(ch);
     if (ch == '/' || ch == '\\' || byte < kFirstPrintable || byte == kDelete) return false;
+    if (kRefusedNameChars.find(ch) != std::string_view::npos) return false;
   }
   return true;
 }
@@ -239,7 +240,7 @@ Result<DisplayFileNames> displayFileNames(const AreaSpec& spec, std::string_view
   DisplayFileNames names{stem + std::string(kColourExtension), stem + std::string(kPlainExtension)};
   // The prefix and the extensions are fixed names: a usable level keeps both in the
   // display directory.
-  if (!isUsableLevelName(level)) {
+  if (!isUsableLevelName(level) || names.colour.size() > kMaxFileNameBytes) {
     return Error{stem, "the level cannot be used in a file name"};
   }
   return names;

@@ -26,8 +26,9 @@ std::string renderDisplayFile(const AreaSpec& spec, std::string_view menuTitle,
 // before the first row that repeats the one before it.
 std::size_t writtenRowCount(const AreaSpec& spec, const std::vector<DisplayRow>& rows);
 
-// True when `level` can stand in a file name: no separator, NUL or other control
-// byte, and the name stays inside the display directory.
+// True when `level` can stand in a file name: not empty, no separator, NUL or other
+// control byte, none of the characters the host refuses in a name, and the name stays
+// inside the display directory.
 bool isUsableLevelName(std::string_view level);
 
 // The names of one level's two display files: <prefix><level>.CLR and .BBS.
@@ -37,7 +38,8 @@ struct DisplayFileNames {
 };
 
 // The display file names of `level` in the area. Fails, naming the file stem, when the
-// level text cannot be part of a file name (isUsableLevelName).
+// level text cannot be part of a file name (isUsableLevelName) or the names would be
+// longer than a file system takes.
 Result<DisplayFileNames> displayFileNames(const AreaSpec& spec, std::string_view level);
 
 // Writes the level's .CLR, then its .BBS, into the directory of `listing` (read once

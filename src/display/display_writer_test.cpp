@@ -263,13 +263,28 @@ TEST(DisplayWriter, LongestLevelTextsAreWritten) {
   }
 }
 
+// A level whose file names would be longer than a file system takes is refused as a
+// level, before any file is tried, like one that holds a separator.
+TEST(DisplayWriter, LevelTextsTooLongForAFileName) {
+  const std::string longest(kMaxFileNameBytes - 7, '9');  // SOP + level + .CLR: 255 bytes
+  for (const std::string& level : {longest, longest + "9"}) {
+    SCOPED_TRACE(level.size());
+    ScratchDir scratch;
+    const auto result = writeInto(sysop(), scratch.path, level, "Night Owl BBS Sysop Menu", {});
+    const bool fits = level == longest;
+    EXPECT_EQ(result.levelUnusable, !fits);
+    EXPECT_TRUE(result.failures.empty());
+    EXPECT_EQ(namesIn(scratch.path).size(), fits ? 2u : 0u);
+  }
+}
+
 TEST(DisplayWriter, LevelTextsAsFileNames) {
   const struct {
     std::string level;
     std::string stem;  // empty: the level cannot be a file name
   } cases[] = {
       {"10", "SOP10"},
-      {"", "SOP"},
+      {"", ""},
       {" 10", "SOP 10"},
       {"10 ", "SOP10 "},
       {"..", "SOP.."},

@@ -24,6 +24,18 @@ inline constexpr char kPathSeparator = '/';
 inline constexpr std::string_view kPathSeparators = "/";
 #endif
 
+// Characters beside the separators and control bytes that the host refuses in a file
+// name.
+#ifdef _WIN32
+inline constexpr std::string_view kRefusedNameChars = "<>:\"|?*";
+#else
+inline constexpr std::string_view kRefusedNameChars = "";
+#endif
+
+// The longest file name (one path component), in bytes, that the file systems of a BBS
+// host take.
+inline constexpr std::size_t kMaxFileNameBytes = 255;
+
 // True when `path` names an existing directory (a link to one counts). False for "".
 bool isDirectory(const std::string& path);
 

@@ -2,7 +2,7 @@
 // colours, the access matrix as a table, and the flags of each area.
 #include "viewer/menu_html.h"
 
-#include "console/cp437.h"
+#include "platform/cp437.h"
 
 namespace pw {
 namespace {
@@ -44,12 +44,26 @@ std::string joined(const std::vector<std::string>& levels) {
   return out;
 }
 
+bool isBlank(const Cell& cell) {
+  return (cell.ch == ' ' || cell.ch == 0) && cell.bg == 0;
+}
+
+// The row's cells up to its last one that shows something.
+std::size_t shownWidth(const ScreenRow& row) {
+  std::size_t end = row.size();
+  while (end > 0 && isBlank(row[end - 1])) --end;
+  return end;
+}
+
 void renderScreen(std::string& out, const ViewedScreen& screen) {
   out += "<pre class=\"screen\">";
-  for (const ScreenRow& row : screen.lines) {
-    std::size_t end = row.size();
-    while (end > 0 && (row[end - 1].ch == ' ' || row[end - 1].ch == 0) && row[end - 1].bg == 0)
-      --end;
+  // The blank lines a display file starts with place its frame low on the caller's
+  // screen; on the page they would only be a black band above the picture.
+  std::size_t top = 0;
+  while (top < screen.lines.size() && shownWidth(screen.lines[top]) == 0) ++top;
+  for (std::size_t r = top; r < screen.lines.size(); ++r) {
+    const ScreenRow& row = screen.lines[r];
+    const std::size_t end = shownWidth(row);
     std::size_t c = 0;
     while (c < end) {
       const Cell& first = row[c];
@@ -70,6 +84,10 @@ void renderScreen(std::string& out, const ViewedScreen& screen) {
 
 void renderMatrix(std::string& out, const AreaView& view, const std::vector<std::string>& levels) {
   const AccessMatrix& m = view.matrix;
+  // The notes column only where it has a note: an empty last column reads as a level
+  // whose name went missing.
+  bool anyUnseen = false;
+  for (std::size_t k = 0; k < m.commands.size(); ++k) anyUnseen = anyUnseen || seenByNoLevel(m, k);
   out += "<table class=\"matrix\" data-area=\"" + std::string(view.spec->areaName) +
          "\"><thead><tr><th>Command</th><th>Needs level</th>";
   for (std::size_t l = 0; l < levels.size(); ++l) {
@@ -80,7 +98,7 @@ void renderMatrix(std::string& out, const AreaView& view, const std::vector<std:
       out += "<th class=\"level\">" + htmlText(levels[l]) + "</th>";
     }
   }
-  out += "<th></th></tr></thead><tbody>\n";
+  out += anyUnseen ? "<th></th></tr></thead><tbody>\n" : "</tr></thead><tbody>\n";
   for (std::size_t k = 0; k < m.commands.size(); ++k) {
     const MenuEntry& entry = view.entries[m.commands[k]];
     const bool unseen = seenByNoLevel(m, k);
@@ -97,7 +115,7 @@ void renderMatrix(std::string& out, const AreaView& view, const std::vector<std:
       out += m.seen[k][l] ? "<td class=\"mark seen\">" + std::string(kSeenMark) + "</td>"
                           : "<td class=\"mark\">" + std::string(kUnseenMark) + "</td>";
     }
-    out += unseen ? "<td class=\"note\">seen by no level</td>" : "<td></td>";
+    if (anyUnseen) out += unseen ? "<td class=\"note\">seen by no level</td>" : "<td></td>";
     out += "</tr>\n";
   }
   out += "</tbody></table>\n";
@@ -113,14 +131,14 @@ std::string renderMenuPage(const MenuPage& page) {
                     "section.area{border-top:3px solid #444;margin-top:1.5em}\n"
                     "pre.screen{display:inline-block;background:#000;margin:0;padding:4px;"
                     "font-family:\"DejaVu Sans Mono\",\"Liberation Mono\",monospace;font-size:16px;"
-                    "line-height:1}\n"
+                    "line-height:normal}\n"
                     "figure{display:inline-block;vertical-align:top;margin:0 1em 1em 0}\n"
                     "figcaption{font-family:monospace;margin-bottom:2px}\n"
                     "ul.flags li{color:#a00000;font-weight:bold}\n"
                     "table.matrix{border-collapse:collapse;margin-bottom:1em}\n"
                     "table.matrix th,table.matrix td{border:1px solid #bbb;padding:1px 6px}\n"
-                    "td.mark{text-align:center;color:#bbb}td.mark.seen{color:#006000}\n"
-                    "td.command{font-family:monospace;white-space:pre}\n"
+                    "td.mark{text-align:center;color:#595959}td.mark.seen{color:#006000}\n"
+                    "td.command,td.needs{font-family:monospace;white-space:pre}\n"
                     "tr.seen-by-none td{background:#ffe0e0}th.sees-nothing{background:#ffe0e0}\n"
                     ".note{color:#a00000;font-weight:normal;font-style:italic}\n";
   for (int i = 0; i < 16; ++i) {

@@ -61,5 +61,39 @@ TEST(MenuPageHtml, OneLevelIsNamedInTheSingular) {
             std::string::npos);
 }
 
+TEST(MenuPageHtml, NotesColumnOnlyWhenACommandIsSeenByNoLevel) {
+  MenuPage page = pageOfOneArea();
+  page.areas[0].matrix.seen[1][1] = true;
+  const std::string html = renderMenuPage(page);
+  EXPECT_NE(html.find("<th class=\"level\">20</th></tr></thead>"), std::string::npos);
+  EXPECT_NE(html.find("<td class=\"mark seen\">\u25cf</td></tr>\n</tbody>"), std::string::npos);
+  EXPECT_EQ(html.find("<td></td>"), std::string::npos);
+  EXPECT_EQ(html.find("seen by no level"), std::string::npos);
+}
+
+// The drawn screen starts at its first row that shows something: the blank lines a
+// display file starts with are left out, a row of blanks on a colour is not, and blank
+// rows further down stay where they are.
+TEST(MenuPageHtml, ScreenStartsAtItsFirstShownRow) {
+  struct Case {
+    const char* file;
+    const char* pre;
+  };
+  const Case cases[] = {
+      {"\x0c\x02\x03\r\n\r\n   \r\n \x1b[1;34;40m\xb1\r\n",
+       "<pre class=\"screen\"><span class=\"f7 b0\"> </span><span class=\"f9 b0\">\u2592</span>\n"
+       "</pre>"},
+      {"\r\n\x1b[0;34;44m  \r\n\r\n\x1b[0;37;40mA\r\n",
+       "<pre class=\"screen\"><span class=\"f1 b1\">  </span>\n\n<span class=\"f7 b0\">A</span>\n"
+       "</pre>"},
+      {"\x0c\x02\x03\r\n\r\n\r\n", "<pre class=\"screen\"></pre>"},
+  };
+  for (const Case& c : cases) {
+    MenuPage page = pageOfOneArea();
+    page.areas[0].pictures[0].screen = parseDisplayFile(c.file);
+    EXPECT_NE(renderMenuPage(page).find(c.pre), std::string::npos) << "for " << c.pre;
+  }
+}
+
 }  // namespace
 }  // namespace pw

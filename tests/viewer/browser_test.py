@@ -3,11 +3,18 @@
 # which the Main menu's title row must have the Main area's title colours and its frame
 # its colour; and the page's text (the DOM chromium built) must hold the access matrix
 # of every area with the marks that the menu rules give, worked out here on their own.
+# A copy of the page with a measuring script then tells how chromium laid it out: every
+# drawn menu's rows as tall as its font (no descender cut off by the next row, no gap),
+# no empty rows above a drawn menu, the "not seen" marks readable against their cells,
+# and the needed level in the same font as the command's name.
 #
 # Usage: browser_test.py PANELWRIGHT PWVIEW DEMO_DIR [SCREENSHOT_COPY]
 # Exits 77 (skipped) when no chromium can be run.
+import html
 import html.parser
+import json
 import os
+import re
 import shutil
 import struct
 import subprocess
@@ -115,6 +122,100 @@ def check_screenshot(rows):
     return problems
 
 
+# Runs at the end of the page's copy and leaves what it measured, as JSON, in a div.
+PROBE = """<div id="probe"></div><script>
+(function () {
+  const px = (v) => parseFloat(v) || 0;
+  const ctx = document.createElement("canvas").getContext("2d");
+  const screens = [...document.querySelectorAll("pre.screen")].map((pre) => {
+    const style = getComputedStyle(pre);
+    ctx.font = style.font;
+    const metrics = ctx.measureText("\u2592gjpqy");
+    const rows = pre.textContent.split("\\n").length - 1;
+    const top = pre.getBoundingClientRect().top + px(style.borderTopWidth) + px(style.paddingTop);
+    const height = pre.clientHeight - px(style.paddingTop) - px(style.paddingBottom);
+    // The first cell that shows something: text other than blanks, or a colour behind it.
+    const shown = [...pre.querySelectorAll("span")].find(
+        (span) => span.textContent.trim() !== "" || !span.classList.contains("b0"));
+    return {
+      caption: pre.parentElement.querySelector("figcaption")?.textContent ?? "",
+      rows: rows,
+      rowHeight: rows ? height / rows : 0,
+      fontHeight: metrics.fontBoundingBoxAscent + metrics.fontBoundingBoxDescent,
+      firstShownTop: shown ? shown.getBoundingClientRect().top - top : null,
+    };
+  });
+  const background = (el) => {
+    for (; el; el = el.parentElement) {
+      const bg = getComputedStyle(el).backgroundColor;
+      if (!/^rgba\\(.*, 0\\)$/.test(bg) && bg !== "transparent") return bg;
+    }
+    return "rgb(255, 255, 255)";
+  };
+  const unseen = [...document.querySelectorAll("td.mark")]
+      .filter((td) => td.textContent.trim() === "\u00b7")
+      .map((td) => ({colour: getComputedStyle(td).color, background: background(td)}));
+  const font = (el) => {
+    const s = getComputedStyle(el);
+    return [s.fontFamily, s.fontSize, s.fontWeight, s.fontStyle].join(" / ");
+  };
+  const fonts = [...document.querySelectorAll("table.matrix")].map((table) => ({
+    area: table.dataset.area,
+    command: [...table.querySelectorAll("td.command")].map(font),
+    needs: [...table.querySelectorAll("td.needs")].map(font),
+  }));
+  document.getElementById("probe").textContent =
+      JSON.stringify({screens: screens, unseen: unseen, fonts: fonts});
+})();
+</script>"""
+
+
+def rgb(text):
+    return [int(v) for v in re.findall(r"\d+", text)[:3]]
+
+
+def contrast(p, q):
+    """The contrast ratio of two sRGB colours, as accessibility guidelines define it."""
+    def luminance(c):
+        lin = [v / 255 / 12.92 if v <= 10 else ((v / 255 + 0.055) / 1.055) ** 2.4 for v in c]
+        return 0.2126 * lin[0] + 0.7152 * lin[1] + 0.0722 * lin[2]
+    a, b = sorted((luminance(p), luminance(q)), reverse=True)
+    return (a + 0.05) / (b + 0.05)
+
+
+def check_layout(probe):
+    problems = []
+    if not probe["screens"]:
+        problems.append("layout: no drawn menu on the page")
+    for screen in probe["screens"]:
+        name = screen["caption"]
+        row, font = screen["rowHeight"], screen["fontHeight"]
+        if row < font - 0.5:
+            problems.append(f"{name}: rows {row:.2f}px apart, the font needs {font:.2f}px: "
+                            "the next row cuts off the letters that drop below the line")
+        elif row > font + 1:
+            problems.append(f"{name}: rows {row:.2f}px apart, the font {font:.2f}px: "
+                            "gaps between the rows")
+        top = screen["firstShownTop"]
+        if top is None:
+            problems.append(f"{name}: nothing shows")
+        elif row and top > row / 2:
+            problems.append(f"{name}: {round(top / row)} empty rows above the picture")
+    if not probe["unseen"]:
+        problems.append("layout: no \"not seen\" mark on the page")
+    worst = min((contrast(rgb(m["colour"]), rgb(m["background"])), m["colour"], m["background"])
+                for m in probe["unseen"]) if probe["unseen"] else None
+    if worst and worst[0] < 4.5:
+        problems.append(f"\"not seen\" mark {worst[1]} on {worst[2]}: contrast {worst[0]:.2f}, "
+                        "expected 4.5 or more")
+    for table in probe["fonts"]:
+        fonts = set(table["command"]) | set(table["needs"])
+        if len(fonts) != 1:
+            problems.append(f"{table['area']} matrix: commands and needed levels in "
+                            f"different fonts: {sorted(fonts)}")
+    return problems
+
+
 class Matrices(html.parser.HTMLParser):
     """The access matrices of the page: per area the levels and every row's cells."""
 
@@ -172,8 +273,11 @@ def expected_matrix(area, entries, levels):
         if e["key"]:
             name = "(" + e["key"].decode() + ") " + name
         out.append([name, e["level"].decode("cp437").strip()] +
-                   ["\u25cf" if m else "\u00b7" for m in marks] +
-                   ["" if any(marks) else "seen by no level"])
+                   ["\u25cf" if m else "\u00b7" for m in marks])
+    # The notes column only when a command has a note.
+    if any(not any(marks) for marks in seen.values()):
+        for row, marks in zip(out, seen.values()):
+            row.append("" if any(marks) else "seen by no level")
     return out
 
 
@@ -195,8 +299,22 @@ def main():
     if COPY:
         shutil.copyfile(shot, COPY)
 
+    with open(os.path.join(demo, "menus.html"), encoding="utf-8") as f:
+        source = f.read()
+    if "</body>" not in source:
+        print("pwview --html: the page has no </body>")
+        return 1
+    probe_page = os.path.join(demo, "probe.html")
+    with open(probe_page, "w", encoding="utf-8") as f:
+        f.write(source.replace("</body>", PROBE + "</body>", 1))
+    dumped = browser(work, "--dump-dom", "file://" + probe_page).decode()
+    measured = re.search(r'<div id="probe">(.*?)</div>', dumped, re.S)
+    if not measured or not measured.group(1):
+        problems.append("the measuring script left nothing")
+    else:
+        problems += check_layout(json.loads(html.unescape(measured.group(1))))
     dom = Matrices()
-    dom.feed(browser(work, "--dump-dom", page).decode())
+    dom.feed(dumped)
 
     def read(*parts):
         with open(os.path.join(*parts), "rb") as f:
@@ -215,9 +333,12 @@ def main():
         if not got:
             problems.append(f"{area['source']}: no matrix on the page")
             continue
-        header = [h.split("sees nothing")[0].strip() for h in got[0][2:-1]]
-        if header != [lv.decode() for lv in levels]:
-            problems.append(f"{area['source']}: levels {header}")
+        header = [h.split("sees nothing")[0].strip() for h in got[0][2:]]
+        notes = bool(want) and len(want[0]) > 2 + len(levels)
+        if header != [lv.decode() for lv in levels] + ([""] if notes else []):
+            problems.append(f"{area['source']}: level columns {header}")
+        if len(got) > 1 and all(row[-1] == "" for row in got[1:]):
+            problems.append(f"{area['source']}: the matrix ends with an empty column")
         for k, lv in enumerate(levels):
             blind = not any(row[2 + k] == "\u25cf" for row in want)
             if blind != ("sees nothing" in got[0][2 + k]):
