@@ -155,7 +155,9 @@ void BM_BuildCommandRows(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildCommandRows)->Unit(benchmark::kMicrosecond);
 
-void BM_WriteDisplayFiles(benchmark::State& state) {
+// `changed`: every pass gives the files other bytes, so both are replaced; else the
+// files already hold the bytes and are only read and compared.
+void writeDisplayFilesBench(benchmark::State& state, bool changed) {
   const ScratchDir dir;
   if (dir.path.empty()) {
     state.SkipWithError("no scratch directory");
@@ -164,13 +166,27 @@ void BM_WriteDisplayFiles(benchmark::State& state) {
   const AreaSpec& spec = areaSpec(MenuArea::Sysop);
   const std::vector<DisplayRow> rows = buildCommandRows(commandEntries(), "255", spec);
   DirectoryListing listing = listDirectory(dir.path);
+  const std::string_view titles[] = {"Harbour Lights BBS Sysop Menu",
+                                     "Harbour Light BBS Sysop Menu"};
+  std::size_t pass = 0;
   for (auto _ : state) {
-    Result<std::vector<Warning>> written =
-        writeDisplayFiles(spec, listing, "255", "Harbour Lights BBS Sysop Menu", rows);
-    if (!written || !written->empty()) state.SkipWithError("a display file was not written");
+    const std::string_view title = titles[changed ? pass++ % 2 : 0];
+    Result<LevelWrite> written = writeDisplayFiles(spec, listing, "255", title, rows);
+    if (!written || !written->failures.empty()) {
+      state.SkipWithError("a display file was not written");
+    }
   }
 }
+
+void BM_WriteDisplayFiles(benchmark::State& state) {
+  writeDisplayFilesBench(state, true);
+}
 BENCHMARK(BM_WriteDisplayFiles)->Unit(benchmark::kMicrosecond);
+
+void BM_DisplayFilesUpToDate(benchmark::State& state) {
+  writeDisplayFilesBench(state, false);
+}
+BENCHMARK(BM_DisplayFilesUpToDate)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace pw

@@ -45,8 +45,9 @@ std::optional<std::vector<MenuArea>> parseAreas(std::string_view list, std::stri
           std::find_if(kAreaWords.begin(), kAreaWords.end(),
                        [word](const AreaWord& w) { return equalsIgnoringCase(word, w.word); });
       if (found == kAreaWords.end()) {
-        problem = word.empty() ? "an empty area in \"" + std::string(list) + "\""
-                               : "\"" + std::string(word) + "\" is not an area";
+        // Appended, not added to a literal: g++ 12 warns falsely about that at -O3.
+        problem = word.empty() ? std::string("an empty area in \"").append(list).append("\"")
+                               : std::string("\"").append(word).append("\" is not an area");
         return std::nullopt;
       }
       wanted[static_cast<std::size_t>(found->area)] = true;

@@ -28,6 +28,15 @@ std::string consoleCount(std::size_t count) {
   return text;
 }
 
+// `text` between double quotes, cut to `width` characters. Appended, not added to a
+// literal: g++ 12 warns falsely about that at -O3.
+std::string quoted(std::string_view text, std::size_t width) {
+  std::string out(1, '"');
+  out += shortened(text, width);
+  out += '"';
+  return out;
+}
+
 // What keeps a BBS under DOS from opening `level`'s display files by the names it asks
 // for: a name DOS cannot open, or a name that differs from an earlier level's only in
 // case (DOS names ignore case, and so does the writer: the later level's menus took
@@ -36,17 +45,17 @@ std::vector<std::string> dosNameWarnings(const AreaSpec& spec, const std::string
                                          std::map<std::string, std::string>& levelOfDosName) {
   const Result<DisplayFileNames> names = displayFileNames(spec, level);
   if (!names) return {};
-  const std::string quoted = "\"" + shortened(level, 20) + "\"";
+  const std::string name = quoted(level, 20);
   const std::string file = shortened(names->colour, 30);
   if (const std::optional<std::string> problem = dosNameProblem(names->colour)) {
-    return {"Security level " + quoted + " writes " + file +
+    return {"Security level " + name + " writes " + file +
             ", which a BBS under DOS cannot open: " + *problem + "."};
   }
   const auto [earlier, first] = levelOfDosName.emplace(dosName(names->colour), level);
   if (first) return {};
-  return {"Security levels \"" + shortened(earlier->second, 20) + "\" and " + quoted +
-          " both write " + dosName(file) + " and .BBS to a BBS under DOS, which ignores case: " +
-          "the menus of " + quoted + " took the place of the others."};
+  return {"Security levels " + quoted(earlier->second, 20) + " and " + name + " both write " +
+          dosName(file) + " and .BBS to a BBS under DOS, which ignores case: the menus of " + name +
+          " took the place of the others."};
 }
 
 void menuFileFailure(Console& console, int& confirmed, std::string_view message,
@@ -140,8 +149,7 @@ RunReport runGeneration(Console& console, ShellState& state, const AreaSpec& spe
     std::vector<DisplayRow> rows = spec.isDoorArea ? buildDoorRows(read->entries, level)
                                                    : buildCommandRows(read->entries, level, spec);
     printMessage(console, progress + shortened(level, kMessageWidth - progress.size()));
-    Result<std::vector<Warning>> files =
-        writeDisplayFiles(spec, displayDir, level, state.menuTitle, rows);
+    Result<LevelWrite> files = writeDisplayFiles(spec, displayDir, level, state.menuTitle, rows);
     if (!files) {
       printMessage(console, "Security level \"" + shortened(level, 20) +
                                 "\" cannot be used in a file name; its menus were not written.");
@@ -153,13 +161,18 @@ RunReport runGeneration(Console& console, ShellState& state, const AreaSpec& spe
       printMessage(console, warning);
       ++report.warnings;
     }
-    for (const Warning& failure : *files) {
+    for (const std::string& kept : files->keptReadOnly) {
+      printMessage(console,
+                   shortened(fileNameOf(kept), 30) + " is read-only and was kept as it is.");
+    }
+    for (const Warning& failure : files->failures) {
       printMessage(console, "Could not write " + shortened(fileNameOf(failure.path), 30) + ": " +
                                 failure.reason);
       ++report.warnings;
     }
-    report.filesNotWritten += files->size();
-    report.filesWritten += 2 - files->size();
+    report.filesNotWritten += files->failures.size();
+    report.filesWritten += files->written;
+    report.filesUpToDate += files->upToDate;
   }
 
   locks = WorkLocks{};  // the work is done: an idle copy holds nothing
@@ -168,9 +181,14 @@ RunReport runGeneration(Console& console, ShellState& state, const AreaSpec& spe
   std::string summary = "Wrote " + std::to_string(report.filesWritten) + " display files for " +
                         std::to_string(levelCount) +
                         (levelCount == 1 ? " security level" : " security levels");
-  summary += report.filesNotWritten == 0
-                 ? "."
-                 : "; " + std::to_string(report.filesNotWritten) + " could not be written.";
+  if (report.filesUpToDate > 0) {
+    summary += "; " + std::to_string(report.filesUpToDate) +
+               (report.filesUpToDate == 1 ? " was already up to date" : " were already up to date");
+  }
+  if (report.filesNotWritten > 0) {
+    summary += "; " + std::to_string(report.filesNotWritten) + " could not be written";
+  }
+  summary += '.';
   printLine(console, "");
   printMessage(console, summary);
   if (state.unattended) return report;

@@ -16,19 +16,20 @@ enum class RunOutcome {
   kInputEnded,  // the input ended at the closing key
 };
 
-// What a run did: how it ended, the display files it wrote and could not write, and
-// the warnings it showed on the way.
+// What a run did: how it ended, the display files it wrote, found already up to date
+// (read-only ones included) and could not write, and the warnings it showed on the way.
 struct RunReport {
   RunOutcome outcome = RunOutcome::kBackToMenu;
   std::size_t filesWritten = 0;
+  std::size_t filesUpToDate = 0;
   std::size_t filesNotWritten = 0;
   int warnings = 0;
 };
 
 // Runs the area's generation for the levels, paths and `menuTitle` of `state`, ends it
-// with a line that counts the display files written and not written, and waits for
-// the closing key (none when `state.unattended`). Sets `state.confirmed` to 0 (through the header)
-// and changes nothing else of `state`.
+// with a line that counts the display files written, up to date and not written, and
+// waits for the closing key (none when `state.unattended`). Sets `state.confirmed` to 0
+// (through the header) and changes nothing else of `state`.
 RunReport runGeneration(Console& console, ShellState& state, const AreaSpec& spec);
 
 }  // namespace pw

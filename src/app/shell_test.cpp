@@ -541,6 +541,64 @@ TEST(StartupTest, ALevelFileWithoutLevelsIsTold) {
             std::string::npos);
 }
 
+// A run again over files that are right counts them apart from those written; a
+// read-only file is kept and said so on a line of its own, without a warning.
+TEST(GenerationRunTest, FilesAlreadyUpToDateAreCountedApart) {
+  ScratchSite site;
+  site.writeGoodBbs();
+  Console console;
+  ShellState state;
+  ASSERT_EQ(runStartup(console, state, site.root.string()).outcome, StartupOutcome::kMenu);
+  const AreaSpec& sysop = *findAreaByDigit('5');
+  console.pendingKeys = {" "};
+  ASSERT_EQ(runGeneration(console, state, sysop).filesWritten, 6u);
+
+  struct Case {
+    const char* name;
+    void (*change)(const fs::path& display);
+    std::size_t written, upToDate, notWritten;
+    int warnings;
+    std::string summary;
+    std::string keptLine;  // empty: none shown
+  };
+  const Case cases[] = {
+      {"nothing changed", [](const fs::path&) {}, 0, 6, 0, 0,
+       "Wrote 0 display files for 3 security levels; 6 were already up to date.", ""},
+      {"one gone, one read-only, one a directory",
+       [](const fs::path& display) {
+         fs::remove(display / "SOP10.CLR");
+         std::ofstream(display / "SOP100.BBS", std::ios::binary) << "hand-made";
+         fs::permissions(display / "SOP100.BBS",
+                         fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                         fs::perm_options::remove);
+         fs::remove(display / "SOP20.BBS");
+         fs::create_directory(display / "SOP20.BBS");
+       },
+       1, 4, 1, 1,
+       "Wrote 1 display files for 3 security levels; 4 were already up to date; 1 could not "
+       "be written.",
+       "SOP100.BBS is read-only and was kept as it is."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.change(site.display);
+    console.pendingKeys = {" "};
+    const RunReport run = runGeneration(console, state, sysop);
+    EXPECT_EQ(run.outcome, RunOutcome::kBackToMenu);
+    EXPECT_EQ(run.filesWritten, c.written);
+    EXPECT_EQ(run.filesUpToDate, c.upToDate);
+    EXPECT_EQ(run.filesNotWritten, c.notWritten);
+    EXPECT_EQ(run.warnings, c.warnings);
+    const std::string text = screenText(console);
+    EXPECT_NE(text.find(c.summary), std::string::npos) << text;
+    if (!c.keptLine.empty()) {
+      EXPECT_NE(text.find(c.keptLine), std::string::npos) << text;
+    }
+    EXPECT_EQ(text.find("was kept as it is") != std::string::npos, !c.keptLine.empty()) << text;
+  }
+  EXPECT_EQ(readBytes((site.display / "SOP100.BBS").string()), "hand-made");
+}
+
 // The totals count the records of the menu file: not the blank filler, not the two
 // fixed door entries, and nothing for an empty file.
 TEST(GenerationRunTest, TotalsCountTheRecordsOfTheFile) {

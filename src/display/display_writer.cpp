@@ -2,6 +2,7 @@
 #include "display/display_writer.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace pw {
 
@@ -166,9 +167,8 @@ std::string temporaryNameOf(std::string_view finalName) {
          std::string(kTempSuffix);
 }
 
-Result<void> replaceFile(DirectoryListing& listing, const std::string& name,
+Result<void> replaceFile(DirectoryListing& listing, const std::string& path,
                          std::string_view bytes) {
-  const std::string path = findListedFile(listing, name);
   // The operator knows the display file by the name it has in the directory (a link's
   // own name, where the failure names the file it leads to).
   auto failed = [&path](Error error) {
@@ -186,6 +186,37 @@ Result<void> replaceFile(DirectoryListing& listing, const std::string& name,
   // A later name that differs only in case now replaces this file.
   addListedName(listing, fileNameOf(path));
   return {};
+}
+
+// How the file at `path` stands against `bytes`. The size is asked first, so a file of
+// another length is never opened.
+DisplayFileCheck checkFile(std::string path, std::string bytes) {
+  DisplayFileCheck check{std::move(path), std::move(bytes), DisplayFileState::missing, {}};
+  Result<FileFacts> facts = fileFacts(check.path);
+  if (!facts) {
+    if (facts.error().kind != ErrorKind::notFound) {
+      check.state = DisplayFileState::unreadable;
+      check.problem = facts.error();
+    }
+    return check;
+  }
+  if (facts->readOnly) {
+    check.state = DisplayFileState::readOnly;
+    return check;
+  }
+  if (facts->size != check.bytes.size()) {
+    check.state = DisplayFileState::outOfDate;
+    return check;
+  }
+  Result<bool> same = fileHolds(check.path, check.bytes);
+  if (!same) {
+    check.state = same.error().kind == ErrorKind::notFound ? DisplayFileState::missing
+                                                           : DisplayFileState::unreadable;
+    if (check.state == DisplayFileState::unreadable) check.problem = same.error();
+  } else {
+    check.state = *same ? DisplayFileState::upToDate : DisplayFileState::outOfDate;
+  }
+  return check;
 }
 
 }  // namespace
@@ -246,20 +277,39 @@ Result<DisplayFileNames> displayFileNames(const AreaSpec& spec, std::string_view
   return names;
 }
 
-Result<std::vector<Warning>> writeDisplayFiles(const AreaSpec& spec, DirectoryListing& listing,
-                                               std::string_view level, std::string_view menuTitle,
-                                               const std::vector<DisplayRow>& rows) {
+Result<LevelFilesCheck> checkDisplayFiles(const AreaSpec& spec, const DirectoryListing& listing,
+                                          std::string_view level, std::string_view menuTitle,
+                                          const std::vector<DisplayRow>& rows) {
   Result<DisplayFileNames> names = displayFileNames(spec, level);
   if (!names) return names.error();
-  std::vector<Warning> failures;
+  LevelFilesCheck check;
+  check.colour = checkFile(findListedFile(listing, names->colour),
+                           renderDisplayFile(spec, menuTitle, rows, true));
+  check.plain = checkFile(findListedFile(listing, names->plain),
+                          renderDisplayFile(spec, menuTitle, rows, false));
+  return check;
+}
+
+Result<LevelWrite> writeDisplayFiles(const AreaSpec& spec, DirectoryListing& listing,
+                                     std::string_view level, std::string_view menuTitle,
+                                     const std::vector<DisplayRow>& rows) {
+  Result<LevelFilesCheck> check = checkDisplayFiles(spec, listing, level, menuTitle, rows);
+  if (!check) return check.error();
+  LevelWrite done;
   // One file's failure does not keep the other from being written.
-  for (bool colour : {true, false}) {
-    const std::string& name = colour ? names->colour : names->plain;
-    Result<void> written =
-        replaceFile(listing, name, renderDisplayFile(spec, menuTitle, rows, colour));
-    if (!written) failures.push_back(warningOf(written.error()));
+  for (const DisplayFileCheck* file : {&check->colour, &check->plain}) {
+    if (isCurrent(file->state)) {
+      ++done.upToDate;
+      if (file->state == DisplayFileState::readOnly) done.keptReadOnly.push_back(file->path);
+      continue;
+    }
+    if (Result<void> written = replaceFile(listing, file->path, file->bytes); !written) {
+      done.failures.push_back(warningOf(written.error()));
+    } else {
+      ++done.written;
+    }
   }
-  return failures;
+  return done;
 }
 
 }  // namespace pw

@@ -42,13 +42,59 @@ struct DisplayFileNames {
 // longer than a file system takes.
 Result<DisplayFileNames> displayFileNames(const AreaSpec& spec, std::string_view level);
 
+// How a display file on disk stands against the bytes the writer would write now.
+enum class DisplayFileState {
+  upToDate,    // it holds exactly those bytes
+  readOnly,    // the sysop marked it read-only to keep a hand-made menu: never replaced
+  outOfDate,   // it holds other bytes
+  missing,     // no file of that name
+  unreadable,  // it is there but could not be read (`problem` says why)
+};
+
+// True for a file that a run leaves as it is and that counts as up to date.
+inline bool isCurrent(DisplayFileState state) {
+  return state == DisplayFileState::upToDate || state == DisplayFileState::readOnly;
+}
+
+// One display file of a level: where it is, what it should hold and how it stands.
+struct DisplayFileCheck {
+  std::string path;   // as found in the listing (the name on disk, whatever its case)
+  std::string bytes;  // what the writer would write
+  DisplayFileState state = DisplayFileState::missing;
+  std::optional<Error> problem;  // why an unreadable file could not be read
+};
+
+struct LevelFilesCheck {
+  DisplayFileCheck colour;
+  DisplayFileCheck plain;
+};
+
+// Tells, for one level, how each of its two files in the directory of `listing` stands
+// against what the writer would write from `rows` and `menuTitle`. Each file is read at
+// most once, in pieces, and only when its size is right; a read-only file is not read.
+// Fails, reading nothing, when displayFileNames does.
+Result<LevelFilesCheck> checkDisplayFiles(const AreaSpec& spec, const DirectoryListing& listing,
+                                          std::string_view level, std::string_view menuTitle,
+                                          const std::vector<DisplayRow>& rows);
+
+// What writing one level's files did: each file was written, found up to date (or
+// read-only, which counts as up to date and is also named in `keptReadOnly`), or
+// failed with a Warning naming the display file and the system's reason.
+struct LevelWrite {
+  std::size_t written = 0;
+  std::size_t upToDate = 0;
+  std::vector<std::string> keptReadOnly;
+  std::vector<Warning> failures;
+};
+
 // Writes the level's .CLR, then its .BBS, into the directory of `listing` (read once
 // by the run with listDirectory), each replacing an old file whose name matches
-// ignoring case; the names written are added to `listing`. Fails, writing nothing,
-// when displayFileNames does. A file that cannot be written does not stop the other:
-// each is a Warning naming the display file and the system's reason.
-Result<std::vector<Warning>> writeDisplayFiles(const AreaSpec& spec, DirectoryListing& listing,
-                                               std::string_view level, std::string_view menuTitle,
-                                               const std::vector<DisplayRow>& rows);
+// ignoring case; the names written are added to `listing`. A file that already holds
+// the new bytes, or is read-only, is left as it is: nothing is written, renamed or
+// linked for it. Fails, touching nothing, when displayFileNames does. A file that
+// cannot be written does not stop the other.
+Result<LevelWrite> writeDisplayFiles(const AreaSpec& spec, DirectoryListing& listing,
+                                     std::string_view level, std::string_view menuTitle,
+                                     const std::vector<DisplayRow>& rows);
 
 }  // namespace pw

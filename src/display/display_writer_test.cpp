@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -23,6 +25,9 @@ constexpr std::string_view kLeftEdge = " \xB1\xB1\xB1\xB1\xB3";  // plain column
 struct Written {
   bool levelUnusable = false;
   std::vector<Warning> failures;
+  std::size_t written = 0;
+  std::size_t upToDate = 0;
+  std::vector<std::string> keptReadOnly;
 };
 
 // Writes the level's files into `dir` as a run does: through a listing of `dir`, read
@@ -32,10 +37,10 @@ Written writeInto(const AreaSpec& spec, const std::string& dir, std::string_view
                   DirectoryListing* kept = nullptr) {
   DirectoryListing fresh = listDirectory(dir);
   fresh.dir = dir;
-  Result<std::vector<Warning>> result =
+  Result<LevelWrite> result =
       writeDisplayFiles(spec, kept != nullptr ? *kept : fresh, level, title, rows);
-  if (!result) return Written{true, {}};
-  return Written{false, *result};
+  if (!result) return Written{true, {}, 0, 0, {}};
+  return Written{false, result->failures, result->written, result->upToDate, result->keptReadOnly};
 }
 
 // The names as the platform spells them (code page 437 bytes on Windows).
@@ -212,6 +217,70 @@ TEST(DisplayWriter, ReplacesALongerFileByExactlyTheNewBytes) {
       << "permission bits not kept";
 #endif
   EXPECT_EQ(namesIn(dir.path), (std::set<std::string>{"SOP10.BBS", "SOP10.CLR"}));
+}
+
+// A file that already holds the new bytes is left alone, time and all; any other
+// content, however close, is replaced; a read-only file is kept whatever it holds.
+TEST(DisplayWriter, LeavesUpToDateAndReadOnlyFilesAsTheyAre) {
+  const std::string title = "Night Owl BBS Sysop Menu";
+  const auto rows = distinctRows(3);
+  const std::string right = renderDisplayFile(sysop(), title, rows, true);
+  std::string oneByteOff = right;
+  oneByteOff[right.size() / 2] ^= 1;
+  struct Case {
+    const char* name;
+    std::optional<std::string> old;  // nullopt: no file
+    bool readOnly;
+    DisplayFileState state;
+  };
+  const std::vector<Case> cases = {
+      {"the same bytes", right, false, DisplayFileState::upToDate},
+      {"one byte differs", oneByteOff, false, DisplayFileState::outOfDate},
+      {"one byte more", right + "\x1A", false, DisplayFileState::outOfDate},
+      {"one byte less", right.substr(0, right.size() - 1), false, DisplayFileState::outOfDate},
+      {"empty", "", false, DisplayFileState::outOfDate},
+      {"missing", std::nullopt, false, DisplayFileState::missing},
+      {"read-only, other bytes", "hand-made", true, DisplayFileState::readOnly},
+      {"read-only, the same bytes", right, true, DisplayFileState::readOnly},
+  };
+  // Whole seconds, which every host's file times hold exactly.
+  const auto longAgo = std::chrono::floor<std::chrono::seconds>(fs::file_time_type::clock::now() -
+                                                                std::chrono::hours(48));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    // The plain file is always up to date, so only the colour file's case counts.
+    writeBytes(dir.file("SOP10.BBS"), renderDisplayFile(sysop(), title, rows, false));
+    fs::last_write_time(dir.file("SOP10.BBS"), longAgo);
+    if (c.old) {
+      writeBytes(dir.file("SOP10.CLR"), *c.old);
+      fs::last_write_time(dir.file("SOP10.CLR"), longAgo);
+      if (c.readOnly) {
+        fs::permissions(dir.file("SOP10.CLR"),
+                        fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                        fs::perm_options::remove);
+      }
+    }
+    const DirectoryListing listing = listDirectory(dir.path);
+    Result<LevelFilesCheck> check = checkDisplayFiles(sysop(), listing, "10", title, rows);
+    ASSERT_TRUE(check);
+    EXPECT_EQ(check->colour.state, c.state);
+    EXPECT_EQ(check->colour.path, dir.file("SOP10.CLR"));
+    EXPECT_TRUE(check->colour.bytes == right);
+    EXPECT_EQ(check->plain.state, DisplayFileState::upToDate);
+
+    const auto result = writeInto(sysop(), dir.path, "10", title, rows);
+    EXPECT_TRUE(result.failures.empty());
+    const bool kept = isCurrent(c.state);
+    EXPECT_EQ(result.written, kept ? 0u : 1u);
+    EXPECT_EQ(result.upToDate, kept ? 2u : 1u);
+    EXPECT_EQ(result.keptReadOnly, c.readOnly ? std::vector<std::string>{dir.file("SOP10.CLR")}
+                                              : std::vector<std::string>{});
+    EXPECT_TRUE(readBytes(dir.file("SOP10.CLR")) == (c.readOnly ? *c.old : right));
+    EXPECT_EQ(fs::last_write_time(dir.file("SOP10.CLR")) == longAgo, kept);
+    EXPECT_EQ(fs::last_write_time(dir.file("SOP10.BBS")), longAgo);
+    EXPECT_EQ(namesIn(dir.path), (std::set<std::string>{"SOP10.BBS", "SOP10.CLR"}));
+  }
 }
 
 TEST(DisplayWriter, ReplacesTheFileThatMatchesIgnoringCase) {

@@ -151,6 +151,24 @@ InputFile::~InputFile() {
   host::closeHandle(handle);
 }
 
+Result<bool> fileHolds(const std::string& path, std::string_view bytes) {
+  Result<InputFile> file = openForReading(path);
+  if (!file) return file.error();
+  // One byte more than is left to compare tells a longer file at once.
+  std::vector<char> chunk(std::min(kReadChunk, bytes.size() + 1));
+  std::size_t compared = 0;
+  for (;;) {
+    Result<std::size_t> got = readSome(*file, chunk.data(), chunk.size());
+    if (!got) return got.error();
+    if (*got == 0) return compared == bytes.size();
+    if (*got > bytes.size() - compared ||
+        bytes.compare(compared, *got, std::string_view(chunk.data(), *got)) != 0) {
+      return false;
+    }
+    compared += *got;
+  }
+}
+
 Result<FileBytes> readFileUpTo(const std::string& path, std::size_t limit) {
   Result<InputFile> file = openForReading(path);
   if (!file) return file.error();

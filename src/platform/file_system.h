@@ -117,6 +117,23 @@ struct FileBytes {
 // openForReading does, or with the reason a read failed.
 Result<FileBytes> readFileUpTo(const std::string& path, std::size_t limit);
 
+// What the system tells of an existing file (a link's target) without opening it.
+struct FileFacts {
+  std::uint64_t size = 0;
+  // Marked so that it is kept as it is: on Windows the read-only attribute (DOS's
+  // ATTRIB +R); on POSIX no write permission for its owner (chmod a-w or u-w).
+  bool readOnly = false;
+};
+
+// The facts of `path`. Fails with the kind and the system's reason: notFound when
+// nothing is there, isDirectory for a directory.
+Result<FileFacts> fileFacts(const std::string& path);
+
+// True when the file `path` holds exactly `bytes`. Reads it in pieces, so a huge file
+// is never held whole, and stops at the first difference. Fails as openForReading
+// does, or with the reason a read failed.
+Result<bool> fileHolds(const std::string& path, std::string_view bytes);
+
 // The time `path` (a link's target) was last written, in nanoseconds since 1970. Fails
 // with the kind and the system's reason when it cannot be asked (notFound above all).
 Result<std::int64_t> modificationTime(const std::string& path);
@@ -184,11 +201,12 @@ struct Committed {
 };
 
 // Finishes the replacement: gives the temporary file the old file's permission bits
-// (and owner, when run as root), syncs it when `durable`, closes it (checked), checks
-// that the final file is still the one read (when a source was given), renames the
-// temporary file over the final name in one step, and syncs the directory when
-// `durable`. On any failure before the rename the old file is untouched, the
-// temporary file is removed and the error names the file and the reason.
+// and group (when run as root, its owner too; otherwise the group only when the user
+// belongs to it, else the new file keeps the user's group), syncs it when `durable`, closes it
+// (checked), checks that the final file is still the one read (when a source was given), renames
+// the temporary file over the final name in one step, and syncs the directory when `durable`. On
+// any failure before the rename the old file is untouched, the temporary file is removed and the
+// error names the file and the reason.
 Result<Committed> commitReplacement(ReplacementFile& file, bool durable);
 
 // An advisory lock on a directory, taken on its lock file; the system drops it when

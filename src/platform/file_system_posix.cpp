@@ -194,6 +194,13 @@ Result<InputFile> openForReading(const std::string& path) {
   return file;
 }
 
+Result<FileFacts> fileFacts(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return systemError(path, errno);
+  if (S_ISDIR(st.st_mode)) return systemError(path, EISDIR);
+  return FileFacts{static_cast<std::uint64_t>(st.st_size), (st.st_mode & S_IWUSR) == 0};
+}
+
 Result<std::int64_t> modificationTime(const std::string& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return systemError(path, errno);
@@ -282,10 +289,19 @@ Result<Committed> commitReplacement(ReplacementFile& file, bool durable) {
     // Only calls that change something: a run replaces a thousand files.
     struct stat fresh {};
     if (::fstat(tempFd, &fresh) != 0) return failReplacement(file, errno);
-    const bool ownerDiffers = fresh.st_uid != old.st_uid || fresh.st_gid != old.st_gid;
-    const bool chowned = ::geteuid() == 0 && ownerDiffers;
-    if (chowned && ::fchown(tempFd, old.st_uid, old.st_gid) != 0) {
-      return failReplacement(file, errno);
+    const bool groupDiffers = fresh.st_gid != old.st_gid;
+    bool chowned = false;
+    if (::geteuid() == 0) {
+      chowned = fresh.st_uid != old.st_uid || groupDiffers;
+      if (chowned && ::fchown(tempFd, old.st_uid, old.st_gid) != 0) {
+        return failReplacement(file, errno);
+      }
+    } else if (groupDiffers) {
+      // A user may give a file any group they belong to. Refused (EPERM) for any other
+      // group, which the new file then does not take: the file is still replaced, as
+      // its owner is when not run as root.
+      chowned = ::fchown(tempFd, static_cast<uid_t>(-1), old.st_gid) == 0;
+      if (!chowned && errno != EPERM) return failReplacement(file, errno);
     }
     // After a change of owner, which may clear set-id bits, the mode is set again.
     if ((chowned || (fresh.st_mode & 07777) != (old.st_mode & 07777)) &&

@@ -1,5 +1,6 @@
 // Tests of the file-system layer that hold on every host: the kind each host gives a
-// failure, whole files read up to a limit, and which paths are absolute.
+// failure, whole files read up to a limit or compared, what a file's facts say, and
+// which paths are absolute.
 #include "platform/file_system.h"
 
 #include <gtest/gtest.h>
@@ -89,6 +90,69 @@ TEST(FileSystem, ReadFileUpToALimit) {
     EXPECT_EQ(read->truncated, c.truncated);
     EXPECT_EQ(read->bytes, content.substr(0, c.limit));
   }
+}
+
+// Across the pieces of a read, a difference or a length off by one anywhere is seen.
+TEST(FileSystem, FileHoldsExactlyTheBytes) {
+  ScratchDir dir;
+  constexpr std::size_t kBig = 150 * 1024;  // more than two pieces of a read
+  std::string big(kBig, '\0');
+  for (std::size_t i = 0; i < kBig; ++i) big[i] = static_cast<char>('a' + i % 23);
+  std::string lastChanged = big;
+  lastChanged.back() = '!';
+  std::string firstChanged = big;
+  firstChanged.front() = '!';
+  struct Case {
+    const char* name;
+    std::string onDisk;
+    std::string_view wanted;
+    bool holds;
+  };
+  const std::vector<Case> cases = {
+      {"both empty", "", "", true},
+      {"the same", "abc", "abc", true},
+      {"the same, big", big, big, true},
+      {"empty file", "", "abc", false},
+      {"nothing wanted", "abc", "", false},
+      {"one byte longer", "abcd", "abc", false},
+      {"one byte shorter", "ab", "abc", false},
+      {"big, one byte longer", big + "x", big, false},
+      {"big, one byte shorter", big.substr(1), big, false},
+      {"big, last byte differs", lastChanged, big, false},
+      {"big, first byte differs", firstChanged, big, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeBytes(dir.file("f"), c.onDisk);
+    Result<bool> holds = fileHolds(dir.file("f"), c.wanted);
+    ASSERT_TRUE(holds) << holds.error().reason;
+    EXPECT_EQ(*holds, c.holds);
+  }
+  Result<bool> missing = fileHolds(dir.file("missing"), "abc");
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error().kind, ErrorKind::notFound);
+}
+
+TEST(FileSystem, FileFactsTellSizeAndReadOnly) {
+  namespace fs = std::filesystem;
+  ScratchDir dir;
+  writeBytes(dir.file("plain"), "12345");
+  writeBytes(dir.file("kept"), "123");
+  // chmod a-w on POSIX; on Windows the read-only attribute (ATTRIB +R).
+  fs::permissions(dir.file("kept"),
+                  fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  fs::create_directory(dir.file("sub"));
+  Result<FileFacts> plain = fileFacts(dir.file("plain"));
+  ASSERT_TRUE(plain) << plain.error().reason;
+  EXPECT_EQ(plain->size, 5u);
+  EXPECT_FALSE(plain->readOnly);
+  Result<FileFacts> kept = fileFacts(dir.file("kept"));
+  ASSERT_TRUE(kept) << kept.error().reason;
+  EXPECT_EQ(kept->size, 3u);
+  EXPECT_TRUE(kept->readOnly);
+  EXPECT_EQ(fileFacts(dir.file("missing")).error().kind, ErrorKind::notFound);
+  EXPECT_EQ(fileFacts(dir.file("sub")).error().kind, ErrorKind::isDirectory);
 }
 
 TEST(FileSystem, ModificationTimeFollowsTheFile) {

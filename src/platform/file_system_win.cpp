@@ -262,11 +262,19 @@ Result<InputFile> openForReading(const std::string& path) {
   // Others may go on reading, writing, renaming or removing it meanwhile. Backup
   // semantics open a directory too, so the handle itself tells that it is one, where
   // a refusal would say only "access denied".
-  const HANDLE handle = ::CreateFileW(
-      wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN | FILE_FLAG_BACKUP_SEMANTICS,
-      nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return systemError(path, ::GetLastError());
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  // A file the BBS holds open without sharing is tried again, as a replacement is.
+  for (int attempt = 1;; ++attempt) {
+    handle = ::CreateFileW(
+        wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+        OPEN_EXISTING,
+        FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) break;
+    const DWORD code = ::GetLastError();
+    const bool inUse = code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION;
+    if (!inUse || attempt == kInUseTries) return systemError(path, code);
+    ::Sleep(kInUseWaitMs);
+  }
   BY_HANDLE_FILE_INFORMATION info{};
   if (::GetFileInformationByHandle(handle, &info) &&
       (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
@@ -277,6 +285,27 @@ Result<InputFile> openForReading(const std::string& path) {
   file.handle = asNative(handle);
   file.path = path;
   return file;
+}
+
+Result<FileFacts> fileFacts(const std::string& path) {
+  const std::wstring wide = systemPath(path);
+  if (wide.empty() || hasForbiddenCharacter(fileNameOf(path))) {
+    return systemError(path, ERROR_INVALID_NAME);
+  }
+  const HANDLE handle = ::CreateFileW(wide.c_str(), FILE_READ_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return systemError(path, ::GetLastError());
+  BY_HANDLE_FILE_INFORMATION info{};
+  const BOOL known = ::GetFileInformationByHandle(handle, &info);
+  const DWORD code = ::GetLastError();
+  ::CloseHandle(handle);
+  if (!known) return systemError(path, code);
+  if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    return Error{path, kIsDirectoryReason, ErrorKind::isDirectory};
+  }
+  return FileFacts{(static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow,
+                   (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0};
 }
 
 Result<std::int64_t> modificationTime(const std::string& path) {

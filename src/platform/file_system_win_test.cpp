@@ -397,6 +397,33 @@ TEST(WinFileSystem, DirectoryLockIsTakenOnceAndDroppedWithItsHolder) {
   EXPECT_EQ(none.error().path, dir.file("missing\\PNLWRT.LCK"));
 }
 
+// Held without sharing: read once the holder lets go within the retries, else told as
+// in use.
+TEST(WinFileSystem, FileInUseForAMomentIsRead) {
+  ScratchDir dir;
+  writeWide(wide(dir.path) / "DAILYLMT.DAT", "10\r\n");
+  for (bool letGo : {true, false}) {
+    SCOPED_TRACE(letGo ? "let go after 300 ms" : "held throughout");
+    const HANDLE held = ::CreateFileW((wide(dir.path) / "DAILYLMT.DAT").c_str(), GENERIC_READ, 0,
+                                      nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    std::thread bbs([held, letGo] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(letGo ? 300 : 3000));
+      ::CloseHandle(held);
+    });
+    Result<FileBytes> read = readFileUpTo(dir.file("DAILYLMT.DAT"), 100);
+    bbs.join();
+    if (letGo) {
+      ASSERT_TRUE(read) << read.error().reason;
+      EXPECT_EQ(read->bytes, "10\r\n");
+    } else {
+      ASSERT_FALSE(read);
+      EXPECT_EQ(read.error().kind, ErrorKind::inUse);
+      EXPECT_EQ(read.error().reason, "it is in use by another program");
+    }
+  }
+}
+
 TEST(WinFileSystem, OpenForReadingFailures) {
   ScratchDir dir;
   Result<InputFile> missing = openForReading(dir.file("missing"));

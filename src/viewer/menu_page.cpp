@@ -2,9 +2,6 @@
 // each area's menu definition file and the display files, all only read.
 #include "viewer/menu_page.h"
 
-#include <cstdint>
-#include <optional>
-
 #include "bbsdata/level_list.h"
 #include "bbsdata/menu_readers.h"
 #include "bbsdata/site_config.h"
@@ -33,8 +30,30 @@ struct AreaFile {
   Picture picture;
 };
 
+// Flags each of the level's files that does not hold what the menu file now gives, by
+// the writer's own rules; a read-only file is the sysop's own and is not flagged.
+void flagStaleFiles(AreaView& view, const DirectoryListing& listing, const std::string& level,
+                    const std::string& menuTitle) {
+  const AreaSpec& spec = *view.spec;
+  const std::vector<DisplayRow> rows = spec.isDoorArea
+                                           ? buildDoorRows(view.entries, level)
+                                           : buildCommandRows(view.entries, level, spec);
+  Result<LevelFilesCheck> check = checkDisplayFiles(spec, listing, level, menuTitle, rows);
+  if (!check) return;
+  for (const DisplayFileCheck* file : {&check->colour, &check->plain}) {
+    const std::string name(fileNameOf(file->path));
+    if (file->state == DisplayFileState::outOfDate) {
+      view.flags.push_back(name + " is not what " + std::string(spec.sourceFile) +
+                           " now gives: run the " + std::string(spec.areaName) + " area again");
+    } else if (file->state == DisplayFileState::unreadable) {
+      view.flags.push_back(name + " (level " + level +
+                           ") cannot be read: " + file->problem->reason);
+    }
+  }
+}
+
 void collectPictures(AreaView& view, const std::string& displayPath,
-                     const std::vector<std::string>& levels, std::optional<std::int64_t> menuTime) {
+                     const std::vector<std::string>& levels, const std::string& menuTitle) {
   const AreaSpec& spec = *view.spec;
   const DirectoryListing listing = listDirectory(displayPath);
   std::vector<AreaFile> files;
@@ -57,12 +76,7 @@ void collectPictures(AreaView& view, const std::string& displayPath,
       continue;
     }
     std::string& bytes = read->bytes;
-    const Result<std::int64_t> fileTime = modificationTime(path);
-    if (menuTime && fileTime && *fileTime < *menuTime) {
-      view.flags.push_back(names->colour + " (level " + level + ") was made before " +
-                           std::string(spec.sourceFile) + " was last changed: run the " +
-                           std::string(spec.areaName) + " area again");
-    }
+    if (view.menuRead) flagStaleFiles(view, listing, level, menuTitle);
     AreaFile* same = nullptr;
     for (AreaFile& file : files) {
       if (file.bytes == bytes) same = &file;
@@ -151,20 +165,18 @@ Result<MenuPage> collectMenuPage(const std::string& dir) {
     AreaView view;
     view.spec = &spec;
     const std::string menuPath = findFile(bbsPath, spec.sourceFile);
-    std::optional<std::int64_t> menuTime;
     Result<MenuRead> read = spec.isDoorArea ? readDoorMenu(menuPath) : readCommandMenu(menuPath);
     if (read) {
       view.menuRead = true;
       view.entries = std::move(read->entries);
       view.matrix = buildAccessMatrix(view.entries, page.levels, spec);
-      if (Result<std::int64_t> time = modificationTime(menuPath)) menuTime = *time;
     } else if (isMissing(read.error())) {
       view.flags.push_back(std::string(spec.sourceFile) + " is not in the BBS directory");
     } else {
       view.flags.push_back(std::string(spec.sourceFile) +
                            " cannot be read: " + read.error().reason);
     }
-    collectPictures(view, displayPath, page.levels, menuTime);
+    collectPictures(view, displayPath, page.levels, page.bbsName + std::string(spec.titleSuffix));
     page.areas.push_back(std::move(view));
   }
   return page;

@@ -7,9 +7,10 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "display/display_writer.h"
+#include "display/rows.h"
 #include "platform/test_support.h"
 
 namespace pw {
@@ -67,24 +68,46 @@ const AreaView& areaOf(const MenuPage& page, MenuArea area) {
   throw std::runtime_error("no such area");
 }
 
+// The files of `level` as a Main run over the scratch BBS writes them.
+void writeMainFiles(const ScratchBbs& bbs, const std::string& level) {
+  const AreaSpec& main = areaSpec(MenuArea::Main);
+  DirectoryListing listing = listDirectory(bbs.dir.file("display"));
+  const std::vector<MenuEntry> entries = {{"Mail", "10", ""}, {"\x84", "1", ""}};
+  Result<LevelWrite> written = writeDisplayFiles(main, listing, level, "Test BBS Main Menu",
+                                                 buildCommandRows(entries, level, main));
+  ASSERT_TRUE(written && written->failures.empty());
+}
+
+// Stale means other bytes than a run would write now, whatever the files' times; a
+// read-only file is the sysop's own and is never stale.
 TEST(MenuPageCollect, SameFilesOnceMissingAndStaleFlagged) {
   ScratchBbs bbs;
-  writeBytes(bbs.dir.file("display/MAIN10.CLR"), "same");
-  writeBytes(bbs.dir.file("display/MAIN20.CLR"), "same");
+  writeBytes(bbs.dir.file("bbs/DAILYLMT.DAT"), "10,1\r\n20,1\r\n30,1\r\n40,1\r\n50,1\r\n");
+  writeMainFiles(bbs, "10");
+  writeMainFiles(bbs, "20");
+  // Older than the menu file, but what it gives.
   const auto now = std::filesystem::last_write_time(bbs.dir.file("bbs/SFMAIN.MNU"));
   std::filesystem::last_write_time(bbs.dir.file("display/MAIN20.CLR"), now - std::chrono::hours(1));
+  writeBytes(bbs.dir.file("display/MAIN30.CLR"), "other");
+  writeBytes(bbs.dir.file("display/main30.bbs"), "other");
+  writeBytes(bbs.dir.file("display/MAIN50.CLR"), "hand-made");
+  std::filesystem::permissions(bbs.dir.file("display/MAIN50.CLR"),
+                               std::filesystem::perms::owner_write |
+                                   std::filesystem::perms::group_write |
+                                   std::filesystem::perms::others_write,
+                               std::filesystem::perm_options::remove);
   Result<MenuPage> page = collectMenuPage(bbs.dir.path);
   ASSERT_TRUE(page.ok()) << page.error().reason;
   EXPECT_EQ(page->bbsName, "Test BBS");
   const AreaView& main = areaOf(*page, MenuArea::Main);
-  ASSERT_EQ(main.pictures.size(), 1U);
+  ASSERT_EQ(main.pictures.size(), 3U);
   EXPECT_EQ(main.pictures[0].fileName, "MAIN10.CLR");
   EXPECT_EQ(main.pictures[0].levels, (std::vector<std::string>{"10", "20"}));
   EXPECT_EQ(main.flags, (std::vector<std::string>{
-                            "MAIN20.CLR (level 20) was made before SFMAIN.MNU was last changed: "
-                            "run the Main area again",
-                            "MAIN30.CLR (level 30) is missing: run the Main area"}));
-  EXPECT_EQ(main.matrix.seen, (std::vector<std::vector<bool>>{{true, true, true}}));
+                            "MAIN30.CLR is not what SFMAIN.MNU now gives: run the Main area again",
+                            "main30.bbs is not what SFMAIN.MNU now gives: run the Main area again",
+                            "MAIN40.CLR (level 40) is missing: run the Main area"}));
+  EXPECT_EQ(main.matrix.seen, (std::vector<std::vector<bool>>{{true, true, true, true, true}}));
   const AreaView& doors = areaOf(*page, MenuArea::Doors);
   EXPECT_FALSE(doors.menuRead);
   EXPECT_EQ(doors.flags.front(), "SFDOOR.MNU is not in the BBS directory");
@@ -98,21 +121,18 @@ void writeAsTheProgram(const std::string& path, std::string_view bytes) {
   ASSERT_TRUE(commitReplacement(*file, /*durable=*/false));
 }
 
-TEST(MenuPageCollect, AStaleFileWithACodePage437NameIsFlagged) {
+TEST(MenuPageCollect, AStaleFileWithACodePage437NameIsNamedAsOnDisk) {
   ScratchBbs bbs;
   // Level "\x81" is a u with two dots in code page 437.
   writeBytes(bbs.dir.file("bbs/DAILYLMT.DAT"), "\x81,1\r\n");
   writeAsTheProgram(joinPath(bbs.dir.file("display"), "MAIN\x81.CLR"), "made before");
-  // Later than the display file on any host's clock.
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
   writeAsTheProgram(bbs.dir.file("bbs/SFMAIN.MNU"), "1,\"Mail\",1,10,1\r\n");
   Result<MenuPage> page = collectMenuPage(bbs.dir.path);
   ASSERT_TRUE(page.ok()) << page.error().reason;
   const AreaView& main = areaOf(*page, MenuArea::Main);
   ASSERT_EQ(main.pictures.size(), 1U);
-  EXPECT_EQ(main.flags, std::vector<std::string>{"MAIN\x81.CLR (level \x81) was made before "
-                                                 "SFMAIN.MNU was last changed: run the Main "
-                                                 "area again"});
+  EXPECT_EQ(main.flags, std::vector<std::string>{"MAIN\x81.CLR is not what SFMAIN.MNU now "
+                                                 "gives: run the Main area again"});
 }
 
 TEST(MenuPageCollect, AMissingBbsDirectoryFails) {

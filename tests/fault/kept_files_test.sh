@@ -1,0 +1,128 @@
+#!/usr/bin/env bash
+# Files left as they are: a run again over display files that are right writes,
+# renames and links nothing (the shim counts the calls, and each file keeps its inode
+# and change time); a file changed by hand is replaced and counted apart; a read-only
+# display file is kept, told on one line, without a warning; pwview flags a file by
+# its bytes, not its time. Files replaced by a user who is not root keep their group
+# where the user belongs to it (as root this runs the program as the nobody user).
+# Usage: kept_files_test.sh PROGRAM PWVIEW SHIM SANITIZED (ON for a sanitizer build)
+set -uo pipefail
+source "$(dirname "$0")/common.sh"
+# Copied where the unprivileged user can surely reach them.
+cp "$1" "$scratch/panelwright"
+cp "$2" "$scratch/pwview"
+chmod 755 "$scratch/panelwright" "$scratch/pwview"
+PROGRAM="$scratch/panelwright"
+PWVIEW="$scratch/pwview"
+SHIM=$3
+if [[ ${4:-OFF} == ON ]]; then
+  export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
+fi
+
+# Inode and change time (to the nanosecond) of each display file: a replacement
+# changes the first, a write or a change of mode the second.
+identities() { (cd "$1/display" && stat -c '%n %i %z' *.CLR *.BBS); }
+count_of() { awk -v k="$2" '$1 == k { print $2 }' "$1"; }
+on_screen() { joined_screen "$1.screen" | grep -qF "$2"; }
+# summary_count DIR TEXT: how many runs ended with the summary TEXT.
+summary_count() { grep -cF "$2" "$1.screen"; }
+
+tree="$scratch/tree"
+make_tree "$tree"
+run_program "$tree" "1y 2y 3y 4y 5y 7"
+[[ $status == 0 ]] || fault "first run: exit status $status"
+reference="$scratch/reference"
+cp -a "$tree/display" "$reference"
+
+echo "== a run again over files that are right"
+before=$(identities "$tree")
+env_args=(LD_PRELOAD="$SHIM" PW_FAIL_PATH=display PW_FAIL_TRACE="$scratch/again-calls"
+  PW_FAIL_LOG="$scratch/again-log")
+run_program "$tree" "1y 2y 3y 4y 5y 7"
+env_args=()
+[[ $status == 0 ]] || fault "again: exit status $status"
+for kind in write rename link fchmod fchown fsync; do
+  n=$(count_of "$scratch/again-calls" "$kind")
+  [[ $n == 0 ]] || fault "again: $n $kind calls on the display directory"
+done
+grep -E 'pwtmp|\(unnamed\)' "$scratch/again-log" && fault "again: a file was made to replace one"
+[[ $before == "$(identities "$tree")" ]] || fault "again: a display file's inode or change time changed"
+n=$(summary_count "$tree" "Wrote 0 display files for 2 security levels; 4 were already up to date.")
+[[ $n == 5 ]] || fault "again: $n of the 5 runs said all 4 files were up to date"
+
+echo "== a file changed by hand, and a read-only hand-made menu"
+printf 'x' >>"$tree/display/SOP10.CLR"
+printf 'hand-made\r\n' >"$tree/display/SOP20.BBS"
+chmod 444 "$tree/display/SOP20.BBS"
+before=$(identities "$tree" | grep -v SOP10.CLR)
+old_inode=$(stat -c %i "$tree/display/SOP10.CLR")
+run_program "$tree" "5y 7"
+[[ $status == 0 ]] || fault "hand-made: exit status $status, not 0"
+cmp -s "$tree/display/SOP10.CLR" "$reference/SOP10.CLR" || fault "hand-made: SOP10.CLR not made again"
+[[ $(stat -c %i "$tree/display/SOP10.CLR") != "$old_inode" ]] ||
+  fault "hand-made: SOP10.CLR was written in place, not replaced whole"
+[[ $before == "$(identities "$tree" | grep -v SOP10.CLR)" ]] ||
+  fault "hand-made: a file other than SOP10.CLR was touched"
+[[ $(cat "$tree/display/SOP20.BBS") == $'hand-made\r' ]] || fault "hand-made: SOP20.BBS lost its content"
+[[ $(stat -c %a "$tree/display/SOP20.BBS") == 444 ]] || fault "hand-made: SOP20.BBS lost its mode"
+on_screen "$tree" "SOP20.BBS is read-only and was kept as it is." ||
+  fault "hand-made: the kept file is not told"
+on_screen "$tree" "Wrote 1 display files for 2 security levels; 3 were already up to date." ||
+  fault "hand-made: the summary does not count 1 written and 3 up to date"
+
+echo "== pwview: stale by the bytes"
+page_status() {
+  local status=0
+  (cd "$tree" && "$PWVIEW" --html . -o "$scratch/page.html" 2>"$scratch/page.err") || status=$?
+  echo "$status"
+}
+n=$(page_status)
+[[ $n == 0 ]] || fault "pwview: status $n over files that are right (a read-only one among them)"
+# Newer than every display file, with the same content.
+touch -d '+1 hour' "$tree/bbs/SFSYSOP.MNU"
+n=$(page_status)
+[[ $n == 0 ]] || fault "pwview: status $n after only the time of SFSYSOP.MNU changed"
+printf 'x' >>"$tree/display/MSG10.CLR"
+n=$(page_status)
+[[ $n == 2 ]] || fault "pwview: status $n over a changed MSG10.CLR, not 2"
+grep -qF "MSG10.CLR is not what SFMSG.MNU now gives: run the Message area again" \
+  "$scratch/page.html" || fault "pwview: the changed MSG10.CLR is not flagged"
+n=$(grep -c 'is not what' "$scratch/page.html")
+[[ $n == 1 ]] || fault "pwview: $n files flagged as stale, not 1"
+
+echo "== the group of a file replaced by a user who is not root"
+if ((EUID != 0)) || ! command -v setpriv >/dev/null || ! id nobody >/dev/null 2>&1; then
+  echo "skipped: needs root, setpriv and the nobody user to run as a user of two groups"
+else
+  uid=$(id -u nobody) gid=$(id -g nobody) member=4242 other=4343
+  runner=(setpriv --reuid="$uid" --regid="$gid" --groups="$gid,$member" --)
+  groups="$scratch/groups"
+  make_tree "$groups"
+  printf 'old\r\n' >"$groups/display/SOP10.CLR"
+  printf 'old\r\n' >"$groups/display/SOP10.BBS"
+  chown -R "$uid:$gid" "$groups"
+  # DAILYLMT.DAT has doubled CRs, so it is cleaned through a new file.
+  chgrp "$member" "$groups/bbs/DAILYLMT.DAT" "$groups/display/SOP10.CLR"
+  chgrp "$other" "$groups/display/SOP10.BBS"
+  chmod 640 "$groups/bbs/DAILYLMT.DAT" "$groups/display/SOP10.CLR"
+  run_program "$groups" "5y 7"
+  runner=()
+  [[ $status == 0 ]] || fault "groups: exit status $status"
+  grep -q $'\r\r' "$groups/bbs/DAILYLMT.DAT" && fault "groups: DAILYLMT.DAT was not cleaned"
+  cmp -s "$groups/display/SOP10.CLR" "$reference/SOP10.CLR" || fault "groups: SOP10.CLR not replaced"
+  for file in bbs/DAILYLMT.DAT display/SOP10.CLR; do
+    got=$(stat -c '%g %a' "$groups/$file")
+    [[ $got == "$member 640" ]] || fault "groups: $file has group and mode $got, not $member 640"
+  done
+  # A group the user is not in cannot be kept: the file is replaced all the same.
+  cmp -s "$groups/display/SOP10.BBS" "$reference/SOP10.BBS" || fault "groups: SOP10.BBS not replaced"
+  got=$(stat -c %g "$groups/display/SOP10.BBS")
+  [[ $got == "$gid" ]] || fault "groups: SOP10.BBS has group $got, not the user's $gid"
+fi
+
+if ((fault_count > 0)); then
+  echo "--- last screen:"
+  cat "$tree.screen"
+fi
+echo "faults: $fault_count"
+((fault_count == 0))
