@@ -64,11 +64,9 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "%s: %s\n", std::string(kProgramName).c_str(), line.problem.c_str());
       std::fputs(pw::usageText(kProgramName).c_str(), stderr);
       return pw::kExitUsage;
-    case pw::CommandMode::kCheck:
-      std::fprintf(stderr, "%s: --check is not available yet\n", std::string(kProgramName).c_str());
-      return pw::kExitUsage;
     case pw::CommandMode::kMenu:
     case pw::CommandMode::kMake:
+    case pw::CommandMode::kCheck:
       break;
   }
   pw::ShellRequest request;
@@ -78,8 +76,9 @@ int main(int argc, char** argv) {
     request.config.workDir = ".";
     request.config.programDir = pw::programDirectory();
   }
-  if (line.mode == pw::CommandMode::kMake) {
-    request.mode = pw::ShellMode::kMake;
+  if (line.mode == pw::CommandMode::kMake || line.mode == pw::CommandMode::kCheck) {
+    request.mode =
+        line.mode == pw::CommandMode::kMake ? pw::ShellMode::kMake : pw::ShellMode::kCheck;
     request.areas = line.areas;
   }
   return runConsole(request);

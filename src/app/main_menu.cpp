@@ -3,6 +3,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/check_run.h"
 #include "app/generation_run.h"
 #include "app/shell.h"
 
@@ -181,6 +182,22 @@ int makeAreas(Console& console, ShellState& state, const std::vector<MenuArea>& 
   return exitStatus(warnings);
 }
 
+// The areas' checks one after another: 0 when every file is up to date, 2 when any is
+// not; a failure screen ends them. Start-up's warnings are shown but do not count, so
+// that 2 says only that a run would change something.
+int checkAreas(Console& console, ShellState& state, const std::vector<MenuArea>& areas) {
+  bool allUpToDate = true;
+  for (MenuArea area : areas) {
+    const AreaSpec& spec = areaSpec(area);
+    state.menuTitle = state.config.bbsName + std::string(spec.titleSuffix);
+    state.areaName = std::string(spec.areaName);
+    const CheckReport check = runCheck(console, state, spec);
+    if (check.failed) return kExitFailure;
+    if (check.notUpToDate > 0) allUpToDate = false;
+  }
+  return allUpToDate ? kExitOk : kExitWarned;
+}
+
 }  // namespace
 
 int runShell(Console& console, const std::string& workDir) {
@@ -192,12 +209,14 @@ int runShell(Console& console, const std::string& workDir) {
 int runShell(Console& console, const ShellRequest& request) {
   ShellState state;
   state.unattended = request.mode != ShellMode::kMenu;
+  state.writesNothing = request.mode == ShellMode::kCheck;
   const StartupReport startup = runStartup(console, state, request.config);
   switch (startup.outcome) {
     case StartupOutcome::kMenu:
       if (request.mode == ShellMode::kMake) {
         return makeAreas(console, state, request.areas, startup.warnings);
       }
+      if (request.mode == ShellMode::kCheck) return checkAreas(console, state, request.areas);
       return runMainMenu(console, state, startup.warnings);
     case StartupOutcome::kFailed:
       return kExitFailure;

@@ -30,6 +30,8 @@ struct ShellState {
   int confirmed = 0;
   // Made from a command line, not the menu: nothing is confirmed or waited for.
   bool unattended = false;
+  // A check: no BBS file is cleaned and nothing is written or locked.
+  bool writesNothing = false;
   std::string configFile;  // the PNLWRT.CFG that start-up read
 };
 
@@ -42,14 +44,15 @@ struct ConfigSource {
 
 // What the shell is to do after start-up.
 enum class ShellMode {
-  kMenu,  // the main menu until Exit
-  kMake,  // make the areas' display files, then end
+  kMenu,   // the main menu until Exit
+  kMake,   // make the areas' display files, then end
+  kCheck,  // tell which display files of the areas are not up to date, writing nothing
 };
 
 struct ShellRequest {
   ConfigSource config;
   ShellMode mode = ShellMode::kMenu;
-  std::vector<MenuArea> areas;  // kMake: in the area table's order
+  std::vector<MenuArea> areas;  // kMake, kCheck: in the area table's order
 };
 
 enum class StartupOutcome {

@@ -129,9 +129,13 @@ StartupReport runStartup(Console& console, ShellState& state, const ConfigSource
 
   // Cleaned without a word, then read while "Reading DAILYLMT.DAT file." stands; the
   // screen is shown before each step, as either may take a while on a large file.
+  // A check writes nothing: the file is read as the cleaning would leave it.
   showConsole(console);
-  BbsFileCleaning cleaning = cleanBbsFile(console, state.confirmed, config.bbsPath, levelFile,
-                                          kLevelFileName, kLevelTempName);
+  BbsFileCleaning cleaning;
+  if (!state.writesNothing) {
+    cleaning = cleanBbsFile(console, state.confirmed, config.bbsPath, levelFile, kLevelFileName,
+                            kLevelTempName);
+  }
   if (cleaning.lock == LockOutcome::kGaveUp) return StartupReport{StartupOutcome::kFailed};
   const auto unreadable = [&](const Error& error) {
     return failureScreen(

@@ -66,6 +66,41 @@ check "--make: a failure screen gives 1" [ $? = 1 ]
 check "--make: the failure is told" screen_has "$scratch/make-fail" \
   "Your SFMAIN.MNU file wasn't found in the path you specified."
 
+echo "== --check"
+make_tree "$scratch/check"
+# check_run NAME ARGS...: --check with ARGS in the tree; its log in $scratch/check.screen.
+check_run() {
+  status=0
+  (cd "$scratch/check" && "$PROGRAM" --check "$@" </dev/null >"$scratch/check.screen" 2>&1) ||
+    status=$?
+}
+before=$(snapshot "$scratch/check")
+check_run
+check "--check, nothing made yet: status 2, not $status" [ "$status" = 2 ]
+check "--check: a missing file named" grep -qx 'SFDR20.BBS is missing.' "$scratch/check.screen"
+check "--check: every area looked at" screen_has "$scratch/check" \
+  "4 of 4 display files of the Sysop area are not up to date."
+# DAILYLMT.DAT and SFDOOR.MNU hold doubled CRs, which a run would clean.
+check "--check: nothing written, nothing cleaned" [ "$before" = "$(snapshot "$scratch/check")" ]
+check "--check: no lock file made" [ -z "$(find "$scratch/check" -name PNLWRT.LCK)" ]
+(cd "$scratch/check" && "$PROGRAM" --make all </dev/null >/dev/null 2>&1)
+check_run
+check "--check after --make all: status 0, not $status" [ "$status" = 0 ]
+check "--check: up to date told" screen_has "$scratch/check" \
+  "All 4 display files of the Doors area are up to date."
+# Level 20 alone sees the command whose text changes.
+sed -i 's/Chat with the sysop/Page the sysop/' "$scratch/check/bbs/SFMAIN.MNU"
+check_run main,sysop
+check "--check after a menu change: status 2, not $status" [ "$status" = 2 ]
+check "--check: the changed files named, and only they" \
+  [ "$(grep 'is not what' "$scratch/check.screen")" = "MAIN20.CLR is not what SFMAIN.MNU now gives.
+MAIN20.BBS is not what SFMAIN.MNU now gives." ]
+check_run sysop
+check "--check of an area that did not change: status 0, not $status" [ "$status" = 0 ]
+rm "$scratch/check/bbs/SFFILE.MNU"
+check_run files
+check "--check without the menu file: status 1, not $status" [ "$status" = 1 ]
+
 echo "== where PNLWRT.CFG is found"
 # --config: relative paths from the file's own directory, whatever the current one.
 make_tree "$scratch/cfg"
