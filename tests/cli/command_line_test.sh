@@ -47,9 +47,14 @@ check "the problem is named" grep -qx 'panelwright: "chat" is not an area' \
 echo "== --make"
 make_tree "$scratch/make"
 status=0
-# The input stays open and sends nothing: a run that waited for a key would hang.
-(cd "$scratch/make" && sleep 30 | timeout 10 "$PROGRAM" --make sysop,files >"$scratch/make.screen" 2>&1) ||
+# The input stays open and sends nothing: a run that waited for a key would hang. (Every
+# run without keys has a time limit, so that such a fault fails instead of hanging.)
+exec {keys}< <(exec sleep 30 2>/dev/null)
+quiet_input=$!
+(cd "$scratch/make" && timeout 10 "$PROGRAM" --make sysop,files <&$keys >"$scratch/make.screen" 2>&1) ||
   status=$?
+exec {keys}<&-
+kill "$quiet_input" 2>/dev/null
 check "--make: status 0, not $status" [ "$status" = 0 ]
 for name in SOP10.CLR SOP20.BBS FILE10.CLR FILE20.BBS; do
   check "--make: $name made" [ -f "$scratch/make/display/$name" ]
@@ -61,7 +66,7 @@ check "--make: no menu" bash -c "! grep -q 'Your Choice' '$scratch/make.screen'"
 check "--make: no closing key" bash -c "! grep -q 'Press any key' '$scratch/make.screen'"
 make_tree "$scratch/make-fail"
 rm "$scratch/make-fail/bbs/SFMAIN.MNU"
-(cd "$scratch/make-fail" && "$PROGRAM" --make main </dev/null >"$scratch/make-fail.screen" 2>&1)
+(cd "$scratch/make-fail" && timeout 20 "$PROGRAM" --make main </dev/null >"$scratch/make-fail.screen" 2>&1)
 check "--make: a failure screen gives 1" [ $? = 1 ]
 check "--make: the failure is told" screen_has "$scratch/make-fail" \
   "Your SFMAIN.MNU file wasn't found in the path you specified."
@@ -71,7 +76,7 @@ make_tree "$scratch/check"
 # check_run NAME ARGS...: --check with ARGS in the tree; its log in $scratch/check.screen.
 check_run() {
   status=0
-  (cd "$scratch/check" && "$PROGRAM" --check "$@" </dev/null >"$scratch/check.screen" 2>&1) ||
+  (cd "$scratch/check" && timeout 20 "$PROGRAM" --check "$@" </dev/null >"$scratch/check.screen" 2>&1) ||
     status=$?
 }
 before=$(snapshot "$scratch/check")
@@ -83,7 +88,7 @@ check "--check: every area looked at" screen_has "$scratch/check" \
 # DAILYLMT.DAT and SFDOOR.MNU hold doubled CRs, which a run would clean.
 check "--check: nothing written, nothing cleaned" [ "$before" = "$(snapshot "$scratch/check")" ]
 check "--check: no lock file made" [ -z "$(find "$scratch/check" -name PNLWRT.LCK)" ]
-(cd "$scratch/check" && "$PROGRAM" --make all </dev/null >/dev/null 2>&1)
+(cd "$scratch/check" && timeout 20 "$PROGRAM" --make all </dev/null >/dev/null 2>&1)
 check_run
 check "--check after --make all: status 0, not $status" [ "$status" = 0 ]
 check "--check: up to date told" screen_has "$scratch/check" \
@@ -107,7 +112,7 @@ make_tree "$scratch/cfg"
 mkdir "$scratch/cfg/etc" "$scratch/elsewhere"
 printf '../bbs\r\n../display\r\nConfig Test BBS\r\n' >"$scratch/cfg/etc/PNLWRT.CFG"
 rm "$scratch/cfg/PNLWRT.CFG"
-(cd "$scratch/elsewhere" && "$PROGRAM" --config ../cfg/etc/PNLWRT.CFG --make doors </dev/null \
+(cd "$scratch/elsewhere" && timeout 20 "$PROGRAM" --config ../cfg/etc/PNLWRT.CFG --make doors </dev/null \
   >"$scratch/cfg.screen" 2>&1)
 check "--config: status 0" [ $? = 0 ]
 check "--config: paths from the file's directory" [ -f "$scratch/cfg/display/SFDR10.CLR" ]
@@ -117,13 +122,13 @@ check "--config: nothing in the current directory" [ -z "$(ls -A "$scratch/elsew
 make_tree "$scratch/beside"
 cp "$PROGRAM" "$scratch/beside/panelwright"
 mkdir "$scratch/cwd"
-(cd "$scratch/cwd" && "$scratch/beside/panelwright" --make main </dev/null \
+(cd "$scratch/cwd" && timeout 20 "$scratch/beside/panelwright" --make main </dev/null \
   >"$scratch/beside.screen" 2>&1)
 check "beside the program: status 0" [ $? = 0 ]
 check "beside the program: its relative paths from there" [ -f "$scratch/beside/display/MAIN20.BBS" ]
 # The current directory's own PNLWRT.CFG comes first.
 make_tree "$scratch/cwd"
-(cd "$scratch/cwd" && "$scratch/beside/panelwright" --make message </dev/null >/dev/null 2>&1)
+(cd "$scratch/cwd" && timeout 20 "$scratch/beside/panelwright" --make message </dev/null >/dev/null 2>&1)
 check "the current directory first" [ -f "$scratch/cwd/display/MSG10.BBS" ]
 check "... and not beside the program" [ ! -e "$scratch/beside/display/MSG10.BBS" ]
 # Neither: the screen names both places tried.
