@@ -257,12 +257,55 @@ TEST(StartupTest, ConfigurationLines) {
       {"a\r\n\x1A"
        "b\r\nc\r\n",
        {"a", "", ""}},
+      // As editors save it: blanks after a path, a UTF-8 mark, UTF-16 with its mark in
+      // either byte order (a pair of surrogates for a character past U+FFFF).
+      {"C:\\SF \t\r\nD  \r\n My BBS \r\n", {"C:\\SF", "D", " My BBS "}},
+      {"\xEF\xBB\xBF"
+       "a\r\nb\r\nc\r\n",
+       {"a", "b", "c", true}},
+      {std::string("\xFF\xFE"
+                   "a\0\r\0\n\0b\0\n\0\xE9\0\x3D\xD8\x00\xDE",
+                   18),
+       {"a", "b", "\xC3\xA9\xF0\x9F\x98\x80", true}},
+      {std::string("\xFE\xFF\0a\0\n\0b\0\n\0c\xD8", 13), {"a", "b", "c\xEF\xBF\xBD", true}},
   };
   for (const Case& c : cases) {
     SiteConfig got = parseSiteConfig(c.bytes);
     EXPECT_EQ(got.bbsPath, c.expected.bbsPath) << c.bytes;
     EXPECT_EQ(got.displayPath, c.expected.displayPath) << c.bytes;
     EXPECT_EQ(got.bbsName, c.expected.bbsName) << c.bytes;
+    EXPECT_EQ(got.unicodeText, c.expected.unicodeText) << c.bytes;
+  }
+}
+
+TEST(StartupTest, BbsNameInCodePage437) {
+  struct Case {
+    const char* name;
+    std::string text;
+    bool unicodeText;
+    DisplayName expected;
+  };
+  const Case cases[] = {
+      {"plain ASCII", "My BBS", false, {"My BBS", 0, 0}},
+      {"UTF-8", "Caf\xC3\xA9 \xE2\x95\x90", false, {"Caf\x82 \xCD", 0, 0}},
+      {"code page 437 that is not UTF-8", "Caf\x82", false, {"Caf\x82", 0, 0}},
+      {"a character code page 437 lacks",
+       "\xE2\x82\xAC"
+       "5",
+       false,
+       {"?5", 1, 0}},
+      {"control bytes", "a\x1B[1m\x07\x7F", false, {"a [1m  ", 0, 3}},
+      {"a control glyph is a control byte", "\xE2\x98\xBA!", false, {" !", 0, 1}},
+      {"overlong UTF-8 is not UTF-8", "\xC0\xAF\xC3\xA9", false, {"\xC0\xAF\xC3\xA9", 0, 0}},
+      {"a surrogate in UTF-8 is not UTF-8", "\xED\xA0\x80", false, {"\xED\xA0\x80", 0, 0}},
+      {"cut UTF-8 is not UTF-8", "Caf\xC3", false, {"Caf\xC3", 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const DisplayName got = displayBbsName(c.text, c.unicodeText);
+    EXPECT_EQ(got.text, c.expected.text);
+    EXPECT_EQ(got.unmapped, c.expected.unmapped);
+    EXPECT_EQ(got.controls, c.expected.controls);
   }
 }
 
