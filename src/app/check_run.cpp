@@ -13,14 +13,7 @@
 namespace pw {
 namespace {
 
-CheckReport menuFileFailure(Console& console, int& confirmed, const std::string& message,
-                            const std::string& tried) {
-  drawHeader(console, confirmed);
-  printLine(console, "");
-  printLine(console, "");
-  printLine(console, message);
-  printLine(console, kCheckConfigLine);
-  printLine(console, tried);
+CheckReport failed() {
   CheckReport report;
   report.failed = true;
   return report;
@@ -52,17 +45,19 @@ CheckReport runCheck(Console& console, ShellState& state, const AreaSpec& spec) 
   const std::string sourceFile(spec.sourceFile);
   const std::string path = findFile(config.bbsPath, sourceFile);
   if (!isFile(path)) {
-    return menuFileFailure(console, state.confirmed,
-                           "Your " + sourceFile + " file wasn't found in the path you specified.",
-                           triedLine(path, pathProblem(path, false)));
+    menuFileFailure(console, state.confirmed,
+                    "Your " + sourceFile + " file wasn't found in the path you specified.",
+                    triedLine(path, pathProblem(path, false)));
+    return failed();
   }
   printText(console, "Reading " + sourceFile + " file.");
   showConsole(console);
   Result<MenuRead> read = spec.isDoorArea ? readDoorMenu(path) : readCommandMenu(path);
   if (!read) {
-    return menuFileFailure(console, state.confirmed,
-                           "Your " + sourceFile + " file could not be read: " + read.error().reason,
-                           triedLine(path, read.error().reason));
+    menuFileFailure(console, state.confirmed,
+                    "Your " + sourceFile + " file could not be read: " + read.error().reason,
+                    triedLine(path, read.error().reason));
+    return failed();
   }
   printLine(console, " - Okay!");
 

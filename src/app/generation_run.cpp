@@ -58,16 +58,6 @@ std::vector<std::string> dosNameWarnings(const AreaSpec& spec, const std::string
           " took the place of the others."};
 }
 
-void menuFileFailure(Console& console, int& confirmed, std::string_view message,
-                     std::string_view tried) {
-  drawHeader(console, confirmed);
-  printLine(console, "");
-  printLine(console, "");
-  printLine(console, message);
-  printLine(console, kCheckConfigLine);
-  printLine(console, tried);
-}
-
 }  // namespace
 
 RunReport runGeneration(Console& console, ShellState& state, const AreaSpec& spec) {

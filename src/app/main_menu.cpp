@@ -10,6 +10,12 @@
 namespace pw {
 namespace {
 
+// The area's title and name, as a choice at the menu sets them.
+void chooseArea(ShellState& state, const AreaSpec& spec) {
+  state.menuTitle = state.config.bbsName + std::string(spec.titleSuffix);
+  state.areaName = std::string(spec.areaName);
+}
+
 constexpr unsigned char kSingleLine = 0xC4;
 constexpr int kExitPauseSeconds = 2;
 
@@ -136,8 +142,7 @@ int runMainMenu(Console& console, ShellState& state, int startupWarnings) {
 
     char choice = (*key)[0];
     if (const AreaSpec* spec = findAreaByDigit(choice)) {
-      state.menuTitle = state.config.bbsName + std::string(spec->titleSuffix);
-      state.areaName = std::string(spec->areaName);
+      chooseArea(state, *spec);
       if (!askConfirmation(console, state)) return exitStatus(warnings);
       if (state.confirmed == 1) {
         const RunReport run = runGeneration(console, state, *spec);
@@ -173,8 +178,7 @@ int makeAreas(Console& console, ShellState& state, const std::vector<MenuArea>& 
   int warnings = startupWarnings;
   for (MenuArea area : areas) {
     const AreaSpec& spec = areaSpec(area);
-    state.menuTitle = state.config.bbsName + std::string(spec.titleSuffix);
-    state.areaName = std::string(spec.areaName);
+    chooseArea(state, spec);
     const RunReport run = runGeneration(console, state, spec);
     warnings += run.warnings;
     if (run.outcome == RunOutcome::kFailed) return kExitFailure;
@@ -189,8 +193,7 @@ int checkAreas(Console& console, ShellState& state, const std::vector<MenuArea>&
   bool allUpToDate = true;
   for (MenuArea area : areas) {
     const AreaSpec& spec = areaSpec(area);
-    state.menuTitle = state.config.bbsName + std::string(spec.titleSuffix);
-    state.areaName = std::string(spec.areaName);
+    chooseArea(state, spec);
     const CheckReport check = runCheck(console, state, spec);
     if (check.failed) return kExitFailure;
     if (check.notUpToDate > 0) allUpToDate = false;

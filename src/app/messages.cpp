@@ -64,6 +64,16 @@ void printMessage(Console& console, std::string_view text) {
   printLine(console, text);
 }
 
+void menuFileFailure(Console& console, int& confirmed, std::string_view message,
+                     std::string_view tried) {
+  drawHeader(console, confirmed);
+  printLine(console, "");
+  printLine(console, "");
+  printLine(console, message);
+  printLine(console, kCheckConfigLine);
+  printLine(console, tried);
+}
+
 std::string lockWarning(const Error& failure) {
   return "Could not make " + shortened(failure.path, 40) +
          " to keep other copies out: " + failure.reason;

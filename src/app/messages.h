@@ -49,6 +49,11 @@ std::string pathProblem(const std::string& path, bool wantDirectory);
 // word longer than a line is broken where it must be).
 void printMessage(Console& console, std::string_view text);
 
+// The failure screen of a menu definition file that is missing or cannot be read: the
+// header, two empty rows, `message`, the line that points to PNLWRT.CFG, and `tried`.
+void menuFileFailure(Console& console, int& confirmed, std::string_view message,
+                     std::string_view tried);
+
 // While another copy of the program works on the BBS, and when waiting for it ends.
 inline constexpr std::string_view kOtherCopyWaitingLine =
     "Another Panelwright is working on this BBS; waiting for it to finish...";
