@@ -13,10 +13,12 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/generation_run.h"
 #include "app/messages.h"
+#include "platform/file_system.h"
 #include "platform/test_support.h"
 
 namespace pw {
@@ -127,6 +129,38 @@ int runWithKeys(Console& console, const ScratchSite& site, std::vector<Key> keys
   return runShell(console, site.root.string());
 }
 
+// Compares screen rows with expected ones, where a row that names a path tried starts
+// with "@" for the site's directory, "/" in it standing for the host's separator, and
+// may end in "{not found}" for the system's reason for a missing file: "No such file or
+// directory" on POSIX; on Windows, whose words depend on its language, any reason.
+void expectRows(const std::vector<std::string>& rows, const std::vector<std::string>& expected,
+                const ScratchSite& site) {
+  constexpr std::string_view kNotFound = "{not found}";
+  ASSERT_EQ(rows.size(), expected.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    std::string want = expected[i];
+    if (!want.starts_with("@")) {
+      EXPECT_EQ(rows[i], want);
+      continue;
+    }
+    std::string path = want.substr(1, want.find(": ") - 1);
+    for (char& ch : path) {
+      if (ch == '/') ch = kPathSeparator;
+    }
+    want = site.root.string() + path + want.substr(want.find(": "));
+    if (want.ends_with(kNotFound)) {
+      want.resize(want.size() - kNotFound.size());
+#ifdef _WIN32
+      EXPECT_TRUE(rows[i].starts_with(want) && rows[i].size() > want.size()) << rows[i];
+      continue;
+#else
+      want += "No such file or directory";
+#endif
+    }
+    EXPECT_EQ(rows[i], want);
+  }
+}
+
 TEST(StartupTest, FailureScreens) {
   struct Case {
     const char* name;
@@ -138,8 +172,8 @@ TEST(StartupTest, FailureScreens) {
        [](const ScratchSite&) {},
        {"", "", "Your PNLWRT.CFG file is not setup correctly, or was not found.",
         "Make sure PNLWRT.CFG exists in the same directory as this program,",
-        "and that it is setup correctly. Read PNLWRT.DOC for details.",
-        "@/PNLWRT.CFG: No such file or directory", ""}},
+        "and that it is setup correctly. Read PNLWRT.DOC for details.", "@/PNLWRT.CFG: {not found}",
+        ""}},
       {"PNLWRT.CFG is a directory",
        [](const ScratchSite& s) { fs::create_directory(s.root / "PNLWRT.CFG"); },
        {"", "", "Your PNLWRT.CFG file is not setup correctly, or was not found."}},
@@ -155,7 +189,7 @@ TEST(StartupTest, FailureScreens) {
        [](const ScratchSite& s) { s.writeConfig(); },
        {"", "Your DAILYLMT.DAT file wasn't found in the path you specified.",
         "Please check your PNLWRT.CFG file. Check PNLWRT.DOC for details.",
-        "@/bbs/DAILYLMT.DAT: No such file or directory", ""}},
+        "@/bbs/DAILYLMT.DAT: {not found}", ""}},
       {"DAILYLMT.DAT is a directory",
        [](const ScratchSite& s) {
          s.writeConfig();
@@ -170,8 +204,8 @@ TEST(StartupTest, FailureScreens) {
          s.write(s.bbs / "DAILYLMT.DAT", "10\r\r\n");
        },
        {"", "The path to your SF display files is invalid.",
-        "Please check your PNLWRT.CFG file. See PNLWRT.DOC for details.",
-        "@/nope: No such file or directory", ""}},
+        "Please check your PNLWRT.CFG file. See PNLWRT.DOC for details.", "@/nope: {not found}",
+        ""}},
       {"empty BBS name",
        [](const ScratchSite& s) {
          s.writeConfig("");
@@ -189,11 +223,7 @@ TEST(StartupTest, FailureScreens) {
     EXPECT_EQ(runWithKeys(console, site, {"7"}), kExitFailure);
     expectHeader(console);
     std::vector<std::string> rows = screenRows(console, 2 + static_cast<int>(c.rows.size()));
-    std::vector<std::string> expected = c.rows;  // "@" stands for the site's directory
-    for (std::string& row : expected) {
-      if (row.starts_with("@")) row = site.root.string() + row.substr(1);
-    }
-    EXPECT_EQ(std::vector<std::string>(rows.begin() + 2, rows.end()), expected);
+    expectRows(std::vector<std::string>(rows.begin() + 2, rows.end()), c.rows, site);
     EXPECT_EQ(console.pendingKeys.size(), 1u) << "a failure screen waits for no key";
   }
 }
@@ -486,23 +516,22 @@ TEST(GenerationRunTest, MissingOrUnreadableMenuFile) {
   struct Case {
     Key digit;
     std::string message;
-    std::string tried;  // after the site's directory
+    std::string tried;  // as for expectRows
   };
   const Case cases[] = {
       {"3", "Your SFMSG.MNU file wasn't found in the path you specified.",
-       "/bbs/SFMSG.MNU: No such file or directory"},
+       "@/bbs/SFMSG.MNU: {not found}"},
       {"4", "Your SFFILE.MNU file wasn't found in the path you specified.",
-       "/bbs/SFFILE.MNU: it is a directory"},
+       "@/bbs/SFFILE.MNU: it is a directory"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
     Console console;
     EXPECT_EQ(runWithKeys(console, site, {c.digit, "y", "7"}), kExitFailure);
-    EXPECT_EQ(screenRows(console, 7),
-              (std::vector<std::string>{
-                  std::string(kTitleLine), std::string(kNoticeLine), "", "", c.message,
-                  "Please check your PNLWRT.CFG file. Check PNLWRT.DOC for details.",
-                  site.root.string() + c.tried}));
+    expectRows(screenRows(console, 7),
+               {std::string(kTitleLine), std::string(kNoticeLine), "", "", c.message,
+                "Please check your PNLWRT.CFG file. Check PNLWRT.DOC for details.", c.tried},
+               site);
   }
 }
 
