@@ -200,7 +200,8 @@ TEST(StartupTest, FailureScreens) {
         "@/bbs/DAILYLMT.DAT: it is a directory"}},
       {"display path missing",
        [](const ScratchSite& s) {
-         s.write(s.root / "PNLWRT.CFG", s.bbs.string() + "\r\n" + s.root.string() + "/nope\r\nX");
+         s.write(s.root / "PNLWRT.CFG",
+                 s.bbs.string() + "\r\n" + (s.root / "nope").string() + "\r\nX");
          s.write(s.bbs / "DAILYLMT.DAT", "10\r\r\n");
        },
        {"", "The path to your SF display files is invalid.",
