@@ -144,7 +144,8 @@ check "no PNLWRT.CFG: the program's directory tried" \
 echo "== no Exit pause without a keyboard"
 make_tree "$scratch/exit"
 # The pause is a wait of two seconds for a key; from a pipe no call may wait that long.
-(cd "$scratch/exit" && printf 7 | strace -f -o "$scratch/exit.trace" \
+# (The leak checker of a sanitized build cannot run under strace: it is left out there.)
+(cd "$scratch/exit" && printf 7 | ASAN_OPTIONS=detect_leaks=0 strace -f -o "$scratch/exit.trace" \
   -e trace=poll,ppoll,select,pselect6,nanosleep,clock_nanosleep "$PROGRAM" >/dev/null 2>&1)
 check "Exit from a pipe: status 0" [ $? = 0 ]
 long_waits=$(grep -E 'poll\(.*, [0-9]{4,}\)|tv_sec=[1-9]' "$scratch/exit.trace")
@@ -232,7 +233,7 @@ check "pwview: a bad option gives 64" [ $? = 64 ]
 check "pwview: the usage on stderr" grep -q '^usage: pwview' "$scratch/err"
 # At a terminal, writing to a pipe: the terminal's settings are not touched (a pager
 # reading the pipe sets them itself).
-script -qec "strace -o '$scratch/view.trace' -e trace=ioctl '$PWVIEW' \
+script -qec "ASAN_OPTIONS=detect_leaks=0 strace -o '$scratch/view.trace' -e trace=ioctl '$PWVIEW' \
   '$scratch/plain/display/SOP10.BBS' | cat >/dev/null" /dev/null >/dev/null 2>&1
 check "pwview to a pipe: ran" grep -q 'exited with 0' "$scratch/view.trace"
 check "pwview to a pipe: no raw mode" bash -c "! grep -E 'TCSETS|TCSETSW|TCSETSF' '$scratch/view.trace'"
