@@ -58,14 +58,6 @@ std::vector<std::string> dosNameWarnings(const AreaSpec& spec, const std::string
           " took the place of the others."};
 }
 
-void menuFileFailure(Console& console, int& confirmed, std::string_view message) {
-  drawHeader(console, confirmed);
-  printLine(console, "");
-  printLine(console, "");
-  printLine(console, message);
-  printLine(console, kCheckConfigLine);
-}
-
 }  // namespace
 
 RunReport runGeneration(Console& console, ShellState& state, const AreaSpec& spec) {
@@ -80,6 +72,7 @@ RunReport runGeneration(Console& console, ShellState& state, const AreaSpec& spe
     printLine(console, "");
     printLine(console, "Your " + sourceFile + " file wasn't found in the path you specified.");
     printLine(console, kCheckConfigLine);
+    printLine(console, triedLine(path, pathProblem(path, false)));
     report.outcome = RunOutcome::kFailed;
     return report;
   }
@@ -98,7 +91,8 @@ RunReport runGeneration(Console& console, ShellState& state, const AreaSpec& spe
   showConsole(console);  // the line stands unfinished while the file is cleaned and read
   const auto unreadable = [&](const Error& error) {
     menuFileFailure(console, state.confirmed,
-                    "Your " + sourceFile + " file could not be read: " + error.reason);
+                    "Your " + sourceFile + " file could not be read: " + error.reason,
+                    triedLine(path, error.reason));
     report.outcome = RunOutcome::kFailed;
     return report;
   };
@@ -199,6 +193,7 @@ RunReport runGeneration(Console& console, ShellState& state, const AreaSpec& spe
   summary += '.';
   printLine(console, "");
   printMessage(console, summary);
+  if (state.unattended) return report;
   printLine(console, "Press any key to continue.....");
   if (!waitKey(console)) report.outcome = RunOutcome::kInputEnded;
   return report;

@@ -27,9 +27,9 @@ struct RunReport {
 };
 
 // Runs the area's generation for the levels, paths and `menuTitle` of `state`, ends it
-// with a line that counts the display files written, up to date and not written, and waits for
-// the closing key. Sets `state.confirmed` to 0 (through the header) and changes
-// nothing else of `state`.
+// with a line that counts the display files written, up to date and not written, and
+// waits for the closing key (none when `state.unattended`). Sets `state.confirmed` to 0
+// (through the header) and changes nothing else of `state`.
 RunReport runGeneration(Console& console, ShellState& state, const AreaSpec& spec);
 
 }  // namespace pw

@@ -1,12 +1,20 @@
 // The main menu loop, the confirmation prompt before a run, and the two help pages.
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "app/check_run.h"
 #include "app/generation_run.h"
 #include "app/shell.h"
 
 namespace pw {
 namespace {
+
+// The area's title and name, as a choice at the menu sets them.
+void chooseArea(ShellState& state, const AreaSpec& spec) {
+  state.menuTitle = state.config.bbsName + std::string(spec.titleSuffix);
+  state.areaName = std::string(spec.areaName);
+}
 
 constexpr unsigned char kSingleLine = 0xC4;
 constexpr int kExitPauseSeconds = 2;
@@ -134,8 +142,7 @@ int runMainMenu(Console& console, ShellState& state, int startupWarnings) {
 
     char choice = (*key)[0];
     if (const AreaSpec* spec = findAreaByDigit(choice)) {
-      state.menuTitle = state.config.bbsName + std::string(spec->titleSuffix);
-      state.areaName = std::string(spec->areaName);
+      chooseArea(state, *spec);
       if (!askConfirmation(console, state)) return exitStatus(warnings);
       if (state.confirmed == 1) {
         const RunReport run = runGeneration(console, state, *spec);
@@ -153,18 +160,66 @@ int runMainMenu(Console& console, ShellState& state, int startupWarnings) {
       if (!showHelp(console, state)) return exitStatus(warnings);
     } else {
       printLine(console, "Exiting from Panelwright......");
-      pause(console, kExitPauseSeconds);
+      // The pause lets a sysop at the keyboard read the line; keys from a pipe or a
+      // file have nobody reading.
+      if (inputIsTerminal(console)) pause(console, kExitPauseSeconds);
       clearScreen(console);
       return exitStatus(warnings);
     }
   }
 }
 
+namespace {
+
+// The areas' runs one after another, as the menu would make them once confirmed, with
+// nothing waited for; a failure screen ends them.
+int makeAreas(Console& console, ShellState& state, const std::vector<MenuArea>& areas,
+              int startupWarnings) {
+  int warnings = startupWarnings;
+  for (MenuArea area : areas) {
+    const AreaSpec& spec = areaSpec(area);
+    chooseArea(state, spec);
+    const RunReport run = runGeneration(console, state, spec);
+    warnings += run.warnings;
+    if (run.outcome == RunOutcome::kFailed) return kExitFailure;
+  }
+  return exitStatus(warnings);
+}
+
+// The areas' checks one after another: 0 when every file is up to date, 2 when any is
+// not; a failure screen ends them. Start-up's warnings are shown but do not count, so
+// that 2 says only that a run would change something.
+int checkAreas(Console& console, ShellState& state, const std::vector<MenuArea>& areas) {
+  bool allUpToDate = true;
+  for (MenuArea area : areas) {
+    const AreaSpec& spec = areaSpec(area);
+    chooseArea(state, spec);
+    const CheckReport check = runCheck(console, state, spec);
+    if (check.failed) return kExitFailure;
+    if (check.notUpToDate > 0) allUpToDate = false;
+  }
+  return allUpToDate ? kExitOk : kExitWarned;
+}
+
+}  // namespace
+
 int runShell(Console& console, const std::string& workDir) {
+  ShellRequest request;
+  request.config.workDir = workDir;
+  return runShell(console, request);
+}
+
+int runShell(Console& console, const ShellRequest& request) {
   ShellState state;
-  const StartupReport startup = runStartup(console, state, workDir);
+  state.unattended = request.mode != ShellMode::kMenu;
+  state.writesNothing = request.mode == ShellMode::kCheck;
+  const StartupReport startup = runStartup(console, state, request.config);
   switch (startup.outcome) {
     case StartupOutcome::kMenu:
+      if (request.mode == ShellMode::kMake) {
+        return makeAreas(console, state, request.areas, startup.warnings);
+      }
+      if (request.mode == ShellMode::kCheck) return checkAreas(console, state, request.areas);
       return runMainMenu(console, state, startup.warnings);
     case StartupOutcome::kFailed:
       return kExitFailure;

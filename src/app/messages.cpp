@@ -1,7 +1,11 @@
 // Texts that more than one screen of the shell shows.
 #include "app/messages.h"
 
+#include <algorithm>
 #include <cstdint>
+
+#include "bbsdata/text_encoding.h"
+#include "platform/file_system.h"
 
 namespace pw {
 
@@ -20,6 +24,35 @@ std::string shortenedPath(std::string_view path, std::size_t width) {
          std::string(path.substr(path.size() - (width - kEllipsis.size())));
 }
 
+std::string screenText(std::string_view hostText) {
+#ifndef _WIN32
+  if (!isAscii(hostText)) {
+    if (std::optional<std::u32string> codePoints = decodeUtf8(hostText)) {
+      return unicodeToCp437Text(*codePoints).text;
+    }
+  }
+#endif
+  return std::string(hostText);
+}
+
+std::string triedLine(std::string_view path, std::string_view reason) {
+  constexpr std::string_view kBetween = ": ";
+  const std::string shown = screenText(path);
+  const std::size_t room = kMessageWidth - kBetween.size();
+  if (reason.size() >= room / 2) {
+    const std::string cutReason = shortened(reason, room - std::min(shown.size(), room / 2));
+    return shortenedPath(shown, room - cutReason.size()) + std::string(kBetween) + cutReason;
+  }
+  return shortenedPath(shown, room - reason.size()) + std::string(kBetween) + std::string(reason);
+}
+
+std::string pathProblem(const std::string& path, bool wantDirectory) {
+  if (path.empty()) return "no path is given";
+  if (Result<std::int64_t> stamp = modificationTime(path); !stamp) return stamp.error().reason;
+  if (wantDirectory) return isDirectory(path) ? "" : "it is not a directory";
+  return isDirectory(path) ? "it is a directory" : "";
+}
+
 void printMessage(Console& console, std::string_view text) {
   while (text.size() > kMessageWidth) {
     std::size_t cut = text.rfind(' ', kMessageWidth);
@@ -29,6 +62,16 @@ void printMessage(Console& console, std::string_view text) {
     while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
   }
   printLine(console, text);
+}
+
+void menuFileFailure(Console& console, int& confirmed, std::string_view message,
+                     std::string_view tried) {
+  drawHeader(console, confirmed);
+  printLine(console, "");
+  printLine(console, "");
+  printLine(console, message);
+  printLine(console, kCheckConfigLine);
+  printLine(console, tried);
 }
 
 std::string lockWarning(const Error& failure) {

@@ -33,9 +33,26 @@ std::string shortened(std::string_view text, std::size_t width);
 // that its file name stays.
 std::string shortenedPath(std::string_view path, std::size_t width);
 
+// A file name or path as the screen draws it: on POSIX, where names are UTF-8, in
+// code page 437 cells ('?' for a character the code page lacks); elsewhere as it is.
+std::string screenText(std::string_view hostText);
+
+// The line under a failure screen that names what was tried and why it failed:
+// "`path`: `reason`", the path cut from its start so that the line fits kMessageWidth.
+std::string triedLine(std::string_view path, std::string_view reason);
+
+// Why `path` is not an existing directory (`wantDirectory`) or file: the system's
+// reason, or what stands there instead. Empty when it is what was wanted.
+std::string pathProblem(const std::string& path, bool wantDirectory);
+
 // Prints `text` as lines of at most kMessageWidth characters, broken between words (a
 // word longer than a line is broken where it must be).
 void printMessage(Console& console, std::string_view text);
+
+// The failure screen of a menu definition file that is missing or cannot be read: the
+// header, two empty rows, `message`, the line that points to PNLWRT.CFG, and `tried`.
+void menuFileFailure(Console& console, int& confirmed, std::string_view message,
+                     std::string_view tried);
 
 // While another copy of the program works on the BBS, and when waiting for it ends.
 inline constexpr std::string_view kOtherCopyWaitingLine =

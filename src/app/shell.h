@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "bbsdata/level_list.h"
 #include "bbsdata/site_config.h"
@@ -27,6 +28,31 @@ struct ShellState {
   std::string menuTitle;
   std::string areaName;
   int confirmed = 0;
+  // Made from a command line, not the menu: nothing is confirmed or waited for.
+  bool unattended = false;
+  // A check: no BBS file is cleaned and nothing is written or locked.
+  bool writesNothing = false;
+  std::string configFile;  // the PNLWRT.CFG that start-up read
+};
+
+// Where start-up takes PNLWRT.CFG from.
+struct ConfigSource {
+  std::string file;        // given on the command line: this file and nothing else
+  std::string workDir;     // otherwise PNLWRT.CFG here,
+  std::string programDir;  // then beside the program (empty: nowhere else)
+};
+
+// What the shell is to do after start-up.
+enum class ShellMode {
+  kMenu,   // the main menu until Exit
+  kMake,   // make the areas' display files, then end
+  kCheck,  // tell which display files of the areas are not up to date, writing nothing
+};
+
+struct ShellRequest {
+  ConfigSource config;
+  ShellMode mode = ShellMode::kMenu;
+  std::vector<MenuArea> areas;  // kMake, kCheck: in the area table's order
 };
 
 enum class StartupOutcome {
@@ -43,7 +69,10 @@ struct StartupReport {
 };
 
 // Start-up: the first screen, the configuration and its checks, the level list, which
-// fill `state.config` and `state.levels`.
+// fill `state.config` and `state.levels`. Relative paths in PNLWRT.CFG are taken from
+// the directory of the file read (the current one when it was found there).
+StartupReport runStartup(Console& console, ShellState& state, const ConfigSource& source);
+// Start-up with PNLWRT.CFG in `workDir` alone.
 StartupReport runStartup(Console& console, ShellState& state, const std::string& workDir);
 
 // The main menu until Exit; returns the program's exit status, which tells a script
@@ -57,7 +86,10 @@ bool askConfirmation(Console& console, ShellState& state);
 // The two help pages. False when the input ended.
 bool showHelp(Console& console, ShellState& state);
 
-// Start-up, then the menu: the whole program on `console`. Returns the exit status.
+// Start-up, then the menu or the areas asked for: the whole program on `console`.
+// Returns the exit status.
+int runShell(Console& console, const ShellRequest& request);
+// Start-up with PNLWRT.CFG in `workDir` alone, then the menu.
 int runShell(Console& console, const std::string& workDir);
 
 }  // namespace pw

@@ -13,10 +13,12 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/generation_run.h"
 #include "app/messages.h"
+#include "platform/file_system.h"
 #include "platform/test_support.h"
 
 namespace pw {
@@ -127,6 +129,38 @@ int runWithKeys(Console& console, const ScratchSite& site, std::vector<Key> keys
   return runShell(console, site.root.string());
 }
 
+// Compares screen rows with expected ones, where a row that names a path tried starts
+// with "@" for the site's directory, "/" in it standing for the host's separator, and
+// may end in "{not found}" for the system's reason for a missing file: "No such file or
+// directory" on POSIX; on Windows, whose words depend on its language, any reason.
+void expectRows(const std::vector<std::string>& rows, const std::vector<std::string>& expected,
+                const ScratchSite& site) {
+  constexpr std::string_view kNotFound = "{not found}";
+  ASSERT_EQ(rows.size(), expected.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    std::string want = expected[i];
+    if (!want.starts_with("@")) {
+      EXPECT_EQ(rows[i], want);
+      continue;
+    }
+    std::string path = want.substr(1, want.find(": ") - 1);
+    for (char& ch : path) {
+      if (ch == '/') ch = kPathSeparator;
+    }
+    want = site.root.string() + path + want.substr(want.find(": "));
+    if (want.ends_with(kNotFound)) {
+      want.resize(want.size() - kNotFound.size());
+#ifdef _WIN32
+      EXPECT_TRUE(rows[i].starts_with(want) && rows[i].size() > want.size()) << rows[i];
+      continue;
+#else
+      want += "No such file or directory";
+#endif
+    }
+    EXPECT_EQ(rows[i], want);
+  }
+}
+
 TEST(StartupTest, FailureScreens) {
   struct Case {
     const char* name;
@@ -138,41 +172,49 @@ TEST(StartupTest, FailureScreens) {
        [](const ScratchSite&) {},
        {"", "", "Your PNLWRT.CFG file is not setup correctly, or was not found.",
         "Make sure PNLWRT.CFG exists in the same directory as this program,",
-        "and that it is setup correctly. Read PNLWRT.DOC for details.", ""}},
+        "and that it is setup correctly. Read PNLWRT.DOC for details.", "@/PNLWRT.CFG: {not found}",
+        ""}},
       {"PNLWRT.CFG is a directory",
        [](const ScratchSite& s) { fs::create_directory(s.root / "PNLWRT.CFG"); },
        {"", "", "Your PNLWRT.CFG file is not setup correctly, or was not found."}},
       {"empty PNLWRT.CFG",
        [](const ScratchSite& s) { s.write(s.root / "PNLWRT.CFG", ""); },
        {"", "The path to your DAILYLMT.DAT and SFDOOR.MNU is invalid.",
-        "Please check your PNLWRT.CFG file. Check PNLWRT.DOC for details.", ""}},
+        "Please check your PNLWRT.CFG file. Check PNLWRT.DOC for details.",
+        "@/PNLWRT.CFG: line 1 is empty", ""}},
       {"bbs path is a single separator",
        [](const ScratchSite& s) { s.write(s.root / "PNLWRT.CFG", "/\r\n/tmp\r\nX\r\n"); },
        {"", "The path to your DAILYLMT.DAT and SFDOOR.MNU is invalid."}},
       {"no DAILYLMT.DAT",
        [](const ScratchSite& s) { s.writeConfig(); },
        {"", "Your DAILYLMT.DAT file wasn't found in the path you specified.",
-        "Please check your PNLWRT.CFG file. Check PNLWRT.DOC for details.", ""}},
+        "Please check your PNLWRT.CFG file. Check PNLWRT.DOC for details.",
+        "@/bbs/DAILYLMT.DAT: {not found}", ""}},
       {"DAILYLMT.DAT is a directory",
        [](const ScratchSite& s) {
          s.writeConfig();
          fs::create_directory(s.bbs / "DAILYLMT.DAT");
        },
-       {"", "Your DAILYLMT.DAT file wasn't found in the path you specified."}},
+       {"", "Your DAILYLMT.DAT file wasn't found in the path you specified.",
+        "Please check your PNLWRT.CFG file. Check PNLWRT.DOC for details.",
+        "@/bbs/DAILYLMT.DAT: it is a directory"}},
       {"display path missing",
        [](const ScratchSite& s) {
-         s.write(s.root / "PNLWRT.CFG", s.bbs.string() + "\r\n" + s.root.string() + "/nope\r\nX");
+         s.write(s.root / "PNLWRT.CFG",
+                 s.bbs.string() + "\r\n" + (s.root / "nope").string() + "\r\nX");
          s.write(s.bbs / "DAILYLMT.DAT", "10\r\r\n");
        },
        {"", "The path to your SF display files is invalid.",
-        "Please check your PNLWRT.CFG file. See PNLWRT.DOC for details.", ""}},
+        "Please check your PNLWRT.CFG file. See PNLWRT.DOC for details.", "@/nope: {not found}",
+        ""}},
       {"empty BBS name",
        [](const ScratchSite& s) {
          s.writeConfig("");
          s.write(s.bbs / "DAILYLMT.DAT", "10\r\n");
        },
        {"", "Your BBS Name wasn't found in the PNLWRT.CFG file.",
-        "Please check your PNLWRT.CFG file. See PNLWRT.DOC for details.", ""}},
+        "Please check your PNLWRT.CFG file. See PNLWRT.DOC for details.",
+        "@/PNLWRT.CFG: line 3 is empty", ""}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -182,7 +224,7 @@ TEST(StartupTest, FailureScreens) {
     EXPECT_EQ(runWithKeys(console, site, {"7"}), kExitFailure);
     expectHeader(console);
     std::vector<std::string> rows = screenRows(console, 2 + static_cast<int>(c.rows.size()));
-    EXPECT_EQ(std::vector<std::string>(rows.begin() + 2, rows.end()), c.rows);
+    expectRows(std::vector<std::string>(rows.begin() + 2, rows.end()), c.rows, site);
     EXPECT_EQ(console.pendingKeys.size(), 1u) << "a failure screen waits for no key";
   }
 }
@@ -246,12 +288,55 @@ TEST(StartupTest, ConfigurationLines) {
       {"a\r\n\x1A"
        "b\r\nc\r\n",
        {"a", "", ""}},
+      // As editors save it: blanks after a path, a UTF-8 mark, UTF-16 with its mark in
+      // either byte order (a pair of surrogates for a character past U+FFFF).
+      {"C:\\SF \t\r\nD  \r\n My BBS \r\n", {"C:\\SF", "D", " My BBS "}},
+      {"\xEF\xBB\xBF"
+       "a\r\nb\r\nc\r\n",
+       {"a", "b", "c", true}},
+      {std::string("\xFF\xFE"
+                   "a\0\r\0\n\0b\0\n\0\xE9\0\x3D\xD8\x00\xDE",
+                   18),
+       {"a", "b", "\xC3\xA9\xF0\x9F\x98\x80", true}},
+      {std::string("\xFE\xFF\0a\0\n\0b\0\n\0c\xD8", 13), {"a", "b", "c\xEF\xBF\xBD", true}},
   };
   for (const Case& c : cases) {
     SiteConfig got = parseSiteConfig(c.bytes);
     EXPECT_EQ(got.bbsPath, c.expected.bbsPath) << c.bytes;
     EXPECT_EQ(got.displayPath, c.expected.displayPath) << c.bytes;
     EXPECT_EQ(got.bbsName, c.expected.bbsName) << c.bytes;
+    EXPECT_EQ(got.unicodeText, c.expected.unicodeText) << c.bytes;
+  }
+}
+
+TEST(StartupTest, BbsNameInCodePage437) {
+  struct Case {
+    const char* name;
+    std::string text;
+    bool unicodeText;
+    DisplayName expected;
+  };
+  const Case cases[] = {
+      {"plain ASCII", "My BBS", false, {"My BBS", 0, 0}},
+      {"UTF-8", "Caf\xC3\xA9 \xE2\x95\x90", false, {"Caf\x82 \xCD", 0, 0}},
+      {"code page 437 that is not UTF-8", "Caf\x82", false, {"Caf\x82", 0, 0}},
+      {"a character code page 437 lacks",
+       "\xE2\x82\xAC"
+       "5",
+       false,
+       {"?5", 1, 0}},
+      {"control bytes", "a\x1B[1m\x07\x7F", false, {"a [1m  ", 0, 3}},
+      {"a control glyph is a control byte", "\xE2\x98\xBA!", false, {" !", 0, 1}},
+      {"overlong UTF-8 is not UTF-8", "\xC0\xAF\xC3\xA9", false, {"\xC0\xAF\xC3\xA9", 0, 0}},
+      {"a surrogate in UTF-8 is not UTF-8", "\xED\xA0\x80", false, {"\xED\xA0\x80", 0, 0}},
+      {"cut UTF-8 is not UTF-8", "Caf\xC3", false, {"Caf\xC3", 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const DisplayName got = displayBbsName(c.text, c.unicodeText);
+    EXPECT_EQ(got.text, c.expected.text);
+    EXPECT_EQ(got.unmapped, c.expected.unmapped);
+    EXPECT_EQ(got.controls, c.expected.controls);
   }
 }
 
@@ -432,19 +517,22 @@ TEST(GenerationRunTest, MissingOrUnreadableMenuFile) {
   struct Case {
     Key digit;
     std::string message;
+    std::string tried;  // as for expectRows
   };
   const Case cases[] = {
-      {"3", "Your SFMSG.MNU file wasn't found in the path you specified."},
-      {"4", "Your SFFILE.MNU file wasn't found in the path you specified."},
+      {"3", "Your SFMSG.MNU file wasn't found in the path you specified.",
+       "@/bbs/SFMSG.MNU: {not found}"},
+      {"4", "Your SFFILE.MNU file wasn't found in the path you specified.",
+       "@/bbs/SFFILE.MNU: it is a directory"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
     Console console;
     EXPECT_EQ(runWithKeys(console, site, {c.digit, "y", "7"}), kExitFailure);
-    EXPECT_EQ(screenRows(console, 7),
-              (std::vector<std::string>{
-                  std::string(kTitleLine), std::string(kNoticeLine), "", "", c.message,
-                  "Please check your PNLWRT.CFG file. Check PNLWRT.DOC for details.", ""}));
+    expectRows(screenRows(console, 7),
+               {std::string(kTitleLine), std::string(kNoticeLine), "", "", c.message,
+                "Please check your PNLWRT.CFG file. Check PNLWRT.DOC for details.", c.tried},
+               site);
   }
 }
 

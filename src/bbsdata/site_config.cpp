@@ -1,7 +1,11 @@
-// PNLWRT.CFG read into a SiteConfig; the checks of its lines are the caller's.
+// PNLWRT.CFG read into a SiteConfig, as editors save it; the checks of its lines are
+// the caller's.
 #include "bbsdata/site_config.h"
 
+#include <optional>
+
 #include "bbsdata/field_reader.h"
+#include "bbsdata/text_encoding.h"
 #include "platform/file_system.h"
 
 namespace pw {
@@ -9,12 +13,43 @@ namespace {
 
 constexpr char kCr = '\r';
 constexpr char kLf = '\n';
-// PNLWRT.CFG holds three short lines; anything past this is not configuration.
-constexpr std::size_t kMaxConfigBytes = 3 * kMaxFieldBytes;
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf16LeMark = "\xFF\xFE";
+constexpr std::string_view kUtf16BeMark = "\xFE\xFF";
+constexpr unsigned char kDelete = 0x7F;
+// PNLWRT.CFG holds three short lines; anything past this is not configuration (twice
+// as much when each character takes two bytes).
+constexpr std::size_t kMaxConfigBytes = 6 * kMaxFieldBytes;
+
+std::string withoutTrailingBlanks(std::string line) {
+  while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.pop_back();
+  return line;
+}
+
+// A path read as Unicode text, in the host's file-name encoding: UTF-8 on POSIX, code
+// page 437 (the program's names on Windows) there.
+std::string hostPath(std::string utf8) {
+#ifdef _WIN32
+  if (std::optional<std::u32string> codePoints = decodeUtf8(utf8)) {
+    return unicodeToCp437Text(*codePoints).text;
+  }
+#endif
+  return utf8;
+}
 
 }  // namespace
 
 SiteConfig parseSiteConfig(std::string_view bytes) {
+  SiteConfig config;
+  std::string decoded;
+  if (bytes.starts_with(kUtf8Mark)) {
+    bytes.remove_prefix(kUtf8Mark.size());
+    config.unicodeText = true;
+  } else if (bytes.starts_with(kUtf16LeMark) || bytes.starts_with(kUtf16BeMark)) {
+    decoded = utf16ToUtf8(bytes.substr(kUtf16LeMark.size()), bytes.starts_with(kUtf16BeMark));
+    bytes = decoded;
+    config.unicodeText = true;
+  }
   std::string lines[3];
   std::size_t pos = 0;
   for (std::string& line : lines) {
@@ -29,13 +64,44 @@ SiteConfig parseSiteConfig(std::string_view bytes) {
       ++pos;
     }
   }
-  return SiteConfig{lines[0], lines[1], lines[2]};
+  config.bbsPath = withoutTrailingBlanks(std::move(lines[0]));
+  config.displayPath = withoutTrailingBlanks(std::move(lines[1]));
+  if (config.unicodeText) {
+    config.bbsPath = hostPath(std::move(config.bbsPath));
+    config.displayPath = hostPath(std::move(config.displayPath));
+  }
+  config.bbsName = std::move(lines[2]);
+  return config;
+}
+
+Result<SiteConfig> readSiteConfigFile(const std::string& path) {
+  Result<FileBytes> read = readFileUpTo(path, kMaxConfigBytes);
+  if (!read) return read.error();
+  return parseSiteConfig(read->bytes);
 }
 
 Result<SiteConfig> readSiteConfig(const std::string& workDir) {
-  Result<FileBytes> read = readFileUpTo(findFile(workDir, kConfigFileName), kMaxConfigBytes);
-  if (!read) return read.error();
-  return parseSiteConfig(read->bytes);
+  return readSiteConfigFile(findFile(workDir, kConfigFileName));
+}
+
+DisplayName displayBbsName(std::string_view name, bool unicodeText) {
+  DisplayName result;
+  result.text = std::string(name);
+  if (unicodeText || !isAscii(name)) {
+    if (std::optional<std::u32string> codePoints = decodeUtf8(name)) {
+      Cp437Text converted = unicodeToCp437Text(*codePoints);
+      result.text = std::move(converted.text);
+      result.unmapped = converted.unmapped;
+    }
+  }
+  for (char& c : result.text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == kDelete) {
+      c = ' ';
+      ++result.controls;
+    }
+  }
+  return result;
 }
 
 }  // namespace pw

@@ -41,11 +41,19 @@ TEST(TerminalTest, PipesGiveKeysAndAPlainTextLog) {
     flushConsole(console);
     closeTerminal(terminal);
   }
-  std::string expected = "first screen\n\n\u2500\u2500 end\n\f\n";
+  // The log as the host's console and tools read it.
+#ifdef _WIN32
+  const std::string rule = "\xc4\xc4";
+  const std::string end = "\r\n";
+#else
+  const std::string rule = "\u2500\u2500";
+  const std::string end = "\n";
+#endif
+  std::string expected = "first screen" + end + end + rule + " end" + end + "\f" + end;
   // The header's two rows and line 1 scroll off; the rest is the screen when cleared.
-  expected += std::string(kTitleLine) + "\n" + std::string(kNoticeLine) + "\n";
-  for (int i = 1; i <= 24; ++i) expected += "line " + std::to_string(i) + "\n";
-  expected += "\f\nlast\n";
+  expected += std::string(kTitleLine) + end + std::string(kNoticeLine) + end;
+  for (int i = 1; i <= 24; ++i) expected += "line " + std::to_string(i) + end;
+  expected += "\f" + end + "last" + end;
   EXPECT_EQ(output.readAll(), expected);
 }
 

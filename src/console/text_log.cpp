@@ -11,24 +11,30 @@ namespace pw {
 
 namespace {
 
-constexpr std::string_view kSeparator = "\f\n";
+constexpr char kFormFeed = '\f';
+constexpr unsigned char kDelete = 0x7F;
+
+std::string_view lineEnd(LogForm form) {
+  return form == LogForm::kCp437CrLf ? "\r\n" : "\n";
+}
 
 // Appends the text of `row` that the log does not have yet, and a line end when
 // `endLine`.
 void appendRowRest(TextLog& log, std::string& out, const ScreenRow& row, bool endLine) {
-  const std::string text = rowLogText(row);
+  const std::string text = rowLogText(row, log.form);
   if (log.separatorDue) {
-    out += kSeparator;
+    out.push_back(kFormFeed);
+    out += lineEnd(log.form);
     log.separatorDue = false;
   }
   if (text.compare(0, log.partial.size(), log.partial) == 0) {
     out.append(text, log.partial.size());
   } else {
-    out.push_back('\n');
+    out += lineEnd(log.form);
     out += text;
   }
   if (endLine) {
-    out.push_back('\n');
+    out += lineEnd(log.form);
     log.partial.clear();
   } else {
     log.partial = text;
@@ -71,11 +77,20 @@ std::string takeLogText(TextLog& log, const Screen& screen, LogFlush flush) {
   return out;
 }
 
-std::string rowLogText(const ScreenRow& row) {
+std::string rowLogText(const ScreenRow& row, LogForm form) {
   std::size_t end = row.size();
   while (end > 0 && (row[end - 1].ch == ' ' || row[end - 1].ch == 0)) --end;
   std::string out;
-  for (std::size_t i = 0; i < end; ++i) appendCp437Utf8(out, row[i].ch);
+  for (std::size_t i = 0; i < end; ++i) {
+    const unsigned char ch = row[i].ch;
+    if (form == LogForm::kUtf8Lf) {
+      appendCp437Utf8(out, ch);
+    } else if (ch == 0) {
+      out.push_back(' ');
+    } else {
+      out.push_back(ch < 0x20 || ch == kDelete ? '?' : static_cast<char>(ch));
+    }
+  }
   return out;
 }
 

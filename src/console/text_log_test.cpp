@@ -19,21 +19,28 @@ Screen blank() {
 TEST(TextLogTest, RowLogText) {
   struct Case {
     const char* name;
+    LogForm form;
     std::string text;
     std::string line;
   };
   const Case cases[] = {
-      {"blank row", "", ""},
-      {"trailing blanks trimmed", "Please Choose:   ", "Please Choose:"},
-      {"inner blanks kept", " a  b", " a  b"},
-      {"glyphs in UTF-8", "\xc4\xc4\x1b", "\u2500\u2500\u2190"},
-      {"a full row", std::string(80, 'x'), std::string(80, 'x')},
+      {"blank row", LogForm::kUtf8Lf, "", ""},
+      {"trailing blanks trimmed", LogForm::kUtf8Lf, "Please Choose:   ", "Please Choose:"},
+      {"inner blanks kept", LogForm::kUtf8Lf, " a  b", " a  b"},
+      {"glyphs in UTF-8", LogForm::kUtf8Lf, "\xc4\xc4\x1b", "\u2500\u2500\u2190"},
+      {"a full row", LogForm::kUtf8Lf, std::string(80, 'x'), std::string(80, 'x')},
+      {"code page 437 bytes kept", LogForm::kCp437CrLf, "\xc4\xc4 \x82t\xe9  ",
+       "\xc4\xc4 \x82t\xe9"},
+      {"no control byte reaches the console", LogForm::kCp437CrLf,
+       "a\x1b\x07\x7f"
+       "b",
+       "a???b"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Screen screen = blank();
     putText(screen, c.text);
-    EXPECT_EQ(rowLogText(screen.rows[0]), c.line);
+    EXPECT_EQ(rowLogText(screen.rows[0], c.form), c.line);
   }
 }
 
@@ -45,6 +52,7 @@ void print(TextLog& log, Screen& screen, const std::string& text) {
 
 TEST(TextLogTest, TheCursorsRowGoesOutAsItGrows) {
   TextLog log;
+  log.form = LogForm::kUtf8Lf;
   Screen screen = blank();
   print(log, screen, "Choice: ");
   EXPECT_EQ(takeLogText(log, screen, LogFlush::kToCursor), "Choice:");
@@ -59,6 +67,7 @@ TEST(TextLogTest, TheCursorsRowGoesOutAsItGrows) {
 
 TEST(TextLogTest, RowsThatScrollOffAndTheNextScreen) {
   TextLog log;
+  log.form = LogForm::kUtf8Lf;
   Screen screen = blank();
   print(log, screen, "first\r\n");
   EXPECT_EQ(takeLogText(log, screen, LogFlush::kWhole), "first\n");
@@ -71,6 +80,19 @@ TEST(TextLogTest, RowsThatScrollOffAndTheNextScreen) {
   EXPECT_TRUE(log.scrolledOff.empty());
   EXPECT_EQ(takeLogText(log, screen, LogFlush::kWhole),
             std::string(kScreenHeight - 1, '\n') + "bottom\n");
+}
+
+TEST(TextLogTest, CodePage437FormEndsEveryLineInCrLf) {
+  TextLog log;
+  log.form = LogForm::kCp437CrLf;
+  Screen screen = blank();
+  print(log, screen, "Please Choose:\r\n\xc4\xc4\r\n");
+  EXPECT_EQ(takeLogText(log, screen, LogFlush::kWhole), "Please Choose:\r\n\xc4\xc4\r\n");
+  clearCells(screen);
+  print(log, screen, "Sure?");
+  EXPECT_EQ(takeLogText(log, screen, LogFlush::kToCursor), "\f\r\nSure?");
+  print(log, screen, "\rNo!");
+  EXPECT_EQ(takeLogText(log, screen, LogFlush::kWhole), "\r\nNo!e?\r\n");
 }
 
 }  // namespace

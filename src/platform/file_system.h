@@ -268,4 +268,8 @@ void removeFileIfPresent(const std::string& path);
 // program, so that the end leaves no temporary file behind.
 void removeTemporaryFileOnSignal();
 
+// The directory that holds the running program's own file (links followed), for files
+// kept beside it; empty when the system cannot tell.
+std::string programDirectory();
+
 }  // namespace pw

@@ -17,12 +17,33 @@ namespace {
 constexpr int kExitOk = 0;
 constexpr int kExitFailure = 1;
 constexpr int kExitProblems = 2;
+constexpr int kExitUsage = 64;
 
 constexpr std::string_view kUsage =
     "usage: pwview [--ansi] FILE\n"
-    "       pwview --html [DIR] [-o FILE]\n";
+    "       pwview --html [DIR] [-o FILE]\n"
+    "       pwview --help | --version\n"
+    "\n"
+    "  FILE             show a display file as a caller's terminal would; to a pipe or\n"
+    "                   a file, write it as text\n"
+    "  --ansi           with FILE: keep the colours in the text written\n"
+    "  --html [DIR]     write the page of the BBS's menus whose PNLWRT.CFG is in DIR\n"
+    "                   (the current directory when none is named)\n"
+    "  -o FILE          with --html: write the page to FILE\n"
+#ifdef _WIN32
+    "  --help, -h, /?   this text\n"
+#else
+    "  --help, -h       this text\n"
+#endif
+    "  --version        the name and version\n"
+    "\n"
+    "Exit status: 0 done; 1 a file could not be read or written; 2 the file was shown\n"
+    "with parts left out, or the page has something flagged; 64 a command line that\n"
+    "cannot be followed.\n";
 
 struct Options {
+  bool help = false;
+  bool version = false;
   bool html = false;
   bool ansi = false;
   std::string target;  // the display file, or the BBS's working directory
@@ -35,6 +56,19 @@ Options parseOptions(const std::vector<std::string_view>& args) {
   bool haveTarget = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
+    const bool isHelp = arg == "--help" || arg == "-h"
+#ifdef _WIN32
+                        || arg == "/?"
+#endif
+        ;
+    if (isHelp) {
+      options.help = true;
+      return options;
+    }
+    if (arg == "--version") {
+      options.version = true;
+      return options;
+    }
     if (arg == "--html") {
       options.html = true;
     } else if (arg == "--ansi") {
@@ -67,11 +101,21 @@ int showFile(const Options& options) {
     return kExitFailure;
   }
   const pw::ViewedScreen screen = pw::parseDisplayFile(read->bytes, read->truncated);
+  // Raw mode is taken only where a key is waited for: writing to a pipe leaves the
+  // terminal to the program reading it (a pager sets it up for itself).
   pw::TerminalDevice device;
-  if (pw::Result<void> opened = pw::openDevice(device, pw::standardInput(), pw::standardOutput());
+  if (pw::Result<void> opened = pw::openDevice(device, pw::kNoHandle, pw::standardOutput());
       !opened) {
     report(opened.error().path, opened.error().reason);
     return kExitFailure;
+  }
+  if (device.outputIsTerminal) {
+    pw::closeDevice(device);
+    if (pw::Result<void> opened = pw::openDevice(device, pw::standardInput(), pw::standardOutput());
+        !opened) {
+      report(opened.error().path, opened.error().reason);
+      return kExitFailure;
+    }
   }
   if (device.outputIsTerminal) {
     pw::presentLines(device, screen.lines);
@@ -139,9 +183,15 @@ int main(int argc, char** argv) {
   std::vector<std::string_view> args(argv + 1, argv + argc);
   const Options options = parseOptions(args);
   int status = kExitOk;
-  if (options.usageError) {
+  if (options.help) {
+    std::fputs(kUsage.data(), stdout);
+    status = std::fflush(stdout) == 0 ? kExitOk : kExitFailure;
+  } else if (options.version) {
+    std::fputs("pwview (Panelwright) " PW_VERSION "\n", stdout);
+    status = std::fflush(stdout) == 0 ? kExitOk : kExitFailure;
+  } else if (options.usageError) {
     std::fputs(kUsage.data(), stderr);
-    status = kExitFailure;
+    status = kExitUsage;
   } else if (options.html) {
     status = writePage(options);
   } else {

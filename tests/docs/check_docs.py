@@ -7,7 +7,9 @@ manual). FILE_ID.DIZ: at most 10 lines of at most 45 columns, printable ASCII, C
 Every program text the manual quotes (a line "    | text") must be found in the string
 literals of the program's source, so the manual cannot drift from the screens. With
 --version, every file that states the version states that one, the Debian changelog's
-newest entry included.
+newest entry included. Every option a program's source names (a "--word" in the string
+literals of its command line) must be explained in its man page, in PNLWRT.DOC and, for
+panelwright, in the README; both man pages must be groff-clean.
 
   check_docs.py [--root DIR] [--src DIR] [--version X.Y.Z]
   check_docs.py --text FILE...   (only the line-end, width and byte rules, for files
@@ -240,10 +242,10 @@ def version_problems(root, version):
     return problems
 
 
-def man_page_problems(root):
-    page = root / "man" / "panelwright.1"
+def man_page_problems(root, name="panelwright.1"):
+    page = root / "man" / name
     if not page.exists():
-        return ["man/panelwright.1 is missing"]
+        return [f"man/{name} is missing"]
     groff = shutil.which("groff")
     if groff is None:
         return []  # reported as a skip by the caller
@@ -252,6 +254,40 @@ def man_page_problems(root):
     if result.returncode != 0 and not messages:
         messages = [f"groff ended with status {result.returncode}"]
     return messages
+
+
+# Each program: the source of its command line, and the texts that must explain every
+# option it takes.
+OPTION_DOCS = {
+    "panelwright": ("app/command_line.cpp", ["man/panelwright.1", "PNLWRT.DOC", "README.md"]),
+    "pwview": ("viewer/main.cpp", ["man/pwview.1", "PNLWRT.DOC"]),
+}
+LONG_OPTION = re.compile(rb"(?<![\w-])--[a-z][a-z-]*")
+
+
+def option_problems(root, src):
+    problems = []
+    for program, (source, docs) in OPTION_DOCS.items():
+        path = src / source
+        if not path.exists():
+            problems.append(f"{program}: {source} is missing")
+            continue
+        options = set()
+        for literal in string_literals(path.read_text(encoding="latin-1")):
+            options.update(LONG_OPTION.findall(literal))
+        if not options:
+            problems.append(f"{program}: no option found in {source}")
+        for doc in docs:
+            doc_path = root / doc
+            if not doc_path.exists():
+                problems.append(f"{doc} is missing")
+                continue
+            # groff writes a hyphen as "\-".
+            text = doc_path.read_bytes().replace(b"\\-", b"-")
+            for option in sorted(options):
+                if not re.search(rb"(?<![\w-])" + re.escape(option) + rb"(?![\w-])", text):
+                    problems.append(f"{doc}: {program}'s option {option.decode()} is not explained")
+    return problems
 
 
 def main():
@@ -306,8 +342,13 @@ def main():
         report.check(f"PNLWRT.DOC: {len(quotes)} quoted program texts found in {src.name}/",
                      problems)
 
+    report.check("every option explained in the man pages, PNLWRT.DOC and the README",
+                 option_problems(root, src))
+
     if shutil.which("groff"):
         report.check("man/panelwright.1: groff -man -ww -z clean", man_page_problems(root))
+        report.check("man/pwview.1: groff -man -ww -z clean",
+                     man_page_problems(root, "pwview.1"))
     else:
         print("skip man/panelwright.1: groff is not installed")
 

@@ -16,7 +16,7 @@ fresh_copy() {
   rm -rf "$work/root"
   mkdir -p "$work/root"
   cp -R "$repo/src" "$repo/man" "$repo/packaging" "$repo/debian" "$work/root/"
-  cp "$repo/PNLWRT.DOC" "$repo/WHATSNEW.TXT" "$repo/FILE_ID.DIZ" "$work/root/"
+  cp "$repo/PNLWRT.DOC" "$repo/WHATSNEW.TXT" "$repo/FILE_ID.DIZ" "$repo/README.md" "$work/root/"
 }
 
 # Replaces the text $2 by $3 in every file under $1 that holds it (byte for byte).
@@ -117,6 +117,15 @@ fresh_copy
 replace_in "$work/root/debian/changelog" "panelwright ($version-" "panelwright (0.0.1-"
 expect_failure "the Debian changelog's newest entry is for another version" \
   "debian/changelog: does not state version $version"
+
+fresh_copy
+replace_in "$work/root/src/app/command_line.cpp" "--check" "--verify"
+expect_failure "an option the documents do not explain" "option --verify is not explained"
+
+fresh_copy
+replace_in "$work/root/man/pwview.1" "\-\-html" "\-\-page"
+expect_failure "a pwview option left out of its man page" \
+  "man/pwview.1: pwview's option --html is not explained"
 
 if command -v groff >/dev/null; then
   fresh_copy

@@ -1,0 +1,245 @@
+#!/usr/bin/env bash
+# The real programs from the command line: usage, version and usage errors; --make for
+# a nightly event; --config and PNLWRT.CFG beside the program; no Exit pause without a
+# keyboard; PNLWRT.CFG saved with a Unicode mark, as UTF-16 or with trailing blanks; a
+# BBS name in UTF-8 or with control bytes; the failure screens' line naming what was
+# tried; pwview's options and its terminal left alone when it writes to a pipe.
+# Usage: command_line_test.sh PANELWRIGHT PWVIEW VERSION
+set -uo pipefail
+PROGRAM=$(realpath "$1")
+PWVIEW=$(realpath "$2")
+VERSION=$3
+source "$(dirname "$0")/../fault/common.sh"
+
+screen_has() { joined_screen "$1.screen" | grep -qF -- "$2"; }
+# check NAME COMMAND...: a fault when COMMAND fails.
+check() {
+  local name=$1
+  shift
+  "$@" || fault "$name"
+}
+
+echo "== usage, version, usage errors"
+out=$("$PROGRAM" --help 2>"$scratch/err")
+check "--help: status 0" [ $? = 0 ]
+check "--help: usage on standard output" \
+  grep -qx 'usage: panelwright \[--config FILE\] \[--make AREAS | --check \[AREAS\]\]' <<<"$out"
+check "--help: every option named" grep -q -- '--make AREAS' <<<"$out"
+check "--help: nothing on standard error" [ ! -s "$scratch/err" ]
+check "-h: the same text" [ "$("$PROGRAM" -h)" = "$out" ]
+check "--version" [ "$("$PROGRAM" --version)" = "Panelwright $VERSION" ]
+# bad_line NAME ARGS...: status 64, the problem and the usage on standard error only.
+bad_line() {
+  local name=$1 status=0
+  shift
+  (cd "$scratch" && "$PROGRAM" "$@" >"$scratch/out" 2>"$scratch/err") || status=$?
+  check "$name: status 64, not $status" [ "$status" = 64 ]
+  check "$name: stdout empty" [ ! -s "$scratch/out" ]
+  check "$name: usage on stderr" grep -q '^usage: panelwright' "$scratch/err"
+}
+bad_line "unknown option" --bogus
+bad_line "--make without areas" --make
+bad_line "an area that is not one" --make sysop,chat
+bad_line "a stray argument" PNLWRT.CFG
+check "the problem is named" grep -qx 'panelwright: "chat" is not an area' \
+  <(cd "$scratch" && "$PROGRAM" --make sysop,chat 2>&1)
+
+echo "== --make"
+make_tree "$scratch/make"
+status=0
+# The input stays open and sends nothing: a run that waited for a key would hang. (Every
+# run without keys has a time limit, so that such a fault fails instead of hanging.)
+exec {keys}< <(exec sleep 30 2>/dev/null)
+quiet_input=$!
+(cd "$scratch/make" && timeout 10 "$PROGRAM" --make sysop,files <&$keys >"$scratch/make.screen" 2>&1) ||
+  status=$?
+exec {keys}<&-
+kill "$quiet_input" 2>/dev/null
+check "--make: status 0, not $status" [ "$status" = 0 ]
+for name in SOP10.CLR SOP20.BBS FILE10.CLR FILE20.BBS; do
+  check "--make: $name made" [ -f "$scratch/make/display/$name" ]
+done
+check "--make: only the areas asked for" [ ! -e "$scratch/make/display/MAIN10.CLR" ]
+check "--make: the log on standard output" screen_has "$scratch/make" \
+  "Now making File Menu for security level: 20"
+check "--make: no menu" bash -c "! grep -q 'Your Choice' '$scratch/make.screen'"
+check "--make: no closing key" bash -c "! grep -q 'Press any key' '$scratch/make.screen'"
+make_tree "$scratch/make-fail"
+rm "$scratch/make-fail/bbs/SFMAIN.MNU"
+(cd "$scratch/make-fail" && timeout 20 "$PROGRAM" --make main </dev/null >"$scratch/make-fail.screen" 2>&1)
+check "--make: a failure screen gives 1" [ $? = 1 ]
+check "--make: the failure is told" screen_has "$scratch/make-fail" \
+  "Your SFMAIN.MNU file wasn't found in the path you specified."
+
+echo "== --check"
+make_tree "$scratch/check"
+# check_run NAME ARGS...: --check with ARGS in the tree; its log in $scratch/check.screen.
+check_run() {
+  status=0
+  (cd "$scratch/check" && timeout 20 "$PROGRAM" --check "$@" </dev/null >"$scratch/check.screen" 2>&1) ||
+    status=$?
+}
+before=$(snapshot "$scratch/check")
+check_run
+check "--check, nothing made yet: status 2, not $status" [ "$status" = 2 ]
+check "--check: a missing file named" grep -qx 'SFDR20.BBS is missing.' "$scratch/check.screen"
+check "--check: every area looked at" screen_has "$scratch/check" \
+  "4 of 4 display files of the Sysop area are not up to date."
+# DAILYLMT.DAT and SFDOOR.MNU hold doubled CRs, which a run would clean.
+check "--check: nothing written, nothing cleaned" [ "$before" = "$(snapshot "$scratch/check")" ]
+check "--check: no lock file made" [ -z "$(find "$scratch/check" -name PNLWRT.LCK)" ]
+(cd "$scratch/check" && timeout 20 "$PROGRAM" --make all </dev/null >/dev/null 2>&1)
+check_run
+check "--check after --make all: status 0, not $status" [ "$status" = 0 ]
+check "--check: up to date told" screen_has "$scratch/check" \
+  "All 4 display files of the Doors area are up to date."
+# Level 20 alone sees the command whose text changes.
+sed -i 's/Chat with the sysop/Page the sysop/' "$scratch/check/bbs/SFMAIN.MNU"
+check_run main,sysop
+check "--check after a menu change: status 2, not $status" [ "$status" = 2 ]
+check "--check: the changed files named, and only they" \
+  [ "$(grep 'is not what' "$scratch/check.screen")" = "MAIN20.CLR is not what SFMAIN.MNU now gives.
+MAIN20.BBS is not what SFMAIN.MNU now gives." ]
+check_run sysop
+check "--check of an area that did not change: status 0, not $status" [ "$status" = 0 ]
+rm "$scratch/check/bbs/SFFILE.MNU"
+check_run files
+check "--check without the menu file: status 1, not $status" [ "$status" = 1 ]
+
+echo "== where PNLWRT.CFG is found"
+# --config: relative paths from the file's own directory, whatever the current one.
+make_tree "$scratch/cfg"
+mkdir "$scratch/cfg/etc" "$scratch/elsewhere"
+printf '../bbs\r\n../display\r\nConfig Test BBS\r\n' >"$scratch/cfg/etc/PNLWRT.CFG"
+rm "$scratch/cfg/PNLWRT.CFG"
+(cd "$scratch/elsewhere" && timeout 20 "$PROGRAM" --config ../cfg/etc/PNLWRT.CFG --make doors </dev/null \
+  >"$scratch/cfg.screen" 2>&1)
+check "--config: status 0" [ $? = 0 ]
+check "--config: paths from the file's directory" [ -f "$scratch/cfg/display/SFDR10.CLR" ]
+check "--config: the name read" grep -q 'Config Test BBS' "$scratch/cfg/display/SFDR10.BBS"
+check "--config: nothing in the current directory" [ -z "$(ls -A "$scratch/elsewhere")" ]
+# Beside the program: a copy of it in its own directory with a PNLWRT.CFG there.
+make_tree "$scratch/beside"
+cp "$PROGRAM" "$scratch/beside/panelwright"
+mkdir "$scratch/cwd"
+(cd "$scratch/cwd" && timeout 20 "$scratch/beside/panelwright" --make main </dev/null \
+  >"$scratch/beside.screen" 2>&1)
+check "beside the program: status 0" [ $? = 0 ]
+check "beside the program: its relative paths from there" [ -f "$scratch/beside/display/MAIN20.BBS" ]
+# The current directory's own PNLWRT.CFG comes first.
+make_tree "$scratch/cwd"
+(cd "$scratch/cwd" && timeout 20 "$scratch/beside/panelwright" --make message </dev/null >/dev/null 2>&1)
+check "the current directory first" [ -f "$scratch/cwd/display/MSG10.BBS" ]
+check "... and not beside the program" [ ! -e "$scratch/beside/display/MSG10.BBS" ]
+# Neither: the screen names both places tried.
+rm "$scratch/beside/PNLWRT.CFG"
+mkdir "$scratch/none"
+(cd "$scratch/none" && printf 7 | "$scratch/beside/panelwright" >"$scratch/none.screen" 2>&1)
+check "no PNLWRT.CFG: status 1" [ $? = 1 ]
+check "no PNLWRT.CFG: the current directory tried" \
+  grep -qx './PNLWRT.CFG: No such file or directory' "$scratch/none.screen"
+check "no PNLWRT.CFG: the program's directory tried" \
+  grep -qxF "$scratch/beside/PNLWRT.CFG: No such file or directory" "$scratch/none.screen"
+
+echo "== no Exit pause without a keyboard"
+make_tree "$scratch/exit"
+# The pause is a wait of two seconds for a key; from a pipe no call may wait that long.
+# (The leak checker of a sanitized build cannot run under strace: it is left out there.)
+(cd "$scratch/exit" && printf 7 | ASAN_OPTIONS=detect_leaks=0 strace -f -o "$scratch/exit.trace" \
+  -e trace=poll,ppoll,select,pselect6,nanosleep,clock_nanosleep "$PROGRAM" >/dev/null 2>&1)
+check "Exit from a pipe: status 0" [ $? = 0 ]
+long_waits=$(grep -E 'poll\(.*, [0-9]{4,}\)|tv_sec=[1-9]' "$scratch/exit.trace")
+check "Exit from a pipe: no pause ($long_waits)" [ -z "$long_waits" ]
+
+echo "== PNLWRT.CFG as editors save it"
+make_tree "$scratch/plain"
+run_program "$scratch/plain" "5y 7"
+# cfg_case NAME FILE-MAKER: the Sysop run with PNLWRT.CFG made by FILE-MAKER must give
+# the files of the plain one.
+cfg_case() {
+  local name=$1 maker=$2 dir="$scratch/cfg-$1"
+  make_tree "$dir"
+  "$maker" >"$dir/PNLWRT.CFG"
+  run_program "$dir" "5y 7"
+  check "$name: status 0, not $status" [ "$status" = 0 ]
+  check "$name: the same display files" diff -r "$scratch/plain/display" "$dir/display"
+}
+utf8_mark() { printf '\xef\xbb\xbfbbs\r\ndisplay\r\nFault Test BBS\r\n'; }
+utf16le() { printf 'bbs\r\ndisplay\r\nFault Test BBS\r\n' | iconv -f ASCII -t UTF-16LE |
+  { printf '\xff\xfe'; cat; }; }
+utf16be() { printf 'bbs\r\ndisplay\r\nFault Test BBS\r\n' | iconv -f ASCII -t UTF-16BE |
+  { printf '\xfe\xff'; cat; }; }
+trailing_blanks() { printf 'bbs \t \r\ndisplay  \r\nFault Test BBS\r\n'; }
+cfg_case "UTF-8 mark" utf8_mark
+cfg_case "UTF-16 little-endian" utf16le
+cfg_case "UTF-16 big-endian" utf16be
+cfg_case "trailing blanks" trailing_blanks
+
+echo "== the BBS name"
+# name_case NAME CFG-NAME-BYTES FILE-BYTES STATUS: the name as PNLWRT.CFG holds it, and
+# the bytes SOP10.BBS must hold for it.
+name_case() {
+  local name=$1 dir="$scratch/name-$1"
+  make_tree "$dir"
+  printf "bbs\r\ndisplay\r\n$2\r\n" >"$dir/PNLWRT.CFG"
+  run_program "$dir" "5y 7"
+  check "$name: status $4, not $status" [ "$status" = "$4" ]
+  check "$name: the bytes in SOP10.BBS" grep -qaF "$(printf "$3")" "$dir/display/SOP10.BBS"
+}
+name_case "UTF-8" 'Caf\xc3\xa9 R\xc3\xa9sum\xc3\xa9 BBS' 'Caf\x82 R\x82sum\x82 BBS Sysop Menu' 0
+name_case "code page 437" 'Caf\x82 BBS' 'Caf\x82 BBS Sysop Menu' 0
+name_case "a character code page 437 lacks" 'Euro \xe2\x82\xac BBS' 'Euro ? BBS Sysop Menu' 2
+name_case "control bytes" 'Bell\x07 \x1b[2JBBS' 'Bell   [2JBBS Sysop Menu' 2
+check "control bytes: the warning" screen_has "$scratch/name-control bytes" \
+  "The BBS name has 2 characters that would control the caller's terminal"
+check "control bytes: no ESC in the plain file" \
+  bash -c "! grep -qaF $'\x1b' '$scratch/name-control bytes/display/SOP10.BBS'"
+check "a character code page 437 lacks: the warning" \
+  screen_has "$scratch/name-a character code page 437 lacks" \
+  'The BBS name has 1 character that code page 437 lacks; the menus show "?" for each.'
+# Fifty characters, a hundred bytes in UTF-8: cut after the conversion.
+name_case "50 characters in UTF-8" "$(printf '\\xc3\\xa9%.0s' {1..51})" \
+  "$(printf '\\x82%.0s' {1..50}) Sysop Menu" 0
+
+echo "== failure screens name what failed"
+make_tree "$scratch/f2"
+printf 'no-caf\xc3\xa9 \r\ndisplay\r\nX\r\n' >"$scratch/f2/PNLWRT.CFG"
+run_program "$scratch/f2" "7"
+check "F2: status 1" [ "$status" = 1 ]
+check "F2: the screen's text kept" screen_has "$scratch/f2" \
+  "The path to your DAILYLMT.DAT and SFDOOR.MNU is invalid."
+check "F2: the path in its own characters, and the reason" \
+  grep -qx 'no-café: No such file or directory' "$scratch/f2.screen"
+make_tree "$scratch/f4"
+printf 'bbs\r\nbbs/DAILYLMT.DAT\r\nX\r\n' >"$scratch/f4/PNLWRT.CFG"
+run_program "$scratch/f4" "7"
+check "F4: a file where a directory should be" \
+  grep -qx 'bbs/DAILYLMT.DAT: it is not a directory' "$scratch/f4.screen"
+make_tree "$scratch/f-long"
+long=$(printf 'd%.0s' {1..120})
+printf 'bbs\r\n%s\r\nX\r\n' "$long" >"$scratch/f-long/PNLWRT.CFG"
+run_program "$scratch/f-long" "7"
+line=$(grep 'No such file or directory' "$scratch/f-long.screen")
+check "a long path is cut to fit: '$line'" [ "${#line}" -le 79 ]
+check "a long path keeps its end" grep -q 'ddd: No such file or directory$' <<<"$line"
+
+echo "== pwview"
+out=$("$PWVIEW" --help)
+check "pwview --help: status 0" [ $? = 0 ]
+check "pwview --help: the usage" grep -qx 'usage: pwview \[--ansi\] FILE' <<<"$out"
+check "pwview --version" [ "$("$PWVIEW" --version)" = "pwview (Panelwright) $VERSION" ]
+"$PWVIEW" --bogus >"$scratch/out" 2>"$scratch/err"
+check "pwview: a bad option gives 64" [ $? = 64 ]
+check "pwview: the usage on stderr" grep -q '^usage: pwview' "$scratch/err"
+# At a terminal, writing to a pipe: the terminal's settings are not touched (a pager
+# reading the pipe sets them itself).
+script -qec "ASAN_OPTIONS=detect_leaks=0 strace -o '$scratch/view.trace' -e trace=ioctl '$PWVIEW' \
+  '$scratch/plain/display/SOP10.BBS' | cat >/dev/null" /dev/null >/dev/null 2>&1
+check "pwview to a pipe: ran" grep -q 'exited with 0' "$scratch/view.trace"
+check "pwview to a pipe: no raw mode" bash -c "! grep -E 'TCSETS|TCSETSW|TCSETSF' '$scratch/view.trace'"
+
+if ((fault_count > 0)); then
+  echo "$fault_count faults"
+  exit 1
+fi
+echo "all checks passed"
