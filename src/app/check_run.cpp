@@ -23,14 +23,14 @@ CheckReport failed() {
 std::string fileLine(const DisplayFileCheck& file, const std::string& sourceFile) {
   const std::string name = shortened(screenText(fileNameOf(file.path)), 30);
   switch (file.state) {
-    case DisplayFileState::upToDate:
-    case DisplayFileState::readOnly:
+    case DisplayFileState::kUpToDate:
+    case DisplayFileState::kReadOnly:
       return {};
-    case DisplayFileState::missing:
+    case DisplayFileState::kMissing:
       return name + " is missing.";
-    case DisplayFileState::outOfDate:
+    case DisplayFileState::kOutOfDate:
       return name + " is not what " + sourceFile + " now gives.";
-    case DisplayFileState::unreadable:
+    case DisplayFileState::kUnreadable:
       return name + " could not be read: " + (file.problem ? file.problem->reason : "");
   }
   return {};

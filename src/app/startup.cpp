@@ -76,7 +76,7 @@ ConfigFile findConfig(const ConfigSource& source) {
       return found;
     }
     found.failures.push_back(read.error());
-    if (read.error().kind != ErrorKind::notFound) break;
+    if (read.error().kind != ErrorKind::kNotFound) break;
   }
   return found;
 }

@@ -178,7 +178,7 @@ Result<std::optional<Warning>> replaceFile(DirectoryListing& listing, const std:
   // A link here is replaced, never written through: a display file is the display
   // directory's own, and nothing outside that directory is written.
   Result<ReplacementFile> file =
-      beginReplacement(path, temporaryNameOf(fileNameOf(path)), nullptr, Links::replaced);
+      beginReplacement(path, temporaryNameOf(fileNameOf(path)), nullptr, Links::kReplaced);
   if (!file) return failed(file.error());
   if (Result<void> written = writeToReplacement(*file, bytes); !written)
     return failed(written.error());
@@ -194,35 +194,35 @@ Result<std::optional<Warning>> replaceFile(DirectoryListing& listing, const std:
 // How the file at `path` stands against `bytes`. The size is asked first, so a file of
 // another length is never opened.
 DisplayFileCheck checkFile(std::string path, std::string bytes) {
-  DisplayFileCheck check{std::move(path), std::move(bytes), DisplayFileState::missing, {}};
+  DisplayFileCheck check{std::move(path), std::move(bytes), DisplayFileState::kMissing, {}};
   Result<FileFacts> facts = fileFacts(check.path);
   if (!facts) {
-    if (facts.error().kind != ErrorKind::notFound) {
-      check.state = DisplayFileState::unreadable;
+    if (facts.error().kind != ErrorKind::kNotFound) {
+      check.state = DisplayFileState::kUnreadable;
       check.problem = facts.error();
     }
     return check;
   }
   // A link is replaced by a file of the directory's own, whatever it leads to holds.
   if (facts->link) {
-    check.state = DisplayFileState::outOfDate;
+    check.state = DisplayFileState::kOutOfDate;
     return check;
   }
   if (facts->readOnly) {
-    check.state = DisplayFileState::readOnly;
+    check.state = DisplayFileState::kReadOnly;
     return check;
   }
   if (facts->size != check.bytes.size()) {
-    check.state = DisplayFileState::outOfDate;
+    check.state = DisplayFileState::kOutOfDate;
     return check;
   }
   Result<bool> same = fileHolds(check.path, check.bytes);
   if (!same) {
-    check.state = same.error().kind == ErrorKind::notFound ? DisplayFileState::missing
-                                                           : DisplayFileState::unreadable;
-    if (check.state == DisplayFileState::unreadable) check.problem = same.error();
+    check.state = same.error().kind == ErrorKind::kNotFound ? DisplayFileState::kMissing
+                                                            : DisplayFileState::kUnreadable;
+    if (check.state == DisplayFileState::kUnreadable) check.problem = same.error();
   } else {
-    check.state = *same ? DisplayFileState::upToDate : DisplayFileState::outOfDate;
+    check.state = *same ? DisplayFileState::kUpToDate : DisplayFileState::kOutOfDate;
   }
   return check;
 }
@@ -308,7 +308,7 @@ Result<LevelWrite> writeDisplayFiles(const AreaSpec& spec, DirectoryListing& lis
   for (const DisplayFileCheck* file : {&check->colour, &check->plain}) {
     if (isCurrent(file->state)) {
       ++done.upToDate;
-      if (file->state == DisplayFileState::readOnly) done.keptReadOnly.push_back(file->path);
+      if (file->state == DisplayFileState::kReadOnly) done.keptReadOnly.push_back(file->path);
       continue;
     }
     Result<std::optional<Warning>> written = replaceFile(listing, file->path, file->bytes);

@@ -44,23 +44,23 @@ Result<DisplayFileNames> displayFileNames(const AreaSpec& spec, std::string_view
 
 // How a display file on disk stands against the bytes the writer would write now.
 enum class DisplayFileState {
-  upToDate,    // it holds exactly those bytes
-  readOnly,    // the sysop marked it read-only to keep a hand-made menu: never replaced
-  outOfDate,   // it holds other bytes
-  missing,     // no file of that name
-  unreadable,  // it is there but could not be read (`problem` says why)
+  kUpToDate,    // it holds exactly those bytes
+  kReadOnly,    // the sysop marked it read-only to keep a hand-made menu: never replaced
+  kOutOfDate,   // it holds other bytes
+  kMissing,     // no file of that name
+  kUnreadable,  // it is there but could not be read (`problem` says why)
 };
 
 // True for a file that a run leaves as it is and that counts as up to date.
 inline bool isCurrent(DisplayFileState state) {
-  return state == DisplayFileState::upToDate || state == DisplayFileState::readOnly;
+  return state == DisplayFileState::kUpToDate || state == DisplayFileState::kReadOnly;
 }
 
 // One display file of a level: where it is, what it should hold and how it stands.
 struct DisplayFileCheck {
   std::string path;   // as found in the listing (the name on disk, whatever its case)
   std::string bytes;  // what the writer would write
-  DisplayFileState state = DisplayFileState::missing;
+  DisplayFileState state = DisplayFileState::kMissing;
   std::optional<Error> problem;  // why an unreadable file could not be read
 };
 

@@ -234,14 +234,14 @@ TEST(DisplayWriter, LeavesUpToDateAndReadOnlyFilesAsTheyAre) {
     DisplayFileState state;
   };
   const std::vector<Case> cases = {
-      {"the same bytes", right, false, DisplayFileState::upToDate},
-      {"one byte differs", oneByteOff, false, DisplayFileState::outOfDate},
-      {"one byte more", right + "\x1A", false, DisplayFileState::outOfDate},
-      {"one byte less", right.substr(0, right.size() - 1), false, DisplayFileState::outOfDate},
-      {"empty", "", false, DisplayFileState::outOfDate},
-      {"missing", std::nullopt, false, DisplayFileState::missing},
-      {"read-only, other bytes", "hand-made", true, DisplayFileState::readOnly},
-      {"read-only, the same bytes", right, true, DisplayFileState::readOnly},
+      {"the same bytes", right, false, DisplayFileState::kUpToDate},
+      {"one byte differs", oneByteOff, false, DisplayFileState::kOutOfDate},
+      {"one byte more", right + "\x1A", false, DisplayFileState::kOutOfDate},
+      {"one byte less", right.substr(0, right.size() - 1), false, DisplayFileState::kOutOfDate},
+      {"empty", "", false, DisplayFileState::kOutOfDate},
+      {"missing", std::nullopt, false, DisplayFileState::kMissing},
+      {"read-only, other bytes", "hand-made", true, DisplayFileState::kReadOnly},
+      {"read-only, the same bytes", right, true, DisplayFileState::kReadOnly},
   };
   // Whole seconds, which every host's file times hold exactly.
   const auto longAgo = std::chrono::floor<std::chrono::seconds>(fs::file_time_type::clock::now() -
@@ -267,7 +267,7 @@ TEST(DisplayWriter, LeavesUpToDateAndReadOnlyFilesAsTheyAre) {
     EXPECT_EQ(check->colour.state, c.state);
     EXPECT_EQ(check->colour.path, dir.file("SOP10.CLR"));
     EXPECT_TRUE(check->colour.bytes == right);
-    EXPECT_EQ(check->plain.state, DisplayFileState::upToDate);
+    EXPECT_EQ(check->plain.state, DisplayFileState::kUpToDate);
 
     const auto result = writeInto(sysop(), dir.path, "10", title, rows);
     EXPECT_TRUE(result.failures.empty());

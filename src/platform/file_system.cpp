@@ -119,11 +119,11 @@ void removeTemporaryFileOnSignal() {
 }
 
 bool isDirectory(const std::string& path) {
-  return host::entryTypeOf(path) == host::EntryType::directory;
+  return host::entryTypeOf(path) == host::EntryType::kDirectory;
 }
 
 bool isFile(const std::string& path) {
-  return host::entryTypeOf(path) == host::EntryType::file;
+  return host::entryTypeOf(path) == host::EntryType::kFile;
 }
 
 std::string joinPath(std::string_view dir, std::string_view name) {

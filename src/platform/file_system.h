@@ -101,13 +101,13 @@ struct InputFile {
 
 // Whether a FIFO or a device may be read as a file: never for the BBS's files and the
 // program's own, which a FIFO would block and a device fill without end; a viewer may.
-enum class SpecialFiles { refused, read };
+enum class SpecialFiles { kRefused, kRead };
 
 // Opens `path` for reading. Fails with the path, the system's reason and its kind:
-// notFound, isDirectory, accessRefused, inUse or other; with `refused`, a FIFO, a
-// device or a socket (or a link to one) fails at once as notRegular, without blocking.
+// kNotFound, kIsDirectory, kAccessRefused, kInUse or kOther; with `kRefused`, a FIFO, a
+// device or a socket (or a link to one) fails at once as kNotRegular, without blocking.
 Result<InputFile> openForReading(const std::string& path,
-                                 SpecialFiles special = SpecialFiles::refused);
+                                 SpecialFiles special = SpecialFiles::kRefused);
 
 // Reads up to `size` bytes into `buffer`, retrying on interruption. Returns the count
 // read (0 at the end of the file); fails with the file's path and the system's reason.
@@ -122,7 +122,7 @@ struct FileBytes {
 // Reads `path` whole, or its first `limit` bytes when it is longer. Fails as
 // openForReading does, or with the reason a read failed.
 Result<FileBytes> readFileUpTo(const std::string& path, std::size_t limit,
-                               SpecialFiles special = SpecialFiles::refused);
+                               SpecialFiles special = SpecialFiles::kRefused);
 
 // What the system tells of an existing file (a link's target) without opening it.
 struct FileFacts {
@@ -135,8 +135,8 @@ struct FileFacts {
   bool link = false;
 };
 
-// The facts of `path`. Fails with the kind and the system's reason: notFound when
-// nothing is there, isDirectory for a directory. A link that leads nowhere gives
+// The facts of `path`. Fails with the kind and the system's reason: kNotFound when
+// nothing is there, kIsDirectory for a directory. A link that leads nowhere gives
 // `link` and no size.
 Result<FileFacts> fileFacts(const std::string& path);
 
@@ -146,7 +146,7 @@ Result<FileFacts> fileFacts(const std::string& path);
 Result<bool> fileHolds(const std::string& path, std::string_view bytes);
 
 // The time `path` (a link's target) was last written, in nanoseconds since 1970. Fails
-// with the kind and the system's reason when it cannot be asked (notFound above all).
+// with the kind and the system's reason when it cannot be asked (kNotFound above all).
 Result<std::int64_t> modificationTime(const std::string& path);
 
 // What identifies a file's content as it was read: the file itself, its size and its
@@ -182,13 +182,13 @@ struct ReplacementFile {
 
 // What a replacement does with a symbolic link under the final name.
 enum class Links {
-  followed,  // the file it leads to is replaced and the link stays (a BBS file shared by nodes)
-  replaced,  // the link itself is replaced by a regular file; nothing it leads to is touched
+  kFollowed,  // the file it leads to is replaced and the link stays (a BBS file shared by nodes)
+  kReplaced,  // the link itself is replaced by a regular file; nothing it leads to is touched
 };
 
 // Starts replacing `finalPath`. A symbolic link there is followed or replaced, as
 // `links` says. A FIFO, a device, a socket or a directory there (or, followed, where
-// the link leads) is never replaced: that fails as notRegular or isDirectory. The
+// the link leads) is never replaced: that fails as kNotRegular or kIsDirectory. The
 // temporary file is `tempName` in the directory of
 // the file replaced; a left-over file of that name is removed first and the new one is
 // created exclusively, so nothing planted under that name is followed. When `source`
@@ -197,7 +197,7 @@ enum class Links {
 // naming the file to be replaced, when the temporary file cannot be created.
 Result<ReplacementFile> beginReplacement(const std::string& finalPath, std::string_view tempName,
                                          const InputFile* source = nullptr,
-                                         Links links = Links::followed);
+                                         Links links = Links::kFollowed);
 
 // Writes all of `bytes` to the temporary file (short writes and interruptions handled).
 // Fails with the replaced file's path and the system's reason (ENOSPC, EIO, ...); the
@@ -256,7 +256,7 @@ inline constexpr std::string_view kLockFileName = "PNLWRT.LCK";
 // when another process holds it. When `held` is a lock this program holds already on
 // the same lock file (one directory under two names), nothing more is taken and the
 // result holds nothing. Fails when the lock file cannot be opened or made (a
-// read-only directory, say), and at once, as notRegular, when it is a FIFO, a device
+// read-only directory, say), and at once, as kNotRegular, when it is a FIFO, a device
 // or a socket.
 Result<DirectoryLock> tryLockDirectory(const std::string& dir, const DirectoryLock* held = nullptr);
 

@@ -16,7 +16,7 @@ namespace pw::host {
 void closeNative(NativeHandle handle);
 
 // What `path` (a link's target) is; missing for "".
-enum class EntryType { missing, directory, file };
+enum class EntryType { kMissing, kDirectory, kFile };
 EntryType entryTypeOf(const std::string& path);
 
 // The failure of a step on a replacement whose file is no longer open.

@@ -42,11 +42,11 @@ constexpr int kUnnamedFile = 1;
 constexpr int kUnnamedReplacement = 2;
 
 ErrorKind kindOf(int e) {
-  if (e == ENOENT || e == ENOTDIR) return ErrorKind::notFound;
-  if (e == EACCES || e == EPERM || e == EROFS) return ErrorKind::accessRefused;
-  if (e == ENOSPC || e == EDQUOT) return ErrorKind::noSpace;
-  if (e == EBUSY || e == ETXTBSY) return ErrorKind::inUse;
-  return e == EISDIR ? ErrorKind::isDirectory : ErrorKind::other;
+  if (e == ENOENT || e == ENOTDIR) return ErrorKind::kNotFound;
+  if (e == EACCES || e == EPERM || e == EROFS) return ErrorKind::kAccessRefused;
+  if (e == ENOSPC || e == EDQUOT) return ErrorKind::kNoSpace;
+  if (e == EBUSY || e == ETXTBSY) return ErrorKind::kInUse;
+  return e == EISDIR ? ErrorKind::kIsDirectory : ErrorKind::kOther;
 }
 
 Error systemError(const std::string& path, int errorNumber) {
@@ -60,7 +60,7 @@ Error notRegularFile(const std::string& path, mode_t mode) {
   if (S_ISFIFO(mode)) what = "a FIFO";
   if (S_ISCHR(mode) || S_ISBLK(mode)) what = "a device";
   if (S_ISSOCK(mode)) what = "a socket";
-  return Error{path, std::string(what) + ", not a regular file", ErrorKind::notRegular};
+  return Error{path, std::string(what) + ", not a regular file", ErrorKind::kNotRegular};
 }
 
 bool isSpecial(mode_t mode) {
@@ -294,8 +294,8 @@ Exchange exchangeIfUnchanged(ReplacementFile& file) {
 
 host::EntryType host::entryTypeOf(const std::string& path) {
   struct stat st {};
-  if (path.empty() || ::stat(path.c_str(), &st) != 0) return EntryType::missing;
-  return S_ISDIR(st.st_mode) ? EntryType::directory : EntryType::file;
+  if (path.empty() || ::stat(path.c_str(), &st) != 0) return EntryType::kMissing;
+  return S_ISDIR(st.st_mode) ? EntryType::kDirectory : EntryType::kFile;
 }
 
 void host::closeNative(NativeHandle handle) {
@@ -326,7 +326,7 @@ DirectoryListing listDirectory(const std::string& dir) {
 }
 
 Result<InputFile> openForReading(const std::string& path, SpecialFiles special) {
-  const bool refuseSpecial = special == SpecialFiles::refused;
+  const bool refuseSpecial = special == SpecialFiles::kRefused;
   // A special file is refused before it is opened, as opening a device may act on it;
   // O_NONBLOCK keeps one put there meanwhile (a FIFO) from holding the open.
   struct stat before {};
@@ -390,7 +390,7 @@ Result<ReplacementFile> beginReplacement(const std::string& finalPath, std::stri
   }
   struct stat existing {};
   bool missing = ::lstat(finalPath.c_str(), &existing) != 0 && errno == ENOENT;
-  const bool follow = links == Links::followed;
+  const bool follow = links == Links::kFollowed;
   file.finalPath = missing || !follow ? finalPath : replacementTarget(finalPath, existing);
   if (file.finalPath != finalPath) {
     missing = ::lstat(file.finalPath.c_str(), &existing) != 0 && errno == ENOENT;

@@ -122,8 +122,8 @@ std::pair<ErrorKind, ErrorKind> refusedKinds(const ScratchDir& dir) {
   auto ask = [&dir] {
     Result<InputFile> opened = openForReading(dir.file("secret"));
     Result<ReplacementFile> replaced = beginReplacement(dir.file("ro/A.DAT"), "A.NEW");
-    return std::pair{opened ? ErrorKind::other : opened.error().kind,
-                     replaced ? ErrorKind::other : replaced.error().kind};
+    return std::pair{opened ? ErrorKind::kOther : opened.error().kind,
+                     replaced ? ErrorKind::kOther : replaced.error().kind};
   };
   if (!runningAsRoot()) return ask();
   constexpr int kNobody = 65534;
@@ -149,8 +149,8 @@ TEST(FileSystemErrors, RefusedAccessIsItsOwnKind) {
   writeBytes(dir.file("ro/A.DAT"), "old");
   ASSERT_EQ(::chmod(dir.file("ro").c_str(), 0555), 0);
   const auto [read, replace] = refusedKinds(dir);
-  EXPECT_EQ(read, ErrorKind::accessRefused);
-  EXPECT_EQ(replace, ErrorKind::accessRefused);
+  EXPECT_EQ(read, ErrorKind::kAccessRefused);
+  EXPECT_EQ(replace, ErrorKind::kAccessRefused);
   EXPECT_EQ(readBytes(dir.file("ro/A.DAT")), "old");
 }
 
@@ -242,7 +242,7 @@ TEST(FileSystem, ReplacedLinkBecomesAFileAndWhereItLedStays) {
   for (const char* name : {"A.CLR", "B.CLR"}) {
     SCOPED_TRACE(name);
     Result<ReplacementFile> file =
-        beginReplacement(dir.file(name), std::string(name) + ".tmp", nullptr, Links::replaced);
+        beginReplacement(dir.file(name), std::string(name) + ".tmp", nullptr, Links::kReplaced);
     ASSERT_TRUE(file);
     ASSERT_TRUE(writeToReplacement(*file, "menu"));
     ASSERT_TRUE(commitReplacement(*file, false));
@@ -264,15 +264,15 @@ TEST(FileSystem, SpecialFilesAreRefusedAtOnce) {
     SCOPED_TRACE(name);
     Result<InputFile> opened = openForReading(dir.file(name));
     ASSERT_FALSE(opened);
-    EXPECT_EQ(opened.error().kind, ErrorKind::notRegular);
+    EXPECT_EQ(opened.error().kind, ErrorKind::kNotRegular);
     EXPECT_EQ(opened.error().path, dir.file(name));
     // Never tried over the machine's own device: a fault would replace it.
     if (std::string_view(name) == "linkToZero") continue;
     Result<ReplacementFile> replaced = beginReplacement(dir.file(name), "x.tmp");
     ASSERT_FALSE(replaced);
-    EXPECT_EQ(replaced.error().kind, ErrorKind::notRegular);
+    EXPECT_EQ(replaced.error().kind, ErrorKind::kNotRegular);
   }
-  EXPECT_EQ(readFileUpTo("/dev/zero", 4, SpecialFiles::read)->bytes, std::string(4, '\0'));
+  EXPECT_EQ(readFileUpTo("/dev/zero", 4, SpecialFiles::kRead)->bytes, std::string(4, '\0'));
   EXPECT_TRUE(std::filesystem::is_fifo(dir.file("fifo")));
 }
 

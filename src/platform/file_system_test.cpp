@@ -30,10 +30,10 @@ TEST(FileSystemErrors, KindsComeFromTheSystem) {
     ErrorKind kind;
   };
   const std::vector<Case> cases = {
-      {"missing file", dir.file("missing"), ErrorKind::notFound},
-      {"missing directory on the way", joinPath(dir.file("gone"), "X.DAT"), ErrorKind::notFound},
-      {"a file on the way", joinPath(dir.file("plain"), "X.DAT"), ErrorKind::notFound},
-      {"a directory", dir.file("sub"), ErrorKind::isDirectory},
+      {"missing file", dir.file("missing"), ErrorKind::kNotFound},
+      {"missing directory on the way", joinPath(dir.file("gone"), "X.DAT"), ErrorKind::kNotFound},
+      {"a file on the way", joinPath(dir.file("plain"), "X.DAT"), ErrorKind::kNotFound},
+      {"a directory", dir.file("sub"), ErrorKind::kIsDirectory},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -45,10 +45,10 @@ TEST(FileSystemErrors, KindsComeFromTheSystem) {
     Result<FileBytes> read = readFileUpTo(c.path, 10);
     ASSERT_FALSE(read);
     EXPECT_EQ(read.error().kind, c.kind);
-    if (c.kind == ErrorKind::notFound) {
+    if (c.kind == ErrorKind::kNotFound) {
       Result<std::int64_t> time = modificationTime(c.path);
       ASSERT_FALSE(time);
-      EXPECT_EQ(time.error().kind, ErrorKind::notFound);
+      EXPECT_EQ(time.error().kind, ErrorKind::kNotFound);
     }
   }
   // Both hosts tell a directory in the same words.
@@ -59,7 +59,7 @@ TEST(FileSystemErrors, ReplacementInAMissingDirectoryIsNotFound) {
   ScratchDir dir;
   Result<ReplacementFile> file = beginReplacement(joinPath(dir.file("gone"), "A.DAT"), "A.NEW");
   ASSERT_FALSE(file);
-  EXPECT_EQ(file.error().kind, ErrorKind::notFound);
+  EXPECT_EQ(file.error().kind, ErrorKind::kNotFound);
 }
 
 TEST(FileSystem, ReadFileUpToALimit) {
@@ -130,7 +130,7 @@ TEST(FileSystem, FileHoldsExactlyTheBytes) {
   }
   Result<bool> missing = fileHolds(dir.file("missing"), "abc");
   ASSERT_FALSE(missing);
-  EXPECT_EQ(missing.error().kind, ErrorKind::notFound);
+  EXPECT_EQ(missing.error().kind, ErrorKind::kNotFound);
 }
 
 TEST(FileSystem, FileFactsTellSizeAndReadOnly) {
@@ -151,8 +151,8 @@ TEST(FileSystem, FileFactsTellSizeAndReadOnly) {
   ASSERT_TRUE(kept) << kept.error().reason;
   EXPECT_EQ(kept->size, 3u);
   EXPECT_TRUE(kept->readOnly);
-  EXPECT_EQ(fileFacts(dir.file("missing")).error().kind, ErrorKind::notFound);
-  EXPECT_EQ(fileFacts(dir.file("sub")).error().kind, ErrorKind::isDirectory);
+  EXPECT_EQ(fileFacts(dir.file("missing")).error().kind, ErrorKind::kNotFound);
+  EXPECT_EQ(fileFacts(dir.file("sub")).error().kind, ErrorKind::kIsDirectory);
 }
 
 TEST(FileSystem, ModificationTimeFollowsTheFile) {

@@ -132,19 +132,19 @@ std::string reasonText(DWORD code) {
   return fromWide(message);
 }
 
-// The codes of each kind; any other is ErrorKind::other. A name that cannot be (a bad
+// The codes of each kind; any other is ErrorKind::kOther. A name that cannot be (a bad
 // character, ERROR_DIRECTORY for a file on the way) is not found, as on POSIX.
 constexpr struct {
   ErrorKind kind;
   DWORD codes[7];
 } kKindCodes[] = {
-    {ErrorKind::notFound,
+    {ErrorKind::kNotFound,
      {ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND, ERROR_INVALID_DRIVE, ERROR_BAD_NETPATH,
       ERROR_BAD_NET_NAME, ERROR_INVALID_NAME, ERROR_DIRECTORY}},
-    {ErrorKind::inUse, {ERROR_SHARING_VIOLATION, ERROR_LOCK_VIOLATION}},
-    {ErrorKind::accessRefused, {ERROR_ACCESS_DENIED, ERROR_WRITE_PROTECT}},
-    {ErrorKind::noSpace, {ERROR_DISK_FULL, ERROR_HANDLE_DISK_FULL}},
-    {ErrorKind::isDirectory, {kDirectoryNotSupported}},
+    {ErrorKind::kInUse, {ERROR_SHARING_VIOLATION, ERROR_LOCK_VIOLATION}},
+    {ErrorKind::kAccessRefused, {ERROR_ACCESS_DENIED, ERROR_WRITE_PROTECT}},
+    {ErrorKind::kNoSpace, {ERROR_DISK_FULL, ERROR_HANDLE_DISK_FULL}},
+    {ErrorKind::kIsDirectory, {kDirectoryNotSupported}},
 };
 
 ErrorKind kindOf(DWORD code) {
@@ -154,7 +154,7 @@ ErrorKind kindOf(DWORD code) {
       if (listed != ERROR_SUCCESS && listed == code) return entry.kind;
     }
   }
-  return ErrorKind::other;
+  return ErrorKind::kOther;
 }
 
 Error systemError(const std::string& path, DWORD code) {
@@ -237,8 +237,8 @@ constexpr DWORD kKeptAttributes =
 
 host::EntryType host::entryTypeOf(const std::string& path) {
   const std::optional<DWORD> attributes = attributesOf(path);
-  if (!attributes) return EntryType::missing;
-  return (*attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? EntryType::directory : EntryType::file;
+  if (!attributes) return EntryType::kMissing;
+  return (*attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? EntryType::kDirectory : EntryType::kFile;
 }
 
 // Windows itself matches names ignoring case, as the BBS does: the exact name is found
@@ -288,12 +288,12 @@ Result<InputFile> openForReading(const std::string& path, SpecialFiles special) 
   if (::GetFileInformationByHandle(handle, &info) &&
       (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
     ::CloseHandle(handle);
-    return Error{path, kIsDirectoryReason, ErrorKind::isDirectory};
+    return Error{path, kIsDirectoryReason, ErrorKind::kIsDirectory};
   }
   // A pipe or a device (a reserved name, a named pipe) reads without end or not at all.
-  if (special == SpecialFiles::refused && ::GetFileType(handle) != FILE_TYPE_DISK) {
+  if (special == SpecialFiles::kRefused && ::GetFileType(handle) != FILE_TYPE_DISK) {
     ::CloseHandle(handle);
-    return Error{path, "a device or a pipe, not a regular file", ErrorKind::notRegular};
+    return Error{path, "a device or a pipe, not a regular file", ErrorKind::kNotRegular};
   }
   InputFile file;
   file.handle = asNative(handle);
@@ -354,7 +354,7 @@ Result<FileFacts> fileFacts(const std::string& path) {
   ::CloseHandle(handle);
   if (!known) return systemError(path, code);
   if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-    return Error{path, kIsDirectoryReason, ErrorKind::isDirectory};
+    return Error{path, kIsDirectoryReason, ErrorKind::kIsDirectory};
   }
   return FileFacts{(static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow,
                    (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0, isSymbolicLink(wide)};
@@ -400,12 +400,12 @@ Result<ReplacementFile> beginReplacement(const std::string& rawFinalPath, std::s
   const std::wstring rawWide = systemPath(rawFinalPath);
   if (rawWide.empty()) return systemError(rawFinalPath, ERROR_INVALID_NAME);
   // A rename over a link replaces the link; followed, the file it leads to is replaced.
-  const std::string finalPath = links == Links::followed && isSymbolicLink(rawWide)
+  const std::string finalPath = links == Links::kFollowed && isSymbolicLink(rawWide)
                                     ? linkTarget(rawFinalPath, rawWide)
                                     : rawFinalPath;
   const DWORD existing = ::GetFileAttributesW(systemPath(finalPath).c_str());
   if (existing != INVALID_FILE_ATTRIBUTES && (existing & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-    return Error{rawFinalPath, kIsDirectoryReason, ErrorKind::isDirectory};
+    return Error{rawFinalPath, kIsDirectoryReason, ErrorKind::kIsDirectory};
   }
   const std::string tempPath = host::siblingPath(finalPath, tempName);
   const std::wstring wide = systemPath(tempPath);

@@ -251,15 +251,15 @@ TEST(WinFileSystem, FailuresLeaveTheOldFileAndNoTemp) {
          fs::create_directory(wide(d.path) / "D.DAT");
          return INVALID_HANDLE_VALUE;
        },
-       "D.DAT", "", ErrorKind::isDirectory},
+       "D.DAT", "", ErrorKind::kIsDirectory},
       {"a colon would write a stream of another file",
-       [](const ScratchDir&) { return INVALID_HANDLE_VALUE; }, "A:1.DAT", "", ErrorKind::notFound},
+       [](const ScratchDir&) { return INVALID_HANDLE_VALUE; }, "A:1.DAT", "", ErrorKind::kNotFound},
       {"held open by another program",
        [](const ScratchDir& d) {
          return ::CreateFileW((wide(d.path) / "A.DAT").c_str(), GENERIC_READ, 0, nullptr,
                               OPEN_EXISTING, 0, nullptr);
        },
-       "A.DAT", "it is in use by another program", ErrorKind::inUse},
+       "A.DAT", "it is in use by another program", ErrorKind::kInUse},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -419,7 +419,7 @@ TEST(WinFileSystem, FileInUseForAMomentIsRead) {
       EXPECT_EQ(read->bytes, "10\r\n");
     } else {
       ASSERT_FALSE(read);
-      EXPECT_EQ(read.error().kind, ErrorKind::inUse);
+      EXPECT_EQ(read.error().kind, ErrorKind::kInUse);
       EXPECT_EQ(read.error().reason, "it is in use by another program");
     }
   }

@@ -13,13 +13,13 @@ namespace pw {
 // What a failure of the system was, for callers that act on it (a file that is not
 // there is told apart from one that is there but cannot be read).
 enum class ErrorKind {
-  other,
-  notFound,       // no such file: nothing of that name, or its path does not lead there
-  accessRefused,  // the system's permissions (or a read-only disk) refuse it
-  noSpace,        // the disk or the user's quota is full
-  inUse,          // another program holds the file
-  isDirectory,    // a directory where a file was wanted
-  notRegular,     // a FIFO, a device or a socket where a file was wanted
+  kOther,
+  kNotFound,       // no such file: nothing of that name, or its path does not lead there
+  kAccessRefused,  // the system's permissions (or a read-only disk) refuse it
+  kNoSpace,        // the disk or the user's quota is full
+  kInUse,          // another program holds the file
+  kIsDirectory,    // a directory where a file was wanted
+  kNotRegular,     // a FIFO, a device or a socket where a file was wanted
 };
 
 // A failure that must reach the operator. `path` names what the sysop knows (the BBS
@@ -29,7 +29,7 @@ enum class ErrorKind {
 struct Error {
   std::string path;
   std::string reason;
-  ErrorKind kind = ErrorKind::other;
+  ErrorKind kind = ErrorKind::kOther;
 };
 
 // A problem in work that was done all the same, told to the operator beside the result:

@@ -95,7 +95,7 @@ void report(const std::string& what, const std::string& reason) {
 // At a terminal: the picture, then a key; elsewhere the text at once.
 int showFile(const Options& options) {
   pw::Result<pw::FileBytes> read =
-      pw::readFileUpTo(options.target, pw::kMaxViewBytes, pw::SpecialFiles::read);
+      pw::readFileUpTo(options.target, pw::kMaxViewBytes, pw::SpecialFiles::kRead);
   if (!read) {
     report(read.error().path, read.error().reason);
     return kExitFailure;

@@ -22,7 +22,7 @@ std::string configuredPath(const std::string& dir, const std::string& path) {
 // A file that cannot be opened because nothing of that name is there (or only a
 // directory) is missing; any other failure is one of reading it.
 bool isMissing(const Error& error) {
-  return error.kind == ErrorKind::notFound || error.kind == ErrorKind::isDirectory;
+  return error.kind == ErrorKind::kNotFound || error.kind == ErrorKind::kIsDirectory;
 }
 
 struct AreaFile {
@@ -42,10 +42,10 @@ void flagStaleFiles(AreaView& view, const DirectoryListing& listing, const std::
   if (!check) return;
   for (const DisplayFileCheck* file : {&check->colour, &check->plain}) {
     const std::string name(fileNameOf(file->path));
-    if (file->state == DisplayFileState::outOfDate) {
+    if (file->state == DisplayFileState::kOutOfDate) {
       view.flags.push_back(name + " is not what " + std::string(spec.sourceFile) +
                            " now gives: run the " + std::string(spec.areaName) + " area again");
-    } else if (file->state == DisplayFileState::unreadable) {
+    } else if (file->state == DisplayFileState::kUnreadable) {
       view.flags.push_back(name + " (level " + level +
                            ") cannot be read: " + file->problem->reason);
     }
@@ -64,7 +64,7 @@ void collectPictures(AreaView& view, const std::string& displayPath,
       continue;
     }
     const std::string path = findListedFile(listing, names->colour);
-    Result<FileBytes> read = readFileUpTo(path, kMaxViewBytes, SpecialFiles::read);
+    Result<FileBytes> read = readFileUpTo(path, kMaxViewBytes, SpecialFiles::kRead);
     if (!read && isMissing(read.error())) {
       view.flags.push_back(names->colour + " (level " + level + ") is missing: run the " +
                            std::string(spec.areaName) + " area");
