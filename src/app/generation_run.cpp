@@ -58,11 +58,127 @@ std::vector<std::string> dosNameWarnings(const AreaSpec& spec, const std::string
           " took the place of the others."};
 }
 
+// Reads the area's menu definition file (SFDOOR.MNU cleaned first, when it must be) and
+// shows the totals; nothing when a failure screen was shown instead (`report` says how).
+std::optional<MenuRead> readMenuStage(Console& console, ShellState& state, const AreaSpec& spec,
+                                      const std::string& path, RunReport& report) {
+  const std::string sourceFile(spec.sourceFile);
+  const std::string reading = "Reading " + sourceFile + " file.";
+  printText(console, reading);
+  showConsole(console);  // the line stands unfinished while the file is cleaned and read
+  const auto failed = [&report] {
+    report.outcome = RunOutcome::kFailed;
+    return std::nullopt;
+  };
+  const auto unreadable = [&](const Error& error) {
+    menuFileFailure(console, state.confirmed,
+                    "Your " + sourceFile + " file could not be read: " + error.reason,
+                    triedLine(path, error.reason));
+    return failed();
+  };
+  std::vector<std::string> warnings;
+  if (spec.isDoorArea) {
+    BbsFileCleaning cleaning = cleanBbsFile(console, state.confirmed, state.config.bbsPath, path,
+                                            sourceFile, kDoorTempName);
+    report.warnings += cleaning.lockWarnings;
+    if (cleaning.lock == LockOutcome::kGaveUp) return failed();
+    if (cleaning.unreadable) return unreadable(*cleaning.unreadable);
+    if (cleaning.printed) printText(console, reading);  // the waiting ended the line
+    warnings = std::move(cleaning.warnings);
+  }
+  Result<MenuRead> read = spec.isDoorArea ? readDoorMenu(path) : readCommandMenu(path);
+  if (!read) return unreadable(read.error());
+  printLine(console, " - Okay!");
+  for (const std::string& warning : warnings) {
+    printMessage(console, warning);
+    ++report.warnings;
+  }
+
+  printText(console, "Total Security Levels: ");
+  printLine(console, consoleCount(state.levels.levels.size()));
+  printText(console, spec.totalsLabel);
+  printLine(console, consoleCount(read->records));
+  if (read->ignoredRecords > 0) {
+    const std::string kept = spec.isDoorArea ? std::to_string(kMaxDoors) + " doors"
+                                             : std::to_string(kMaxEntries - 1) + " commands";
+    printMessage(console, "Only the first " + kept + " of " + sourceFile + " are used; " +
+                              std::to_string(read->ignoredRecords) + " more records were ignored.");
+    ++report.warnings;
+  }
+  return std::move(*read);
+}
+
+// Under the display directory's lock no other copy is writing there: every temporary
+// name left is a stopped run's, whichever file it was for.
+void removeLeftOverTemporaryFiles(DirectoryListing& displayDir) {
+  std::erase_if(displayDir.names, [&](const std::string& name) {
+    if (!isTemporaryName(name)) return false;
+    removeFileIfPresent(joinPath(displayDir.dir, name));
+    return true;
+  });
+}
+
+// Builds and writes one level's two display files, telling on the console what kept
+// them from being what they should be, and counts them in `report`.
+void writeLevel(Console& console, const ShellState& state, const AreaSpec& spec,
+                const std::vector<MenuEntry>& entries, const std::string& level,
+                DirectoryListing& displayDir, std::map<std::string, std::string>& levelOfDosName,
+                RunReport& report) {
+  const std::string progress =
+      "Now making " + std::string(spec.progressLabel) + " for security level: ";
+  std::vector<DisplayRow> rows =
+      spec.isDoorArea ? buildDoorRows(entries, level) : buildCommandRows(entries, level, spec);
+  printMessage(console, progress + shortened(level, kMessageWidth - progress.size()));
+  Result<LevelWrite> files = writeDisplayFiles(spec, displayDir, level, state.menuTitle, rows);
+  if (!files) {
+    printMessage(console, "Security level \"" + shortened(level, 20) +
+                              "\" cannot be used in a file name; its menus were not written.");
+    report.filesNotWritten += 2;
+    ++report.warnings;
+    return;
+  }
+  for (const std::string& warning : dosNameWarnings(spec, level, levelOfDosName)) {
+    printMessage(console, warning);
+    ++report.warnings;
+  }
+  for (const std::string& kept : files->keptReadOnly) {
+    printMessage(console, shortened(fileNameOf(kept), 30) + " is read-only and was kept as it is.");
+  }
+  for (const Warning& failure : files->failures) {
+    printMessage(console, "Could not write " + shortened(fileNameOf(failure.path), 30) + ": " +
+                              failure.reason);
+    ++report.warnings;
+  }
+  for (const Warning& notKept : files->attributesNotKept) {
+    printMessage(console,
+                 shortened(fileNameOf(notKept.path), 30) + " was written, but " + notKept.reason);
+    ++report.warnings;
+  }
+  report.filesNotWritten += files->failures.size();
+  report.filesWritten += files->written;
+  report.filesUpToDate += files->upToDate;
+}
+
+// The run's closing line: what was written, what was already right, what failed.
+std::string summaryLine(const RunReport& report, std::size_t levelCount) {
+  std::string summary = "Wrote " + std::to_string(report.filesWritten) + " display files for " +
+                        std::to_string(levelCount) +
+                        (levelCount == 1 ? " security level" : " security levels");
+  if (report.filesUpToDate > 0) {
+    summary += "; " + std::to_string(report.filesUpToDate) +
+               (report.filesUpToDate == 1 ? " was already up to date" : " were already up to date");
+  }
+  if (report.filesNotWritten > 0) {
+    summary += "; " + std::to_string(report.filesNotWritten) + " could not be written";
+  }
+  summary += '.';
+  return summary;
+}
+
 }  // namespace
 
 RunReport runGeneration(Console& console, ShellState& state, const AreaSpec& spec) {
   const SiteConfig& config = state.config;
-  const LevelList& levels = state.levels;
   RunReport report;
   drawHeader(console, state.confirmed);
   printLine(console, "");
@@ -86,113 +202,21 @@ RunReport runGeneration(Console& console, ShellState& state, const AreaSpec& spe
   }
   report.warnings += locks.warnings;
 
-  const std::string reading = "Reading " + sourceFile + " file.";
-  printText(console, reading);
-  showConsole(console);  // the line stands unfinished while the file is cleaned and read
-  const auto unreadable = [&](const Error& error) {
-    menuFileFailure(console, state.confirmed,
-                    "Your " + sourceFile + " file could not be read: " + error.reason,
-                    triedLine(path, error.reason));
-    report.outcome = RunOutcome::kFailed;
-    return report;
-  };
-  std::vector<std::string> warnings;
-  if (spec.isDoorArea) {
-    BbsFileCleaning cleaning =
-        cleanBbsFile(console, state.confirmed, config.bbsPath, path, sourceFile, kDoorTempName);
-    report.warnings += cleaning.lockWarnings;
-    if (cleaning.lock == LockOutcome::kGaveUp) {
-      report.outcome = RunOutcome::kFailed;
-      return report;
-    }
-    if (cleaning.unreadable) return unreadable(*cleaning.unreadable);
-    if (cleaning.printed) printText(console, reading);  // the waiting ended the line
-    warnings = std::move(cleaning.warnings);
-  }
-  Result<MenuRead> read = spec.isDoorArea ? readDoorMenu(path) : readCommandMenu(path);
-  if (!read) return unreadable(read.error());
-  printLine(console, " - Okay!");
-  for (const std::string& warning : warnings) {
-    printMessage(console, warning);
-    ++report.warnings;
-  }
+  const std::optional<MenuRead> read = readMenuStage(console, state, spec, path, report);
+  if (!read) return report;
 
-  printText(console, "Total Security Levels: ");
-  printLine(console, consoleCount(levels.levels.size()));
-  printText(console, spec.totalsLabel);
-  printLine(console, consoleCount(read->records));
-  if (read->ignoredRecords > 0) {
-    const std::string kept = spec.isDoorArea ? std::to_string(kMaxDoors) + " doors"
-                                             : std::to_string(kMaxEntries - 1) + " commands";
-    printMessage(console, "Only the first " + kept + " of " + sourceFile + " are used; " +
-                              std::to_string(read->ignoredRecords) + " more records were ignored.");
-    ++report.warnings;
-  }
-
-  const std::string progress =
-      "Now making " + std::string(spec.progressLabel) + " for security level: ";
   // Listed once: a missing display file is then looked up without a directory read.
   DirectoryListing displayDir = listDirectory(config.displayPath);
-  // Under the lock no other copy is writing here: every temporary name left is a
-  // stopped run's, whichever file it was for.
-  std::erase_if(displayDir.names, [&](const std::string& name) {
-    if (!isTemporaryName(name)) return false;
-    removeFileIfPresent(joinPath(config.displayPath, name));
-    return true;
-  });
-  std::map<std::string, std::string>
-      levelOfDosName;  // a .CLR's DOS name -> the level first writing it
-  for (const std::string& level : levels.levels) {
-    std::vector<DisplayRow> rows = spec.isDoorArea ? buildDoorRows(read->entries, level)
-                                                   : buildCommandRows(read->entries, level, spec);
-    printMessage(console, progress + shortened(level, kMessageWidth - progress.size()));
-    Result<LevelWrite> files = writeDisplayFiles(spec, displayDir, level, state.menuTitle, rows);
-    if (!files) {
-      printMessage(console, "Security level \"" + shortened(level, 20) +
-                                "\" cannot be used in a file name; its menus were not written.");
-      report.filesNotWritten += 2;
-      ++report.warnings;
-      continue;
-    }
-    for (const std::string& warning : dosNameWarnings(spec, level, levelOfDosName)) {
-      printMessage(console, warning);
-      ++report.warnings;
-    }
-    for (const std::string& kept : files->keptReadOnly) {
-      printMessage(console,
-                   shortened(fileNameOf(kept), 30) + " is read-only and was kept as it is.");
-    }
-    for (const Warning& failure : files->failures) {
-      printMessage(console, "Could not write " + shortened(fileNameOf(failure.path), 30) + ": " +
-                                failure.reason);
-      ++report.warnings;
-    }
-    for (const Warning& notKept : files->attributesNotKept) {
-      printMessage(console,
-                   shortened(fileNameOf(notKept.path), 30) + " was written, but " + notKept.reason);
-      ++report.warnings;
-    }
-    report.filesNotWritten += files->failures.size();
-    report.filesWritten += files->written;
-    report.filesUpToDate += files->upToDate;
+  removeLeftOverTemporaryFiles(displayDir);
+  std::map<std::string, std::string> levelOfDosName;  // a .CLR's DOS name -> its first level
+  for (const std::string& level : state.levels.levels) {
+    writeLevel(console, state, spec, read->entries, level, displayDir, levelOfDosName, report);
   }
 
   locks = WorkLocks{};  // the work is done: an idle copy holds nothing
   // One line that stays when the failures have scrolled away.
-  const std::size_t levelCount = levels.levels.size();
-  std::string summary = "Wrote " + std::to_string(report.filesWritten) + " display files for " +
-                        std::to_string(levelCount) +
-                        (levelCount == 1 ? " security level" : " security levels");
-  if (report.filesUpToDate > 0) {
-    summary += "; " + std::to_string(report.filesUpToDate) +
-               (report.filesUpToDate == 1 ? " was already up to date" : " were already up to date");
-  }
-  if (report.filesNotWritten > 0) {
-    summary += "; " + std::to_string(report.filesNotWritten) + " could not be written";
-  }
-  summary += '.';
   printLine(console, "");
-  printMessage(console, summary);
+  printMessage(console, summaryLine(report, state.levels.levels.size()));
   if (state.unattended) return report;
   printLine(console, "Press any key to continue.....");
   if (!waitKey(console)) report.outcome = RunOutcome::kInputEnded;
