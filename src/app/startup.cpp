@@ -81,6 +81,43 @@ ConfigFile findConfig(const ConfigSource& source) {
   return found;
 }
 
+// What the sysop should know of a level list that was read.
+std::vector<std::string> levelListWarnings(const LevelList& list) {
+  std::vector<std::string> warnings;
+  if (std::all_of(list.levels.begin(), list.levels.end(),
+                  [](const std::string& level) { return level.empty(); })) {
+    warnings.push_back("DAILYLMT.DAT holds no security level: no menus can be made from it.");
+  }
+  if (list.ignoredLines > 0) {
+    warnings.push_back("Only the first " + std::to_string(kMaxLevels) +
+                       " security levels are used; " + std::to_string(list.ignoredLines) +
+                       " more lines were ignored.");
+  }
+  if (list.lfLineEnds) {
+    // The BBS reads the file too, and it needs CR LF: read as it would, but say so.
+    const std::size_t count = list.levels.size();
+    warnings.push_back("DAILYLMT.DAT has lines that end in LF alone; the BBS needs CR LF. Only " +
+                       std::to_string(count) +
+                       (count == 1 ? " security level was read." : " security levels were read."));
+  }
+  return warnings;
+}
+
+// What the making of the BBS name for the display files changed.
+std::vector<std::string> bbsNameWarnings(const DisplayName& name) {
+  std::vector<std::string> warnings;
+  if (name.unmapped > 0) {
+    warnings.push_back("The BBS name has " + characters(name.unmapped) +
+                       " that code page 437 lacks; the menus show \"?\" for each.");
+  }
+  if (name.controls > 0) {
+    warnings.push_back("The BBS name has " + characters(name.controls) +
+                       " that would control the caller's terminal (ESC, BEL, ...); the "
+                       "menus show a space for each.");
+  }
+  return warnings;
+}
+
 }  // namespace
 
 StartupReport runStartup(Console& console, ShellState& state, const std::string& workDir) {
@@ -152,22 +189,8 @@ StartupReport runStartup(Console& console, ShellState& state, const ConfigSource
   state.levels = std::move(*levels);
   printLine(console, " - Okay!");
   std::vector<std::string> warnings = std::move(cleaning.warnings);
-  if (std::all_of(state.levels.levels.begin(), state.levels.levels.end(),
-                  [](const std::string& level) { return level.empty(); })) {
-    warnings.push_back("DAILYLMT.DAT holds no security level: no menus can be made from it.");
-  }
-  if (state.levels.ignoredLines > 0) {
-    warnings.push_back("Only the first " + std::to_string(kMaxLevels) +
-                       " security levels are used; " + std::to_string(state.levels.ignoredLines) +
-                       " more lines were ignored.");
-  }
-  if (state.levels.lfLineEnds) {
-    // The BBS reads the file too, and it needs CR LF: read as it would, but say so.
-    const std::size_t count = state.levels.levels.size();
-    warnings.push_back("DAILYLMT.DAT has lines that end in LF alone; the BBS needs CR LF. Only " +
-                       std::to_string(count) +
-                       (count == 1 ? " security level was read." : " security levels were read."));
-  }
+  for (std::string& warning : levelListWarnings(state.levels))
+    warnings.push_back(std::move(warning));
   for (const std::string& warning : warnings) printMessage(console, warning);
   StartupReport report{StartupOutcome::kMenu, lockWarnings + static_cast<int>(warnings.size())};
 
@@ -187,16 +210,7 @@ StartupReport runStartup(Console& console, ShellState& state, const ConfigSource
   DisplayName name = displayBbsName(config.bbsName, config.unicodeText);
   config.bbsName = std::move(name.text);
   if (config.bbsName.size() > kMaxBbsName) config.bbsName.resize(kMaxBbsName);
-  std::vector<std::string> nameWarnings;
-  if (name.unmapped > 0) {
-    nameWarnings.push_back("The BBS name has " + characters(name.unmapped) +
-                           " that code page 437 lacks; the menus show \"?\" for each.");
-  }
-  if (name.controls > 0) {
-    nameWarnings.push_back("The BBS name has " + characters(name.controls) +
-                           " that would control the caller's terminal (ESC, BEL, ...); the "
-                           "menus show a space for each.");
-  }
+  const std::vector<std::string> nameWarnings = bbsNameWarnings(name);
   for (const std::string& warning : nameWarnings) printMessage(console, warning);
   report.warnings += static_cast<int>(nameWarnings.size());
 
