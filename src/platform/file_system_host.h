@@ -46,6 +46,13 @@ Error failReplacement(ReplacementFile& file, Error error);
 // Records that the new content now stands under the final name.
 void markCommitted(ReplacementFile& file);
 
+// The commit's result when another program saved the file meanwhile: left as it is.
+inline Committed leftAsItIs() {
+  Committed committed;
+  committed.replaced = false;
+  return committed;
+}
+
 // Records `path` as the temporary file a replacement has under a name now, for
 // removeTemporaryFileOnSignal; "" when it has none (renamed, removed or unnamed).
 void recordTemporaryName(const std::string& path);

@@ -23,13 +23,6 @@ namespace pw {
 
 namespace {
 
-// The commit's result when another program saved the file meanwhile.
-Committed leftAsItIs() {
-  Committed committed;
-  committed.replaced = false;
-  return committed;
-}
-
 // Where this process's descriptors have names: an unnamed file is linked in through it.
 constexpr const char* kOwnDescriptors = "/proc/self/fd";
 
@@ -509,7 +502,7 @@ Result<Committed> commitReplacement(ReplacementFile& file, bool durable) {
     struct stat now {};
     if (::stat(file.finalPath.c_str(), &now) != 0 || !(stampOf(now) == *file.source)) {
       host::abandon(file);
-      return leftAsItIs();
+      return host::leftAsItIs();
     }
   }
 #ifdef RENAME_EXCHANGE
@@ -520,7 +513,7 @@ Result<Committed> commitReplacement(ReplacementFile& file, bool durable) {
     if (exchanged.outcome == Exchange::kDone) {
       return withAttributes(finishCommit(file, durable), attributesNotKept);
     }
-    if (exchanged.outcome == Exchange::kChanged) return leftAsItIs();
+    if (exchanged.outcome == Exchange::kChanged) return host::leftAsItIs();
     if (exchanged.outcome == Exchange::kFailed) return failReplacement(file, exchanged.error);
   }
 #endif

@@ -16,13 +16,6 @@ namespace pw {
 
 namespace {
 
-// The commit's result when another program saved the file meanwhile.
-Committed leftAsItIs() {
-  Committed committed;
-  committed.replaced = false;
-  return committed;
-}
-
 // Configured paths and level texts are bytes of the DOS sysop's code page; Windows
 // names the files of a DOS program through the same table.
 constexpr UINT kNameCodePage = 437;
@@ -517,7 +510,7 @@ Result<Committed> commitReplacement(ReplacementFile& file, bool durable) {
     // Another program (the BBS's own editor) saved the file meanwhile: its content is
     // newer than ours, so it stays.
     host::abandon(file);
-    return leftAsItIs();
+    return host::leftAsItIs();
   }
   // Write-through: the rename is on the disk when the call returns, where the POSIX
   // side syncs the directory.
