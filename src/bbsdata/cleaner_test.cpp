@@ -67,8 +67,8 @@ TEST(Cleaner, CleansFilesInPlace) {
 // The look for changes goes 16 bytes at a time: a doubled CR at every place of a long
 // chunk is found, and the CRs are counted wherever they stand, past a lane's count too.
 TEST(Cleaner, ChangesAndCrsFoundAtEveryPlaceOfALongChunk) {
-  for (std::size_t at = 0; at + 1 < 100; ++at) {
-    std::string bytes(100, 'x');
+  for (std::size_t at = 0; at + 1 < 200; ++at) {
+    std::string bytes(200, 'x');
     bytes[at] = bytes[at + 1] = '\r';
     CrScan scan;
     scanForChanges(scan, bytes);
@@ -80,6 +80,13 @@ TEST(Cleaner, ChangesAndCrsFoundAtEveryPlaceOfALongChunk) {
   scanForChanges(scan, lines);
   EXPECT_FALSE(scan.changes);
   EXPECT_EQ(scan.crs, 5000u);
+  // A CR in every other byte: the most a lane can count without a doubled CR.
+  std::string everyOther;
+  for (int i = 0; i < 20000; ++i) everyOther += "x\r";
+  CrScan dense;
+  scanForChanges(dense, everyOther);
+  EXPECT_FALSE(dense.changes);
+  EXPECT_EQ(dense.crs, 20000u);
 }
 
 // A file with nothing to clean is only read: no temporary file is even begun, so a

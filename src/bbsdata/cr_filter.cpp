@@ -12,7 +12,8 @@ constexpr char kCr = '\r';
 // Sixteen bytes side by side, in the compiler's vector type (g++ and clang alike).
 typedef unsigned char Bytes16 __attribute__((vector_size(16)));
 constexpr std::size_t kLanes = 16;
-constexpr std::size_t kMaxLaneCount = 255;  // steps before a lane's byte-wide count overflows
+constexpr std::size_t kBlock = 4 * kLanes;  // bytes a step looks at
+constexpr std::size_t kMaxSteps = 63;       // 4 CRs a lane a step: 252 fit a lane's byte
 constexpr Bytes16 kCrLanes = {'\r', '\r', '\r', '\r', '\r', '\r', '\r', '\r',
                               '\r', '\r', '\r', '\r', '\r', '\r', '\r', '\r'};
 
@@ -51,6 +52,22 @@ Filtered filterDoubledCr(CrFilter& filter, const char* in, std::size_t size, cha
   return result;
 }
 
+namespace {
+
+// Adds the CR lanes of the 16 bytes at `p` to `crLanes` (a true lane is all ones:
+// minus it counts one), and marks in `doubledLanes` those whose next byte is a CR too.
+inline void scanLanes(const unsigned char* p, Bytes16& crLanes, Bytes16& doubledLanes) {
+  Bytes16 here;
+  Bytes16 next;
+  std::memcpy(&here, p, kLanes);
+  std::memcpy(&next, p + 1, kLanes);
+  const auto isCr = reinterpret_cast<Bytes16>(here == kCrLanes);
+  doubledLanes |= isCr & reinterpret_cast<Bytes16>(next == kCrLanes);
+  crLanes -= isCr;
+}
+
+}  // namespace
+
 void scanForChanges(CrScan& scan, std::string_view bytes) {
   if (scan.changes || bytes.empty()) return;
   if (std::memchr(bytes.data(), kCtrlZ, bytes.size()) != nullptr ||
@@ -58,23 +75,20 @@ void scanForChanges(CrScan& scan, std::string_view bytes) {
     scan.changes = true;
     return;
   }
-  // The CRs, and the CRs right after a CR, 16 bytes at a time: a clean file is read
-  // whole at every start, so this pass is most of what a start costs.
+  // The CRs, and the CRs right after a CR, 64 bytes a step in four independent lanes of
+  // 16: a clean file is read whole at every start, so this pass is most of what a start
+  // costs.
   const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
   const std::size_t n = bytes.size();
   std::size_t crs = 0;
   Bytes16 doubledLanes{};
   std::size_t i = 0;
-  while (i + kLanes + 1 <= n) {
-    Bytes16 crLanes{};  // each lane counts its CRs, for at most kMaxLaneCount steps
-    for (std::size_t step = 0; step < kMaxLaneCount && i + kLanes + 1 <= n; ++step, i += kLanes) {
-      Bytes16 here;
-      Bytes16 next;
-      std::memcpy(&here, b + i, kLanes);
-      std::memcpy(&next, b + i + 1, kLanes);
-      const auto isCr = reinterpret_cast<Bytes16>(here == kCrLanes);
-      doubledLanes |= isCr & reinterpret_cast<Bytes16>(next == kCrLanes);
-      crLanes -= isCr;  // a true lane is all ones: minus it counts one
+  while (i + kBlock + 1 <= n) {
+    Bytes16 crLanes{};  // each lane counts its CRs, for at most kMaxSteps steps
+    for (std::size_t step = 0; step < kMaxSteps && i + kBlock + 1 <= n; ++step, i += kBlock) {
+      for (std::size_t at = 0; at < kBlock; at += kLanes) {
+        scanLanes(b + i + at, crLanes, doubledLanes);
+      }
     }
     for (std::size_t lane = 0; lane < kLanes; ++lane) crs += crLanes[lane];
   }
