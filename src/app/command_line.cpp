@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <optional>
 
+#include "platform/command_forms.h"
+
 namespace pw {
 
 namespace {
@@ -95,11 +97,7 @@ CommandLine parseCommandLine(const std::vector<std::string_view>& args) {
       if (i + 1 < args.size()) return args[++i];
       return std::nullopt;
     };
-    const bool isHelp = arg == "--help" || arg == "-h"
-#ifdef _WIN32
-                        || arg == "/?"
-#endif
-        ;
+    const bool isHelp = isHelpOption(arg);
     if (joined && (isHelp || arg == "--version")) {
       return usageError(std::string(arg) + " takes no value");
     }
@@ -160,12 +158,8 @@ std::string usageText(std::string_view program) {
          "                   confirmation, no waiting (for nightly events)\n"
          "  --check [AREAS]  write nothing; list every display file of AREAS (all areas\n"
          "                   when none are named) that is missing or differs from what\n"
-         "                   the menu files now give\n"
-#ifdef _WIN32
-         "  --help, -h, /?   this text\n"
-#else
-         "  --help, -h       this text\n"
-#endif
+         "                   the menu files now give\n" +
+         std::string(kHelpUsageLine) +
          "  --version        the name and version\n"
          "AREAS: a comma list of doors, main, message, files, sysop, or all.\n"
          "\n"

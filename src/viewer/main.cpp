@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/command_forms.h"
 #include "platform/file_system.h"
 #include "platform/terminal_device.h"
 #include "viewer/menu_html.h"
@@ -19,7 +20,7 @@ constexpr int kExitFailure = 1;
 constexpr int kExitProblems = 2;
 constexpr int kExitUsage = 64;
 
-constexpr std::string_view kUsage =
+constexpr std::string_view kUsageHead =
     "usage: pwview [--ansi] FILE\n"
     "       pwview --html [DIR] [-o FILE]\n"
     "       pwview --help | --version\n"
@@ -29,17 +30,18 @@ constexpr std::string_view kUsage =
     "  --ansi           with FILE: keep the colours in the text written\n"
     "  --html [DIR]     write the page of the BBS's menus whose PNLWRT.CFG is in DIR\n"
     "                   (the current directory when none is named)\n"
-    "  -o FILE          with --html: write the page to FILE\n"
-#ifdef _WIN32
-    "  --help, -h, /?   this text\n"
-#else
-    "  --help, -h       this text\n"
-#endif
+    "  -o FILE          with --html: write the page to FILE\n";
+constexpr std::string_view kUsageTail =
     "  --version        the name and version\n"
     "\n"
     "Exit status: 0 done; 1 a file could not be read or written; 2 the file was shown\n"
     "with parts left out, or the page has something flagged; 64 a command line that\n"
     "cannot be followed.\n";
+
+// The usage, with the host's forms of the help options.
+std::string usage() {
+  return std::string(kUsageHead) + std::string(pw::kHelpUsageLine) + std::string(kUsageTail);
+}
 
 struct Options {
   bool help = false;
@@ -56,11 +58,7 @@ Options parseOptions(const std::vector<std::string_view>& args) {
   bool haveTarget = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
-    const bool isHelp = arg == "--help" || arg == "-h"
-#ifdef _WIN32
-                        || arg == "/?"
-#endif
-        ;
+    const bool isHelp = pw::isHelpOption(arg);
     if (isHelp) {
       options.help = true;
       return options;
@@ -184,13 +182,13 @@ int main(int argc, char** argv) {
   const Options options = parseOptions(args);
   int status = kExitOk;
   if (options.help) {
-    std::fputs(kUsage.data(), stdout);
+    std::fputs(usage().c_str(), stdout);
     status = std::fflush(stdout) == 0 ? kExitOk : kExitFailure;
   } else if (options.version) {
     std::fputs("pwview (Panelwright) " PW_VERSION "\n", stdout);
     status = std::fflush(stdout) == 0 ? kExitOk : kExitFailure;
   } else if (options.usageError) {
-    std::fputs(kUsage.data(), stderr);
+    std::fputs(usage().c_str(), stderr);
     status = kExitUsage;
   } else if (options.html) {
     status = writePage(options);
