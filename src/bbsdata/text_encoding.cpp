@@ -1,7 +1,7 @@
 // UTF-8 and UTF-16 decoding and the way from Unicode text to code page 437.
 #include "bbsdata/text_encoding.h"
 
-#include "platform/cp437.h"
+#include "codec/cp437.h"
 
 namespace pw {
 namespace {

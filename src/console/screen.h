@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/cells.h"
+#include "codec/cells.h"
 
 namespace pw {
 

@@ -2,8 +2,8 @@
 // a terminal of 24 lines the rows with one blank row (or the top row) left out.
 #pragma once
 
+#include "codec/cells.h"
 #include "console/screen.h"
-#include "platform/cells.h"
 
 namespace pw {
 

@@ -15,8 +15,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/cells.h"
-#include "platform/key_event.h"
+#include "codec/cells.h"
+#include "codec/key_event.h"
 #include "platform/native_handle.h"
 #include "platform/result.h"
 

@@ -2,8 +2,8 @@
 // the escape wait for its rest, so that a lone Escape is a key of its own.
 #include "platform/terminal_device_keys.h"
 
+#include "codec/key_decode.h"
 #include "platform/clock.h"
-#include "platform/key_decode.h"
 
 namespace pw {
 

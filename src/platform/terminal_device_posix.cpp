@@ -15,9 +15,9 @@
 #include <csignal>
 #include <cstring>
 
+#include "codec/frame_render.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
-#include "platform/frame_render.h"
 #include "platform/terminal_device.h"
 #include "platform/terminal_device_keys.h"
 

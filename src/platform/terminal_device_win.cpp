@@ -6,8 +6,8 @@
 
 #include <algorithm>
 
+#include "codec/cp437.h"
 #include "platform/clock.h"
-#include "platform/cp437.h"
 #include "platform/file_system.h"
 #include "platform/terminal_device.h"
 #include "platform/terminal_device_keys.h"

@@ -2,7 +2,7 @@
 // colours, the access matrix as a table, and the flags of each area.
 #include "viewer/menu_html.h"
 
-#include "platform/cp437.h"
+#include "codec/cp437.h"
 
 namespace pw {
 namespace {

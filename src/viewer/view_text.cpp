@@ -1,8 +1,8 @@
 // The text form of a parsed display file, with the console's colour strings and glyphs.
 #include "viewer/view_text.h"
 
-#include "platform/cp437.h"
-#include "platform/frame_render.h"
+#include "codec/cp437.h"
+#include "codec/frame_render.h"
 
 namespace pw {
 namespace {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/key_event.h"
+#include "codec/key_event.h"
 
 namespace pw {
 

@@ -1,9 +1,9 @@
 // Key decoding for the xterm, VT220 and Linux-console forms of the PC's special keys.
-#include "platform/key_decode.h"
+#include "codec/key_decode.h"
 
 #include <optional>
 
-#include "platform/cp437.h"
+#include "codec/cp437.h"
 
 namespace pw {
 

@@ -1,10 +1,10 @@
 // Frames are built whole in one string so the device can send each in a single write,
 // and never contain a raw control byte: every cell goes out as a glyph.
-#include "platform/frame_render.h"
+#include "codec/frame_render.h"
 
 #include <array>
 
-#include "platform/cp437.h"
+#include "codec/cp437.h"
 
 namespace pw {
 

@@ -1,5 +1,5 @@
 // Frames sent to a terminal, and lines that scroll.
-#include "platform/frame_render.h"
+#include "codec/frame_render.h"
 
 #include <gtest/gtest.h>
 

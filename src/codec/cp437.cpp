@@ -1,5 +1,5 @@
 // The standard code page 437 table, with the glyphs DOS shows for 0x01-0x1F and 0x7F.
-#include "platform/cp437.h"
+#include "codec/cp437.h"
 
 #include <array>
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/cells.h"
+#include "codec/cells.h"
 
 namespace pw {
 

@@ -1,6 +1,6 @@
 // Bytes from terminals to keys: plain bytes, UTF-8 characters, and the special keys in
 // the xterm, VT220 and Linux-console forms.
-#include "platform/key_decode.h"
+#include "codec/key_decode.h"
 
 #include <gtest/gtest.h>
 

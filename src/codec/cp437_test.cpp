@@ -1,5 +1,5 @@
 // Code page 437 glyphs in UTF-8 and ASCII, and the way back from typed characters.
-#include "platform/cp437.h"
+#include "codec/cp437.h"
 
 #include <gtest/gtest.h>
 
