@@ -21,8 +21,7 @@ inline constexpr std::string_view kViewerName = "pwview";
 // problem under its name, and where to find the usage.
 inline std::string usageErrorText(std::string_view program, std::string_view problem) {
   const std::string name(program);
-  return name + ": " + std::string(problem) + "\nTry '" + name +
-         " --help' for more information.\n";
+  return name + ": " + std::string(problem) + "\nTry '" + name + " --help' for more information.\n";
 }
 
 // True when `arg` asks for the usage in one of the host's forms.

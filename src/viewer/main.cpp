@@ -52,7 +52,7 @@ struct Options {
   bool version = false;
   bool html = false;
   bool ansi = false;
-  std::string target;  // the display file, or the BBS's working directory
+  std::string target;   // the display file, or the BBS's working directory
   std::string output;   // -o
   std::string problem;  // not empty: the command line cannot be followed, and why
 };

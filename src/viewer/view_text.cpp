@@ -44,7 +44,7 @@ std::string renderView(const ViewedScreen& screen, const ViewStyle& style) {
             out += ' ';
           } else {
             out += cell.ch < kFirstPrintable || cell.ch == kDelete ? kStandIn
-                                                                    : static_cast<char>(cell.ch);
+                                                                   : static_cast<char>(cell.ch);
           }
           break;
       }

@@ -11,8 +11,8 @@ namespace {
 
 TEST(ViewText, EachForm) {
   // A corner, a line and a shade on the first row, a plain row under it.
-  const ViewedScreen screen = parseDisplayFile(
-      "\x0c\x02\x03\r\n \x1b[1;34;44m\xda\xc4\xb1 \x1b[0;37;40m  \r\nA x\r\n");
+  const ViewedScreen screen =
+      parseDisplayFile("\x0c\x02\x03\r\n \x1b[1;34;44m\xda\xc4\xb1 \x1b[0;37;40m  \r\nA x\r\n");
   struct Case {
     const char* name;
     ViewStyle style;
