@@ -136,6 +136,16 @@ make_tree "$scratch/cwd"
 (cd "$scratch/cwd" && timeout 20 "$scratch/beside/panelwright" --make message </dev/null >/dev/null 2>&1)
 check "the current directory first" [ -f "$scratch/cwd/display/MSG10.BBS" ]
 check "... and not beside the program" [ ! -e "$scratch/beside/display/MSG10.BBS" ]
+# One there that cannot be read (a directory of that name) is not passed over for the
+# one beside the program, which is another BBS's.
+mkdir -p "$scratch/cfg-dir/PNLWRT.CFG"
+status=0
+(cd "$scratch/cfg-dir" && timeout 20 "$scratch/beside/panelwright" --make sysop </dev/null \
+  >"$scratch/cfg-dir.screen" 2>&1) || status=$?
+check "an unreadable PNLWRT.CFG here: status 1, not $status" [ "$status" = 1 ]
+check "an unreadable PNLWRT.CFG here: not passed over" [ ! -e "$scratch/beside/display/SOP10.BBS" ]
+check "an unreadable PNLWRT.CFG here: its reason told" \
+  grep -qx './PNLWRT.CFG: Is a directory' "$scratch/cfg-dir.screen"
 # Neither: the screen names both places tried.
 rm "$scratch/beside/PNLWRT.CFG"
 mkdir "$scratch/none"
