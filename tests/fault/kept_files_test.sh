@@ -4,7 +4,8 @@
 # and change time); a file changed by hand is replaced and counted apart; a read-only
 # display file is kept, told on one line, without a warning; pwview flags a file by
 # its bytes, not its time. Files replaced by a user who is not root keep their group
-# where the user belongs to it (as root this runs the program as the nobody user).
+# where the user belongs to it (as root this runs the program as the nobody user);
+# files replaced by root keep their owner and group, either of which may differ.
 # Usage: kept_files_test.sh PROGRAM PWVIEW SHIM SANITIZED (ON for a sanitizer build)
 set -uo pipefail
 source "$(dirname "$0")/common.sh"
@@ -118,6 +119,37 @@ else
   cmp -s "$groups/display/SOP10.BBS" "$reference/SOP10.BBS" || fault "groups: SOP10.BBS not replaced"
   got=$(stat -c %g "$groups/display/SOP10.BBS")
   [[ $got == "$gid" ]] || fault "groups: SOP10.BBS has group $got, not the user's $gid"
+fi
+
+echo "== the owner and group of a file replaced by root"
+if ((EUID != 0)) || ! id nobody >/dev/null 2>&1; then
+  echo "skipped: needs root and the nobody user"
+else
+  uid=$(id -u nobody) gid=$(id -g nobody)
+  owners="$scratch/owners"
+  make_tree "$owners"
+  printf 'old\r\n' >"$owners/display/SOP10.CLR"
+  printf 'old\r\n' >"$owners/display/SOP10.BBS"
+  printf 'old\r\n' >"$owners/display/SOP20.CLR"
+  # Root's new file differs from each old one in the group alone (a BBS run by a member
+  # of it reads the file), in the owner alone, or in both.
+  chown "0:$gid" "$owners/display/SOP10.CLR"
+  chown "$uid:0" "$owners/display/SOP10.BBS"
+  chown "$uid:$gid" "$owners/bbs/DAILYLMT.DAT" "$owners/display/SOP20.CLR"
+  chmod 640 "$owners/display/SOP10.CLR" "$owners/display/SOP10.BBS" "$owners/bbs/DAILYLMT.DAT"
+  chmod 2644 "$owners/display/SOP20.CLR"
+  run_program "$owners" "5y 7"
+  [[ $status == 0 ]] || fault "owners: exit status $status"
+  grep -q $'\r\r' "$owners/bbs/DAILYLMT.DAT" && fault "owners: DAILYLMT.DAT was not cleaned"
+  for entry in "display/SOP10.CLR 0 $gid 640" "display/SOP10.BBS $uid 0 640" \
+    "bbs/DAILYLMT.DAT $uid $gid 640" "display/SOP20.CLR $uid $gid 2644"; do
+    read -r file want <<<"$entry"
+    if [[ $file == display/* ]] && ! cmp -s "$owners/$file" "$reference/${file#display/}"; then
+      fault "owners: $file not replaced"
+    fi
+    got=$(stat -c '%u %g %a' "$owners/$file")
+    [[ $got == "$want" ]] || fault "owners: $file has owner, group and mode $got, not $want"
+  done
 fi
 
 if ((fault_count > 0)); then
