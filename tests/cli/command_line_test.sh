@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The real programs from the command line: usage, version and usage errors; --make for
 # a nightly event; --config and PNLWRT.CFG beside the program; no Exit pause without a
-# keyboard; PNLWRT.CFG saved with a Unicode mark, as UTF-16 or with trailing blanks; a
-# BBS name in UTF-8 or with control bytes; the failure screens' line naming what was
-# tried; pwview's options and its terminal left alone when it writes to a pipe.
+# keyboard; PNLWRT.CFG saved with a Unicode mark, as UTF-16, with trailing blanks, with
+# paths in double quotes or a directory named in UTF-8; a BBS name in UTF-8 or with
+# control bytes; the failure screens' line naming what was tried; pwview's options and its terminal left alone when it writes to a pipe.
 # Usage: command_line_test.sh PANELWRIGHT PWVIEW VERSION
 set -uo pipefail
 PROGRAM=$(realpath "$1")
@@ -197,6 +197,16 @@ cfg_case "UTF-8 mark" utf8_mark
 cfg_case "UTF-16 little-endian" utf16le
 cfg_case "UTF-16 big-endian" utf16be
 cfg_case "trailing blanks" trailing_blanks
+quoted_paths() { printf '"bbs"\r\n"display" \r\nFault Test BBS\r\n'; }
+cfg_case "paths in double quotes" quoted_paths
+# On Linux a path is its bytes, UTF-8 or not: a directory named in UTF-8 without a mark.
+make_tree "$scratch/cfg-utf8-dir"
+mv "$scratch/cfg-utf8-dir/bbs" "$scratch/cfg-utf8-dir/b"$'\xc3\x9c'"cher"
+printf 'b\xc3\x9ccher\r\ndisplay\r\nFault Test BBS\r\n' >"$scratch/cfg-utf8-dir/PNLWRT.CFG"
+run_program "$scratch/cfg-utf8-dir" "5y 7"
+check "a UTF-8 directory name: status 0, not $status" [ "$status" = 0 ]
+check "a UTF-8 directory name: the same display files" \
+  diff -r "$scratch/plain/display" "$scratch/cfg-utf8-dir/display"
 
 echo "== the BBS name"
 # name_case NAME CFG-NAME-BYTES FILE-BYTES STATUS: the name as PNLWRT.CFG holds it, and
