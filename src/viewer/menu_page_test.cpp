@@ -96,7 +96,7 @@ TEST(MenuPageCollect, SameFilesOnceMissingAndStaleFlagged) {
                                    std::filesystem::perms::group_write |
                                    std::filesystem::perms::others_write,
                                std::filesystem::perm_options::remove);
-  Result<MenuPage> page = collectMenuPage(bbs.dir.path);
+  Result<MenuPage> page = collectMenuPage(ConfigSource{"", bbs.dir.path, ""});
   ASSERT_TRUE(page.ok()) << page.error().reason;
   EXPECT_EQ(page->bbsName, "Test BBS");
   const AreaView& main = areaOf(*page, MenuArea::Main);
@@ -127,7 +127,7 @@ TEST(MenuPageCollect, AStaleFileWithACodePage437NameIsNamedAsOnDisk) {
   writeBytes(bbs.dir.file("bbs/DAILYLMT.DAT"), "\x81,1\r\n");
   writeAsTheProgram(joinPath(bbs.dir.file("display"), "MAIN\x81.CLR"), "made before");
   writeAsTheProgram(bbs.dir.file("bbs/SFMAIN.MNU"), "1,\"Mail\",1,10,1\r\n");
-  Result<MenuPage> page = collectMenuPage(bbs.dir.path);
+  Result<MenuPage> page = collectMenuPage(ConfigSource{"", bbs.dir.path, ""});
   ASSERT_TRUE(page.ok()) << page.error().reason;
   const AreaView& main = areaOf(*page, MenuArea::Main);
   ASSERT_EQ(main.pictures.size(), 1U);
@@ -138,7 +138,7 @@ TEST(MenuPageCollect, AStaleFileWithACodePage437NameIsNamedAsOnDisk) {
 TEST(MenuPageCollect, AMissingBbsDirectoryFails) {
   ScratchBbs bbs;
   writeBytes(bbs.dir.file("PNLWRT.CFG"), "nowhere\r\ndisplay\r\nTest BBS\r\n");
-  Result<MenuPage> page = collectMenuPage(bbs.dir.path);
+  Result<MenuPage> page = collectMenuPage(ConfigSource{"", bbs.dir.path, ""});
   ASSERT_FALSE(page.ok());
   EXPECT_EQ(page.error().path, bbs.dir.file("nowhere"));
 }
