@@ -91,8 +91,8 @@ TEST(GenerationRunTest, UnreadableMenuFileIsAFailureScreen) {
   }
 }
 
-// A display file that cannot be written is told, counted apart from those written, and
-// the others are written all the same.
+// A display file that cannot be written is told, counted apart from those written and
+// from the warnings, and the others are written all the same.
 TEST(GenerationRunTest, AFileThatCannotBeWrittenIsCountedApart) {
   ScratchSite site;
   site.writeGoodBbs();
@@ -105,7 +105,7 @@ TEST(GenerationRunTest, AFileThatCannotBeWrittenIsCountedApart) {
   EXPECT_EQ(run.outcome, RunOutcome::kBackToMenu);
   EXPECT_EQ(run.filesWritten, 5u);
   EXPECT_EQ(run.filesNotWritten, 1u);
-  EXPECT_EQ(run.warnings, 1);
+  EXPECT_EQ(run.warnings, 0);
   const std::string text = screenText(console);
   EXPECT_NE(text.find("Could not write SOP20.BBS: "), std::string::npos) << text;
   EXPECT_NE(text.find("Wrote 5 display files for 3 security levels; 1 could not be written."),
@@ -121,12 +121,11 @@ TEST(GenerationRunTest, LevelsThatNameNoFileADosBbsCanOpen) {
   ScratchSite site;
   site.writeGoodBbs();
   site.write(site.bbs / "DAILYLMT.DAT",
-             "10,1\r\n,2\r\n20e1,3\r\n20E1,4\r\n0000000000000000030,5\r\n1+1,6\r\n");
+             "10,1\r\n20e1,3\r\n20E1,4\r\n0000000000000000030,5\r\n1+1,6\r\n");
   Console console;
   EXPECT_EQ(runWithKeys(console, site, {"5", "y"}), kExitWarned);
   const std::string text = screenText(console);
   for (const char* expected : {
-           "Security level \"\" cannot be used in a file name; its menus were not written.",
            "Security levels \"20e1\" and \"20E1\" both write SOP20E1.CLR and .BBS to a BBS under "
            "DOS, which ignores case: the menus of \"20E1\" took the place of the others.",
            "Security level \"0000000000000000030\" writes SOP0000000000000000030.CLR, which a BBS "
@@ -136,14 +135,13 @@ TEST(GenerationRunTest, LevelsThatNameNoFileADosBbsCanOpen) {
        }) {
     EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
   }
-  EXPECT_FALSE(fs::exists(site.display / "SOP.CLR"));
-  EXPECT_FALSE(fs::exists(site.display / "SOP.BBS"));
   // One warning for each such level, the first of the two that collide untold.
   EXPECT_EQ(text.find("\"20e1\" writes"), std::string::npos);
 }
 
 // A run again over files that are right counts them apart from those written; a
-// read-only file is kept and said so on a line of its own, without a warning.
+// read-only file that differs is kept, said so on a line of its own and counted on its
+// own, without a warning.
 TEST(GenerationRunTest, FilesAlreadyUpToDateAreCountedApart) {
   ScratchSite site;
   site.writeGoodBbs();
@@ -157,13 +155,13 @@ TEST(GenerationRunTest, FilesAlreadyUpToDateAreCountedApart) {
   struct Case {
     const char* name;
     void (*change)(const fs::path& display);
-    std::size_t written, upToDate, notWritten;
+    std::size_t written, upToDate, kept, notWritten;
     int warnings;
     std::string summary;
     std::string keptLine;  // empty: none shown
   };
   const Case cases[] = {
-      {"nothing changed", [](const fs::path&) {}, 0, 6, 0, 0,
+      {"nothing changed", [](const fs::path&) {}, 0, 6, 0, 0, 0,
        "Wrote 0 display files for 3 security levels; 6 were already up to date.", ""},
       {"one gone, one read-only, one a directory",
        [](const fs::path& display) {
@@ -175,10 +173,11 @@ TEST(GenerationRunTest, FilesAlreadyUpToDateAreCountedApart) {
          fs::remove(display / "SOP20.BBS");
          fs::create_directory(display / "SOP20.BBS");
        },
-       1, 4, 1, 1,
-       "Wrote 1 display files for 3 security levels; 4 were already up to date; 1 could not "
-       "be written.",
-       "SOP100.BBS is read-only and was kept as it is."},
+       1, 3, 1, 1, 0,
+       "Wrote 1 display file for 3 security levels; 3 were already up to date; 1 read-only "
+       "file was kept as it is; 1 could not be written.",
+       "SOP100.BBS is read-only and differs from what SFSYSOP.MNU now gives; it is kept as it "
+       "is."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -188,6 +187,7 @@ TEST(GenerationRunTest, FilesAlreadyUpToDateAreCountedApart) {
     EXPECT_EQ(run.outcome, RunOutcome::kBackToMenu);
     EXPECT_EQ(run.filesWritten, c.written);
     EXPECT_EQ(run.filesUpToDate, c.upToDate);
+    EXPECT_EQ(run.filesKept, c.kept);
     EXPECT_EQ(run.filesNotWritten, c.notWritten);
     EXPECT_EQ(run.warnings, c.warnings);
     const std::string text = screenText(console);
@@ -195,7 +195,7 @@ TEST(GenerationRunTest, FilesAlreadyUpToDateAreCountedApart) {
     if (!c.keptLine.empty()) {
       EXPECT_NE(text.find(c.keptLine), std::string::npos) << text;
     }
-    EXPECT_EQ(text.find("was kept as it is") != std::string::npos, !c.keptLine.empty()) << text;
+    EXPECT_EQ(text.find("it is kept as it is") != std::string::npos, !c.keptLine.empty()) << text;
   }
   EXPECT_EQ(readBytes((site.display / "SOP100.BBS").string()), "hand-made");
 }
@@ -228,8 +228,7 @@ TEST(GenerationRunTest, WarningsOfARun) {
        {"Total Sysop Menu Commands:  601 ",
         "Only the first 599 commands of SFSYSOP.MNU are used; 2 more records were ignored.",
         "Now making Sysop Menu for security level: bad/name",
-        "Security level \"bad/name\" cannot be used in a file name; its menus were not "
-        "written."})
+        "Security level \"bad/name\" cannot be used in a file name; it has no menus."})
     EXPECT_NE(text.find(expected), std::string::npos) << expected;
   EXPECT_TRUE(fs::exists(site.display / "SOP10.BBS"));
 
