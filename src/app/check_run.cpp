@@ -37,10 +37,9 @@ CheckReport runCheck(Console& console, ShellState& state, const AreaSpec& spec) 
   }
 
   const Result<std::int64_t> menuTime = modificationTime(path);
-  const AreaCheck check =
-      checkArea(spec, read->entries, state.levels.levels, state.menuTitle,
-                listDirectory(config.displayPath),
-                menuTime ? std::optional<std::int64_t>(*menuTime) : std::nullopt);
+  const AreaCheck check = checkArea(
+      spec, read->entries, state.levels.levels, state.menuTitle, listDirectory(config.displayPath),
+      menuTime ? std::optional<std::int64_t>(*menuTime) : std::nullopt);
   for (const FileNote& note : check.notes) {
     printMessage(console, noteText(note, spec));
     if (isWarning(note.kind)) ++report.warnings;
@@ -49,16 +48,18 @@ CheckReport runCheck(Console& console, ShellState& state, const AreaSpec& spec) 
   report.notUpToDate = check.outOfDate;
   printLine(console, "");
   const std::string area(spec.areaName);
-  const std::string files =
-      std::to_string(report.files) + (report.files == 1 ? " display file" : " display files");
+  const std::string count = std::to_string(report.files);
+  std::string line;
   if (report.notUpToDate == 0) {
-    printMessage(console, (report.files == 1 ? "The " : "All ") + files + " of the " + area +
-                              " area " + (report.files == 1 ? "is" : "are") + " up to date.");
+    line = report.files == 1
+               ? "The 1 display file of the " + area + " area is up to date."
+               : "All " + count + " display files of the " + area + " area are up to date.";
   } else {
-    printMessage(console, std::to_string(report.notUpToDate) + " of " + files + " of the " + area +
-                              " area " + (report.notUpToDate == 1 ? "is" : "are") +
-                              " not up to date.");
+    line = std::to_string(report.notUpToDate) + " of " + count +
+           (report.files == 1 ? " display file of the " : " display files of the ") + area +
+           (report.notUpToDate == 1 ? " area is not up to date." : " area are not up to date.");
   }
+  printMessage(console, line);
   return report;
 }
 

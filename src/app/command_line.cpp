@@ -31,9 +31,9 @@ std::optional<std::vector<MenuArea>> parseAreas(std::string_view list, std::stri
       wanted.fill(true);
     } else {
       // An area's word is its name, in any case.
-      const auto found =
-          std::find_if(kAreaTable.begin(), kAreaTable.end(),
-                       [word](const AreaSpec& spec) { return equalsIgnoringCase(word, spec.areaName); });
+      const auto found = std::find_if(
+          kAreaTable.begin(), kAreaTable.end(),
+          [word](const AreaSpec& spec) { return equalsIgnoringCase(word, spec.areaName); });
       if (found == kAreaTable.end()) {
         // Appended, not added to a literal: g++ 12 warns falsely about that at -O3.
         problem = word.empty() ? std::string("an empty area in \"").append(list).append("\"")

@@ -102,8 +102,8 @@ void writeLevel(Console& console, const ShellState& state, const AreaSpec& spec,
   if (nameNote) tellNote(console, spec, *nameNote, report);
   if (!files) return;
   for (const std::string& kept : files->keptReadOnly) {
-    tellNote(console, spec, FileNote{NoteKind::kReadOnlyKept, std::string(fileNameOf(kept)), level, ""},
-             report);
+    tellNote(console, spec,
+             FileNote{NoteKind::kReadOnlyKept, std::string(fileNameOf(kept)), level, ""}, report);
   }
   for (const Warning& failure : files->failures) {
     printMessage(console, "Could not write " + shortened(fileNameOf(failure.path), 30) + ": " +
@@ -135,8 +135,9 @@ std::string summaryLine(const RunReport& report, std::size_t levelCount) {
                (report.filesUpToDate == 1 ? " was already up to date" : " were already up to date");
   }
   if (report.filesKept > 0) {
-    summary += "; " + counted(report.filesKept, "read-only file was", "read-only files were") +
-               (report.filesKept == 1 ? " kept as it is" : " kept as they are");
+    summary += "; " + std::to_string(report.filesKept) +
+               (report.filesKept == 1 ? " read-only file was kept as it is"
+                                      : " read-only files were kept as they are");
   }
   if (report.filesNotWritten > 0) {
     summary += "; " + std::to_string(report.filesNotWritten) + " could not be written";

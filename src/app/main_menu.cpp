@@ -1,9 +1,9 @@
 // The main menu loop, the confirmation prompt before a run, and the two help pages.
+#include "app/main_menu.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "app/main_menu.h"
 
 #include "app/exit_status.h"
 #include "app/generation_run.h"
@@ -27,8 +27,30 @@ std::string repeated(unsigned char byte, std::size_t count) {
   return std::string(count, static_cast<char>(byte));
 }
 
-// Stands in page one for the areas' lines, which come from the area table.
-constexpr std::string_view kAreaChoices = "<areas>";
+// The menu's options in their order; each area's names the area by its row of the area
+// table, which the check below holds them to.
+constexpr std::string_view kMenuOptions[] = {
+    "<1> Doors Menus", "<2> Main Menus", "<3> Message Menus",    "<4> Files Menus",
+    "<5> Sysop Menus", "<6> Help Me!!!", "<7> Exit Panelwright",
+};
+
+// True when `option` is "<digit> name" followed by `tail`, for the area of `spec`.
+constexpr bool namesArea(std::string_view option, const AreaSpec& spec, std::string_view tail) {
+  const std::string_view name = spec.areaName;
+  return option.size() == 4 + name.size() + tail.size() && option[0] == '<' &&
+         option[1] == spec.menuDigit && option.substr(2, 2) == "> " &&
+         option.substr(4, name.size()) == name && option.substr(4 + name.size()) == tail;
+}
+
+// The menu, the help page and the choice digits follow the area table.
+constexpr bool choicesFollowTheTable() {
+  if (std::size(kMenuOptions) != kAreaTable.size() + 2 || kExitDigit != '7') return false;
+  for (std::size_t i = 0; i < kAreaTable.size(); ++i) {
+    if (!namesArea(kMenuOptions[i], kAreaTable[i], " Menus")) return false;
+  }
+  return kMenuOptions[kAreaTable.size()][1] == kHelpDigit &&
+         kMenuOptions[kAreaTable.size() + 1][1] == kExitDigit;
+}
 
 constexpr std::string_view kHelpPageOne[] = {
     "",
@@ -39,7 +61,11 @@ constexpr std::string_view kHelpPageOne[] = {
     "Doors, and Sysop areas, based on your selection from the main Panelwright menu.",
     "The choices are:",
     "",
-    kAreaChoices,
+    "                    <1> Doors",
+    "                    <2> Main",
+    "                    <3> Message",
+    "                    <4> Files",
+    "                    <5> Sysop",
     "                    <6> Help - what you're reading now",
     "                    <7> Exit from Panelwright",
     "",
@@ -50,6 +76,18 @@ constexpr std::string_view kHelpPageOne[] = {
     "",
     "Press any key to continue.",
 };
+
+// Page one's lines of the areas, from its ninth row on, follow the area table too.
+constexpr bool helpFollowsTheTable() {
+  constexpr std::size_t kFirstArea = 8;
+  constexpr std::size_t kIndent = 20;
+  for (std::size_t i = 0; i < kAreaTable.size(); ++i) {
+    if (!namesArea(kHelpPageOne[kFirstArea + i].substr(kIndent), kAreaTable[i], "")) return false;
+  }
+  return true;
+}
+static_assert(choicesFollowTheTable() && helpFollowsTheTable(),
+              "the menu and the help page name the areas of kAreaTable, in its order");
 
 constexpr std::string_view kHelpPageTwo[] = {
     "",
@@ -75,16 +113,7 @@ constexpr std::string_view kHelpPageTwo[] = {
 template <std::size_t N>
 bool showHelpPage(Console& console, ShellState& state, const std::string_view (&page)[N]) {
   drawHeader(console, state.confirmed);
-  for (std::string_view row : page) {
-    if (row != kAreaChoices) {
-      printLine(console, row);
-      continue;
-    }
-    for (const AreaSpec& spec : kAreaTable) {
-      printLine(console, std::string(20, ' ') + "<" + spec.menuDigit + "> " +
-                             std::string(spec.areaName));
-    }
-  }
+  for (std::string_view row : page) printLine(console, row);
   return waitKey(console).has_value();
 }
 
@@ -94,22 +123,14 @@ void drawMenu(Console& console, ShellState& state) {
   printLine(console, "Please Choose:");
   printLine(console, repeated(kSingleLine, 13));
   printLine(console, "");
-  // The areas fill the first row and begin the second, which Help and Exit end.
-  constexpr std::size_t kAreasOnFirstRow = 4;
-  for (std::size_t i = 0; i < kAreaTable.size(); ++i) {
-    const std::string option = std::string(i % kAreasOnFirstRow == 0 ? "" : " ") + "<" +
-                               kAreaTable[i].menuDigit + "> " +
-                               std::string(kAreaTable[i].areaName) + " Menus";
-    if (i + 1 == kAreasOnFirstRow) {
-      printLine(console, option);
-    } else {
-      printText(console, option);
-    }
-  }
-  printText(console, std::string(" <") + kHelpDigit + "> Help Me!!!");
-  printLine(console, std::string(" <") + kExitDigit + "> Exit Panelwright");
+  printText(console, kMenuOptions[0]);
+  for (std::size_t i = 1; i < 4; ++i) printText(console, " " + std::string(kMenuOptions[i]));
   printLine(console, "");
-  printText(console, std::string("Your Choice (1 - ") + kExitDigit + "): ");
+  printText(console, kMenuOptions[4]);
+  printText(console, " " + std::string(kMenuOptions[5]));
+  printLine(console, " " + std::string(kMenuOptions[6]));
+  printLine(console, "");
+  printText(console, "Your Choice (1 - 7): ");
 }
 
 bool isMenuChoice(const Key& key) {

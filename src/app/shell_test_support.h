@@ -132,8 +132,8 @@ inline int runWithKeys(Console& console, const ScratchSite& site, std::vector<Ke
 // with "@" for the site's directory, "/" in it standing for the host's separator, and
 // may end in "{not found}" for the system's reason for a missing file: "No such file or
 // directory" on POSIX; on Windows, whose words depend on its language, any reason.
-inline void expectRows(const std::vector<std::string>& rows, const std::vector<std::string>& expected,
-                const ScratchSite& site) {
+inline void expectRows(const std::vector<std::string>& rows,
+                       const std::vector<std::string>& expected, const ScratchSite& site) {
   constexpr std::string_view kNotFound = "{not found}";
   ASSERT_EQ(rows.size(), expected.size());
   for (std::size_t i = 0; i < rows.size(); ++i) {

@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "app/exit_status.h"
+#include "app/generation_run.h"
+#include "app/main_menu.h"
 #include "app/messages.h"
 #include "app/shell_test_support.h"
 #include "app/startup.h"
-#include "app/main_menu.h"
-#include "app/generation_run.h"
 
 namespace pw {
 namespace {

@@ -41,8 +41,8 @@ struct SiteFailure {
 // The first part of the reading: PNLWRT.CFG and the BBS directory with its level file,
 // everything that comes before DAILYLMT.DAT is cleaned.
 struct SiteLocation {
-  SiteConfig config;      // bbsPath taken from the file's directory; displayPath and
-                          // bbsName still as the file has them
+  SiteConfig config;       // bbsPath taken from the file's directory; displayPath and
+                           // bbsName still as the file has them
   std::string configFile;  // the PNLWRT.CFG read
   std::string configDir;   // its directory for relative paths; empty: the current one
   std::string levelFile;   // DAILYLMT.DAT as found in bbsPath

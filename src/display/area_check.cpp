@@ -90,8 +90,8 @@ std::string noteText(const FileNote& note, const AreaSpec& spec) {
     case NoteKind::kMadeByNoLevel:
       return file + " is made by no security level of DAILYLMT.DAT.";
     case NoteKind::kLevelNamesNoFile:
-      return "Security level " + quoted(note.level) +
-             " cannot be used in a file name; it has no menus.";
+      return "Security level \"" + cut(note.level, kLevelWidth) +
+             "\" cannot be used in a file name; it has no menus.";
     case NoteKind::kDosCannotOpen:
       return "Security level " + quoted(note.level) + " writes " + file +
              ", which a BBS under DOS cannot open: " + note.detail + ".";
@@ -174,7 +174,8 @@ AreaCheck checkArea(const AreaSpec& spec, const std::vector<MenuEntry>& entries,
       check.notes.push_back(std::move(*note));
     }
   }
-  for (FileNote& note : filesOfNoLevel(spec, listing, levels)) check.notes.push_back(std::move(note));
+  for (FileNote& note : filesOfNoLevel(spec, listing, levels))
+    check.notes.push_back(std::move(note));
   return check;
 }
 

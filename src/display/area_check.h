@@ -28,7 +28,7 @@ enum class NoteKind {
   kMadeByNoLevel,     // has the area's prefix, but no level of the list makes it
   kLevelNamesNoFile,  // the level cannot stand in a file name: it has no menus
   kDosCannotOpen,     // a BBS under DOS cannot open the file by its name (`detail`: why)
-  kCaseClash,  // the level's files are an earlier level's under DOS (`detail`: that level)
+  kCaseClash,         // the level's files are an earlier level's under DOS (`detail`: that level)
 };
 
 // One note: the display file (or, for a level's name, its .CLR) and its level.
@@ -67,8 +67,8 @@ std::vector<FileNote> filesOfNoLevel(const AreaSpec& spec, const DirectoryListin
 // files no level makes), and the counts.
 struct AreaCheck {
   std::vector<FileNote> notes;
-  std::size_t files = 0;       // display files the levels make
-  std::size_t outOfDate = 0;   // of them, the ones a run would write
+  std::size_t files = 0;      // display files the levels make
+  std::size_t outOfDate = 0;  // of them, the ones a run would write
 };
 
 // Checks the area's display files in `listing` against what the writer would write

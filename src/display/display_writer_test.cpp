@@ -277,9 +277,8 @@ TEST(DisplayWriter, LeavesUpToDateAndReadOnlyFilesAsTheyAre) {
     EXPECT_EQ(result.written, kept ? 0u : 1u);
     const bool keptAsReadOnly = c.state == DisplayFileState::kReadOnly;
     EXPECT_EQ(result.upToDate, c.state == DisplayFileState::kUpToDate ? 2u : 1u);
-    EXPECT_EQ(result.keptReadOnly, keptAsReadOnly
-                                       ? std::vector<std::string>{dir.file("SOP10.CLR")}
-                                       : std::vector<std::string>{});
+    EXPECT_EQ(result.keptReadOnly, keptAsReadOnly ? std::vector<std::string>{dir.file("SOP10.CLR")}
+                                                  : std::vector<std::string>{});
     EXPECT_TRUE(readBytes(dir.file("SOP10.CLR")) == (c.readOnly ? *c.old : right));
     EXPECT_EQ(fs::last_write_time(dir.file("SOP10.CLR")) == longAgo, kept);
     EXPECT_EQ(fs::last_write_time(dir.file("SOP10.BBS")), longAgo);

@@ -33,7 +33,8 @@ void collectPictures(AreaView& view, const DirectoryListing& listing,
     // With the menu read, the check's notes tell what is missing or cannot be read.
     Result<DisplayFileNames> names = displayFileNames(spec, level);
     if (!names) {
-      if (!view.menuRead) view.flags.push_back("level " + level + ": its text cannot name a display file");
+      if (!view.menuRead)
+        view.flags.push_back("level " + level + ": its text cannot name a display file");
       continue;
     }
     const std::string path = findListedFile(listing, names->colour);

@@ -52,7 +52,7 @@ struct MenuPage {
   std::string bbsName;  // as the menus show it: code page 437
   std::vector<std::string> levels;
   std::vector<std::string> warnings;  // the site's: DAILYLMT.DAT and the BBS name
-  std::vector<AreaView> areas;  // in the main menu's order
+  std::vector<AreaView> areas;        // in the main menu's order
 
   std::size_t flagCount() const;
 };

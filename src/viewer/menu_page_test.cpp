@@ -104,11 +104,11 @@ TEST(MenuPageCollect, SameFilesOnceMissingAndStaleFlagged) {
   EXPECT_EQ(main.pictures[0].fileName, "MAIN10.CLR");
   EXPECT_EQ(main.pictures[0].levels, (std::vector<std::string>{"10", "20"}));
   // The program's own check: the files differ, but SFMAIN.MNU did not change after them.
-  EXPECT_EQ(main.flags, (std::vector<std::string>{
-                            "MAIN30.CLR is out of date: run the Main area again.",
-                            "main30.bbs is out of date: run the Main area again.",
-                            "MAIN40.CLR is missing.", "MAIN40.BBS is missing.",
-                            "MAIN50.BBS is missing."}));
+  EXPECT_EQ(main.flags,
+            (std::vector<std::string>{"MAIN30.CLR is out of date: run the Main area again.",
+                                      "main30.bbs is out of date: run the Main area again.",
+                                      "MAIN40.CLR is missing.", "MAIN40.BBS is missing.",
+                                      "MAIN50.BBS is missing."}));
   EXPECT_EQ(main.notes, (std::vector<std::string>{
                             "MAIN50.CLR is read-only and differs from what SFMAIN.MNU now gives; "
                             "it is kept as it is."}));
@@ -133,9 +133,9 @@ TEST(MenuPageCollect, AStaleFileWithACodePage437NameIsNamedAsOnDisk) {
   writeAsTheProgram(joinPath(bbs.dir.file("display"), "MAIN\x81.CLR"), "made before");
   writeAsTheProgram(bbs.dir.file("bbs/SFMAIN.MNU"), "1,\"Mail\",1,10,1\r\n");
   // The menu file changed after the display file was made: it is blamed.
-  std::filesystem::last_write_time(bbs.dir.file("bbs/SFMAIN.MNU"),
-                                   std::filesystem::file_time_type::clock::now() +
-                                       std::chrono::hours(1));
+  std::filesystem::last_write_time(
+      bbs.dir.file("bbs/SFMAIN.MNU"),
+      std::filesystem::file_time_type::clock::now() + std::chrono::hours(1));
   Result<MenuPage> page = collectMenuPage(ConfigSource{"", bbs.dir.path, ""});
   ASSERT_TRUE(page.ok()) << page.error().reason;
   const AreaView& main = areaOf(*page, MenuArea::Main);

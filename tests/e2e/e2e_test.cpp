@@ -910,9 +910,7 @@ TEST(ScreenFit, MessagesFitInSeventyNineColumns) {
                       "has no menus."),
             std::string::npos)
       << text;
-  EXPECT_NE(text.find("Wrote 2 display files for 2 security levels."),
-            std::string::npos)
-      << text;
+  EXPECT_NE(text.find("Wrote 2 display files for 2 security levels."), std::string::npos) << text;
   session.type(" 7");
   session.expectEndedRestored(2);
 }
