@@ -67,13 +67,14 @@ void menuFileFailure(Console& console, int& confirmed, std::string_view message,
   printLine(console, tried);
 }
 
-void menuFileFailure(Console& console, int& confirmed, const AreaSpec& spec,
-                     const std::string& path, const std::optional<Error>& error) {
+void menuFileFailure(Console& console, int& confirmed, const AreaSpec& spec, const Directory& dir,
+                     std::string_view name, const std::optional<Error>& error) {
   const std::string sourceFile(spec.sourceFile);
+  const std::string path = pathIn(dir, name);
   if (!error) {
     menuFileFailure(console, confirmed,
                     "Your " + sourceFile + " file wasn't found in the path you specified.",
-                    triedLine(path, pathProblem(path, false)));
+                    triedLine(path, fileProblem(dir, name)));
   } else {
     menuFileFailure(console, confirmed,
                     "Your " + sourceFile + " file could not be read: " + error->reason,

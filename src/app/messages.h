@@ -53,10 +53,10 @@ void printMessage(Console& console, std::string_view text);
 void menuFileFailure(Console& console, int& confirmed, std::string_view message,
                      std::string_view tried);
 
-// The failure screen of the area's menu definition file at `path`: missing when
+// The failure screen of the area's menu definition file `name` in `dir`: missing when
 // `error` is none, else unreadable for its reason.
-void menuFileFailure(Console& console, int& confirmed, const AreaSpec& spec,
-                     const std::string& path, const std::optional<Error>& error);
+void menuFileFailure(Console& console, int& confirmed, const AreaSpec& spec, const Directory& dir,
+                     std::string_view name, const std::optional<Error>& error);
 
 // The warning that records of the area's menu definition file past what a menu holds
 // were ignored; none when there were none.

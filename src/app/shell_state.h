@@ -6,11 +6,15 @@
 
 #include "bbsdata/level_list.h"
 #include "bbsdata/site_config.h"
+#include "platform/file_system.h"
 
 namespace pw {
 
 struct ShellState {
   SiteConfig config;
+  // The BBS and display directories, held from start-up to the end of the program.
+  Directory bbsDir;
+  Directory displayDir;
   LevelList levels;
   std::string menuTitle;
   std::string areaName;

@@ -91,7 +91,7 @@ StartupReport runStartup(Console& console, ShellState& state, const ConfigSource
   const SiteLocation& location = located.location;
   BbsFileCleaning cleaning;
   if (!state.writesNothing) {
-    cleaning = cleanBbsFile(console, state.confirmed, location.config.bbsPath, location.levelFile,
+    cleaning = cleanBbsFile(console, state.confirmed, location.bbsDir, location.levelName,
                             kLevelFileName, kLevelTempName);
   }
   if (cleaning.lock == LockOutcome::kGaveUp) return StartupReport{StartupOutcome::kFailed};
@@ -108,10 +108,13 @@ StartupReport runStartup(Console& console, ShellState& state, const ConfigSource
   printLine(console, " - Okay!");
   Site& site = loaded.site;
   StartupReport report{StartupOutcome::kMenu, cleaning.lockWarnings};
+  for (const std::string& note : cleaning.notes) printMessage(console, note);
   drawWarnings(console, cleaning.warnings, report);
   drawWarnings(console, site.warnings.levels, report);
   state.config = std::move(site.config);
   state.levels = std::move(site.levels);
+  state.bbsDir = std::move(site.bbsDir);
+  state.displayDir = std::move(site.displayDir);
   if (loaded.failure) return drawSiteFailure(console, state, *loaded.failure);
   drawWarnings(console, site.warnings.name, report);
 

@@ -10,6 +10,7 @@
 
 #include "bbsdata/level_list.h"
 #include "bbsdata/site_config.h"
+#include "platform/file_system.h"
 #include "platform/result.h"
 
 namespace pw {
@@ -45,7 +46,9 @@ struct SiteLocation {
                            // bbsName still as the file has them
   std::string configFile;  // the PNLWRT.CFG read
   std::string configDir;   // its directory for relative paths; empty: the current one
-  std::string levelFile;   // DAILYLMT.DAT as found in bbsPath
+  Directory bbsDir;        // bbsPath, held from here to the end
+  std::string levelName;   // DAILYLMT.DAT as found in bbsDir
+  std::string levelFile;   // its path, for messages
 };
 
 struct LocatedSite {
@@ -56,7 +59,8 @@ struct LocatedSite {
 // Finds and reads PNLWRT.CFG (the file given, or the one in `workDir`, else the one
 // beside the program; a file there that cannot be read is not passed over), takes one
 // trailing separator off line 1 and checks that it names a directory holding
-// DAILYLMT.DAT. Relative paths are taken from the directory of a PNLWRT.CFG found
+// DAILYLMT.DAT; the BBS directory is opened then, its path's links followed this once.
+// Relative paths are taken from the directory of a PNLWRT.CFG found
 // beside the program or given, else from `workDir`.
 LocatedSite locateSite(const ConfigSource& source);
 
@@ -71,6 +75,10 @@ struct SiteWarnings {
 struct Site {
   SiteConfig config;  // both paths checked; bbsName in code page 437, cut to kMaxBbsName
   std::string configFile;
+  // The two directories, held open from the reading to the end of the program: every
+  // file in them is read and written through these.
+  Directory bbsDir;
+  Directory displayDir;
   // The levels to make menus for, in file order: a blank level (an empty line) left
   // out, a level listed again kept once.
   LevelList levels;
@@ -90,8 +98,8 @@ LoadedSite readSite(SiteLocation location, std::optional<std::size_t> knownLines
 // locateSite and readSite, for readers that clean nothing.
 LoadedSite loadSite(const ConfigSource& source);
 
-// Why `path` is not an existing directory (`wantDirectory`) or file: the system's
-// reason, or what stands there instead. Empty when it is what was wanted.
-std::string pathProblem(const std::string& path, bool wantDirectory);
+// Why `name` in `dir` is not an existing file (a link to one counts): the system's
+// reason, or what stands there instead. Empty when it is one.
+std::string fileProblem(const Directory& dir, std::string_view name);
 
 }  // namespace pw

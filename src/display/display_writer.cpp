@@ -167,35 +167,26 @@ std::string temporaryNameOf(std::string_view finalName) {
          std::string(kTempSuffix);
 }
 
-Result<std::optional<Warning>> replaceFile(DirectoryListing& listing, const std::string& path,
-                                           std::string_view bytes) {
-  // The operator knows the display file by the name it has in the directory (a link's
-  // own name, where the failure names the file it leads to).
-  auto failed = [&path](Error error) {
-    error.path = path;
-    return error;
-  };
+Result<std::optional<Warning>> replaceFile(const Directory& dir, DirectoryListing& listing,
+                                           const std::string& name, std::string_view bytes) {
   // A link here is replaced, never written through: a display file is the display
   // directory's own, and nothing outside that directory is written.
-  Result<ReplacementFile> file =
-      beginReplacement(path, temporaryNameOf(fileNameOf(path)), nullptr, Links::kReplaced);
-  if (!file) return failed(file.error());
-  if (Result<void> written = writeToReplacement(*file, bytes); !written)
-    return failed(written.error());
+  Result<ReplacementFile> file = beginReplacement(dir, name, temporaryNameOf(name));
+  if (!file) return file.error();
+  if (Result<void> written = writeToReplacement(*file, bytes); !written) return written.error();
   // Display files can always be made again: no sync.
   Result<Committed> committed = commitReplacement(*file, /*durable=*/false);
-  if (!committed) return failed(committed.error());
+  if (!committed) return committed.error();
   // A later name that differs only in case now replaces this file.
-  addListedName(listing, fileNameOf(path));
-  if (committed->attributesNotKept) committed->attributesNotKept->path = path;
+  addListedName(listing, name);
   return std::move(committed->attributesNotKept);
 }
 
-// How the file at `path` stands against `bytes`. The size is asked first, so a file of
-// another length is never opened.
-DisplayFileCheck checkFile(std::string path, std::string bytes) {
-  DisplayFileCheck check{std::move(path), std::move(bytes), DisplayFileState::kMissing, {}};
-  Result<FileFacts> facts = fileFacts(check.path);
+// How the file `name` in `dir` stands against `bytes`. The size is asked first, so a
+// file of another length is never opened.
+DisplayFileCheck checkFile(const Directory& dir, std::string name, std::string bytes) {
+  DisplayFileCheck check{name, pathIn(dir, name), std::move(bytes), DisplayFileState::kMissing, {}};
+  Result<FileFacts> facts = fileFacts(dir, check.name);
   if (!facts) {
     if (facts.error().kind != ErrorKind::kNotFound) {
       check.state = DisplayFileState::kUnreadable;
@@ -216,7 +207,7 @@ DisplayFileCheck checkFile(std::string path, std::string bytes) {
     check.state = differs;
     return check;
   }
-  Result<bool> same = fileHolds(check.path, check.bytes);
+  Result<bool> same = fileHolds(dir, check.name, check.bytes);
   if (!same) {
     check.state = same.error().kind == ErrorKind::kNotFound ? DisplayFileState::kMissing
                                                             : DisplayFileState::kUnreadable;
@@ -285,23 +276,25 @@ Result<DisplayFileNames> displayFileNames(const AreaSpec& spec, std::string_view
   return names;
 }
 
-Result<LevelFilesCheck> checkDisplayFiles(const AreaSpec& spec, const DirectoryListing& listing,
-                                          std::string_view level, std::string_view menuTitle,
+Result<LevelFilesCheck> checkDisplayFiles(const AreaSpec& spec, const Directory& dir,
+                                          const DirectoryListing& listing, std::string_view level,
+                                          std::string_view menuTitle,
                                           const std::vector<DisplayRow>& rows) {
   Result<DisplayFileNames> names = displayFileNames(spec, level);
   if (!names) return names.error();
   LevelFilesCheck check;
-  check.colour = checkFile(findListedFile(listing, names->colour),
+  check.colour = checkFile(dir, findListedName(listing, names->colour),
                            renderDisplayFile(spec, menuTitle, rows, true));
-  check.plain = checkFile(findListedFile(listing, names->plain),
+  check.plain = checkFile(dir, findListedName(listing, names->plain),
                           renderDisplayFile(spec, menuTitle, rows, false));
   return check;
 }
 
-Result<LevelWrite> writeDisplayFiles(const AreaSpec& spec, DirectoryListing& listing,
-                                     std::string_view level, std::string_view menuTitle,
+Result<LevelWrite> writeDisplayFiles(const AreaSpec& spec, const Directory& dir,
+                                     DirectoryListing& listing, std::string_view level,
+                                     std::string_view menuTitle,
                                      const std::vector<DisplayRow>& rows) {
-  Result<LevelFilesCheck> check = checkDisplayFiles(spec, listing, level, menuTitle, rows);
+  Result<LevelFilesCheck> check = checkDisplayFiles(spec, dir, listing, level, menuTitle, rows);
   if (!check) return check.error();
   LevelWrite done;
   // One file's failure does not keep the other from being written.
@@ -314,7 +307,7 @@ Result<LevelWrite> writeDisplayFiles(const AreaSpec& spec, DirectoryListing& lis
       done.keptReadOnly.push_back(file->path);
       continue;
     }
-    Result<std::optional<Warning>> written = replaceFile(listing, file->path, file->bytes);
+    Result<std::optional<Warning>> written = replaceFile(dir, listing, file->name, file->bytes);
     if (!written) {
       done.failures.push_back(warningOf(written.error()));
       continue;
