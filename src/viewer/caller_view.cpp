@@ -1,0 +1,192 @@
+// The caller view's reading of the BBS and its pure parts: the status line and the text.
+#include "viewer/caller_view.h"
+
+#include "bbsdata/level_list.h"
+#include "bbsdata/menu_readers.h"
+#include "bbsdata/site_config.h"
+#include "codec/cp437.h"
+#include "codec/frame_render.h"
+#include "display/rows.h"
+#include "platform/file_system.h"
+#include "viewer/screen_file.h"
+
+namespace pw {
+namespace {
+
+constexpr std::string_view kSeparator = "  ";
+constexpr std::string_view kViewKeys = "keys: arrows p r q";
+constexpr std::string_view kResetSgr = "\x1b[0m";
+
+// Relative paths in PNLWRT.CFG are taken from the directory the program runs in.
+std::string configuredPath(const std::string& dir, const std::string& path) {
+  const std::string line = removeTrailingSeparator(path);
+  if (line.empty()) return line;
+  return pathFromDirectory(dir, line);
+}
+
+bool isMissing(const Error& error) {
+  return error.kind == ErrorKind::kNotFound || error.kind == ErrorKind::kIsDirectory;
+}
+
+char lower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+std::string stateText(const CallerFile& file) {
+  if (!file.state) return "not checked (" + file.menuProblem + ")";
+  switch (*file.state) {
+    case DisplayFileState::kUpToDate:
+      return "up to date";
+    case DisplayFileState::kReadOnly:
+      return "read-only and kept";
+    case DisplayFileState::kOutOfDate:
+      return "out of date";
+    case DisplayFileState::kMissing:
+      return "missing";
+    case DisplayFileState::kUnreadable:
+      return "cannot be read";
+  }
+  return {};
+}
+
+std::string scrollText(std::size_t scrolled) {
+  if (scrolled == 0) return "nothing scrolls away";
+  if (scrolled == 1) return "the top row scrolls away";
+  return "the top " + std::to_string(scrolled) + " rows scroll away";
+}
+
+bool isBlank(const Cell& cell, bool ansi) {
+  return (cell.ch == ' ' || cell.ch == 0) && (!ansi || cell.bg == 0);
+}
+
+}  // namespace
+
+Result<CallerSite> loadCallerSite(const std::string& dir) {
+  Result<SiteConfig> config = readSiteConfig(dir);
+  if (!config) return config.error();
+  CallerSite site;
+  site.bbsPath = configuredPath(dir, config->bbsPath);
+  site.displayPath = configuredPath(dir, config->displayPath);
+  if (!isDirectory(site.bbsPath)) {
+    return Error{site.bbsPath, "the BBS directory is not a directory"};
+  }
+  if (!isDirectory(site.displayPath)) {
+    return Error{site.displayPath, "the display directory is not a directory"};
+  }
+  site.levelFile = findFile(site.bbsPath, kLevelFileName);
+  Result<LevelList> levels = readLevelFile(site.levelFile);
+  if (!levels) return levels.error();
+  site.levels = std::move(levels->levels);
+  site.menuTitleStart =
+      displayBbsName(config->bbsName, config->unicodeText).text.substr(0, kMaxBbsName);
+  return site;
+}
+
+std::optional<std::size_t> findLevel(const CallerSite& site, const std::string& level) {
+  for (std::size_t i = 0; i < site.levels.size(); ++i) {
+    if (site.levels[i] == level) return i;
+  }
+  return std::nullopt;
+}
+
+const AreaSpec* findAreaByName(std::string_view name) {
+  for (const AreaSpec& spec : kAreaTable) {
+    if (spec.areaName.size() != name.size()) continue;
+    bool same = true;
+    for (std::size_t i = 0; i < name.size(); ++i)
+      same = same && lower(spec.areaName[i]) == lower(name[i]);
+    if (same) return &spec;
+  }
+  return nullptr;
+}
+
+CallerFile readCallerFile(const CallerSite& site, const AreaSpec& spec, const std::string& level,
+                          bool plain) {
+  CallerFile file;
+  Result<DisplayFileNames> names = displayFileNames(spec, level);
+  if (!names) {
+    file.name = std::string(spec.outputPrefix) + level;
+    file.readError = names.error();
+    file.state = DisplayFileState::kUnreadable;
+    return file;
+  }
+  const DirectoryListing listing = listDirectory(site.displayPath);
+  const std::string path = findListedFile(listing, plain ? names->plain : names->colour);
+  file.name = std::string(fileNameOf(path));
+  Result<FileBytes> read = readFileUpTo(path, kMaxViewBytes, SpecialFiles::kRead);
+  if (read) {
+    file.bytes = std::move(read->bytes);
+  } else if (!isMissing(read.error())) {
+    file.readError = read.error();
+  }
+
+  const std::string menuPath = findFile(site.bbsPath, spec.sourceFile);
+  Result<MenuRead> menu = spec.isDoorArea ? readDoorMenu(menuPath) : readCommandMenu(menuPath);
+  if (menu) {
+    const std::vector<DisplayRow> rows = spec.isDoorArea
+                                             ? buildDoorRows(menu->entries, level)
+                                             : buildCommandRows(menu->entries, level, spec);
+    const std::string title = site.menuTitleStart + std::string(spec.titleSuffix);
+    if (Result<LevelFilesCheck> check = checkDisplayFiles(spec, listing, level, title, rows)) {
+      file.state = plain ? check->plain.state : check->colour.state;
+    }
+    file.clashes = findKeyClashes(menu->entries, {level}, spec);
+  } else if (isMissing(menu.error())) {
+    file.menuProblem = "no " + std::string(spec.sourceFile);
+  } else {
+    file.menuProblem = std::string(spec.sourceFile) + " cannot be read";
+  }
+  if (!file.bytes && !file.readError) file.state = DisplayFileState::kMissing;
+  return file;
+}
+
+std::string callerStatusLine(const std::string& level, const AreaSpec& spec, const CallerFile& file,
+                             const CallerScreen& screen) {
+  std::string line = "Level " + level + std::string(kSeparator) + std::string(spec.areaName) +
+                     std::string(kSeparator) + file.name + " " + stateText(file);
+  if (file.bytes) line += std::string(kSeparator) + scrollText(screen.scrolledAway);
+  if (!file.clashes.empty()) {
+    line += std::string(kSeparator) + (file.clashes.size() == 1 ? "key clashes: " : "keys clash: ");
+    for (std::size_t i = 0; i < file.clashes.size(); ++i) {
+      if (i > 0) line += ", ";
+      line += file.clashes[i].key;
+    }
+  }
+  const auto width = static_cast<std::size_t>(kScreenWidth);
+  if (line.size() + kSeparator.size() + kViewKeys.size() <= width) {
+    line.resize(width - kViewKeys.size(), ' ');
+    line += kViewKeys;
+  }
+  if (line.size() > width) line.resize(width);
+  return line;
+}
+
+std::string callerText(const CallerScreen& screen, LogForm form, bool ansi) {
+  const std::string_view lineEnd = form == LogForm::kCp437CrLf ? "\r\n" : "\n";
+  std::string out;
+  for (const ScreenRow& row : screen.rows) {
+    if (!ansi) {
+      out += rowLogText(row, form);
+      out += lineEnd;
+      continue;
+    }
+    std::size_t end = row.size();
+    while (end > 0 && isBlank(row[end - 1], true)) --end;
+    Cell last;
+    for (std::size_t c = 0; c < end; ++c) {
+      const Cell& cell = row[c];
+      if (c == 0 || cell.fg != last.fg || cell.bg != last.bg) out += sgrColours(cell.fg, cell.bg);
+      last = cell;
+      if (form == LogForm::kUtf8Lf) {
+        appendCp437Utf8(out, cell.ch);
+      } else {
+        out += static_cast<char>(cell.ch);
+      }
+    }
+    if (end > 0) out += kResetSgr;
+    out += lineEnd;
+  }
+  return out;
+}
+
+}  // namespace pw
