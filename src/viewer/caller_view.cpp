@@ -16,6 +16,7 @@ namespace {
 constexpr std::string_view kSeparator = "  ";
 constexpr std::string_view kViewKeys = "keys: arrows p r q";
 constexpr std::string_view kResetSgr = "\x1b[0m";
+constexpr char kCutMark = '>';  // ends a status line cut at the 80th column
 
 // Relative paths in PNLWRT.CFG are taken from the directory the program runs in.
 std::string configuredPath(const std::string& dir, const std::string& path) {
@@ -51,8 +52,8 @@ std::string stateText(const CallerFile& file) {
 
 std::string scrollText(std::size_t scrolled) {
   if (scrolled == 0) return "nothing scrolls away";
-  if (scrolled == 1) return "the top row scrolls away";
-  return "the top " + std::to_string(scrolled) + " rows scroll away";
+  if (scrolled == 1) return "1 row scrolls away";
+  return std::to_string(scrolled) + " rows scroll away";
 }
 
 bool isBlank(const Cell& cell, bool ansi) {
@@ -142,22 +143,35 @@ CallerFile readCallerFile(const CallerSite& site, const AreaSpec& spec, const st
 
 std::string callerStatusLine(const std::string& level, const AreaSpec& spec, const CallerFile& file,
                              const CallerScreen& screen) {
-  std::string line = "Level " + level + std::string(kSeparator) + std::string(spec.areaName) +
-                     std::string(kSeparator) + file.name + " " + stateText(file);
-  if (file.bytes) line += std::string(kSeparator) + scrollText(screen.scrolledAway);
+  std::vector<std::string> parts = {"Level " + level, std::string(spec.areaName),
+                                    file.name + " " + stateText(file)};
+  if (file.bytes) parts.push_back(scrollText(screen.scrolledAway));
   if (!file.clashes.empty()) {
-    line += std::string(kSeparator) + (file.clashes.size() == 1 ? "key clashes: " : "keys clash: ");
+    std::string keys = file.clashes.size() == 1 ? "key " : "keys ";
     for (std::size_t i = 0; i < file.clashes.size(); ++i) {
-      if (i > 0) line += ", ";
-      line += file.clashes[i].key;
+      if (i > 0) keys += ", ";
+      keys += file.clashes[i].key;
     }
+    parts.push_back(keys + (file.clashes.size() == 1 ? " clashes" : " clash"));
   }
   const auto width = static_cast<std::size_t>(kScreenWidth);
-  if (line.size() + kSeparator.size() + kViewKeys.size() <= width) {
+  auto joined = [&parts](std::string_view separator) {
+    std::string line;
+    for (const std::string& part : parts) {
+      if (!line.empty()) line += separator;
+      line += part;
+    }
+    return line;
+  };
+  std::string line = joined(kSeparator);
+  if (line.size() > width) line = joined(" ");
+  if (line.size() > width) {
+    line.resize(width - 1);
+    line += kCutMark;
+  } else if (line.size() + kSeparator.size() + kViewKeys.size() <= width) {
     line.resize(width - kViewKeys.size(), ' ');
     line += kViewKeys;
   }
-  if (line.size() > width) line.resize(width);
   return line;
 }
 

@@ -55,7 +55,8 @@ CallerFile readCallerFile(const CallerSite& site, const AreaSpec& spec, const st
 
 // The status line under the caller's screen, at most 80 columns: the level, the area,
 // the file and its state, how many of its rows scroll away, the keys that clash, and
-// the keys of the view when they fit.
+// the keys of the view when they fit; parts two blanks apart, or one when that is too
+// long, and then cut with '>' in the 80th column.
 std::string callerStatusLine(const std::string& level, const AreaSpec& spec, const CallerFile& file,
                              const CallerScreen& screen);
 

@@ -89,6 +89,7 @@ void collectPictures(AreaView& view, const std::string& displayPath,
     file.picture.fileName = std::string(fileNameOf(path));
     file.picture.levels.push_back(level);
     file.picture.screen = parseDisplayFile(bytes, read->truncated);
+    file.picture.tall = tallFileNote(file.picture.fileName, bytes);
     if (file.picture.screen.problems.any()) {
       view.flags.push_back(file.picture.fileName + " is not as the program writes it: " +
                            problemReport(file.picture.screen.problems));
@@ -170,6 +171,7 @@ Result<MenuPage> collectMenuPage(const std::string& dir) {
       view.menuRead = true;
       view.entries = std::move(read->entries);
       view.matrix = buildAccessMatrix(view.entries, page.levels, spec);
+      view.clashes = findKeyClashes(view.entries, page.levels, spec);
     } else if (isMissing(read.error())) {
       view.flags.push_back(std::string(spec.sourceFile) + " is not in the BBS directory");
     } else {

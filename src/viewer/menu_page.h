@@ -4,11 +4,13 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "bbsdata/menu_entry.h"
 #include "display/area_table.h"
+#include "display/notes.h"
 #include "platform/result.h"
 #include "viewer/screen_file.h"
 
@@ -35,6 +37,7 @@ struct Picture {
   std::string fileName;             // the first level's file
   std::vector<std::string> levels;  // every level with these bytes
   ViewedScreen screen;
+  std::optional<TallFileNote> tall;  // taller than a caller's 24 rows: its top scrolls away
 };
 
 struct AreaView {
@@ -44,6 +47,7 @@ struct AreaView {
   AccessMatrix matrix;
   std::vector<Picture> pictures;
   std::vector<std::string> flags;  // missing, stale or unreadable display files, and the like
+  std::vector<KeyClash> clashes;   // notes, which are no flags
 };
 
 struct MenuPage {

@@ -272,7 +272,7 @@ def tmux_view():
     try:
         start("--caller 20")
         lines = wait_for(status_row(24, ["Level 20", "Main", "MAIN20.CLR up to date",
-                                         "nothing scrolls away", "key clashes: M"]),
+                                         "nothing scrolls away", "key M clashes"]),
                          "the status line of level 20's Main menu")
         with open(os.path.join(display, "MAIN20.CLR"), "rb") as f:
             want = text_of(emulate(f.read(), 24)[0]).split("\n")[:24]
@@ -281,10 +281,10 @@ def tmux_view():
         steps = [("Up", ["Level 10", "Main", "MAIN10.CLR"]),
                  ("Up", ["Level 10", "Main"]),  # the first level: it stays
                  ("Down", ["Level 20", "MAIN20.CLR"]),
-                 ("Down", ["Level 255", "MAIN255.CLR", "the top 7 rows scroll away"]),
+                 ("Down", ["Level 255", "MAIN255.CLR", "7 rows scroll away"]),
                  ("Right", ["Level 255", "Message", "MSG255.CLR missing"]),
                  ("Up", ["Level 20", "Message", "MSG20.CLR read-only and kept",
-                         "the top row scrolls away"]),
+                         "1 row scrolls away"]),
                  ("p", ["Level 20", "MSG20.BBS missing"]),
                  ("p", ["MSG20.CLR"]),
                  ("Left", ["Level 20", "Main", "MAIN20.CLR"]),
@@ -299,7 +299,7 @@ def tmux_view():
         if [line.rstrip(" ") for line in lines[:25]] != text_of(emulate(hand, 25)[0]).split("\n")[:25]:
             fail("at a terminal, 25 rows: MSG20.CLR is not the caller's screen")
         tmux("send-keys", "-t", "view", "Left", "Down")
-        wait_for(status_row(25, ["Level 255", "Main", "the top 6 rows scroll away"]),
+        wait_for(status_row(25, ["Level 255", "Main", "6 rows scroll away"]),
                  "25 rows: level 255's Main menu")
         tmux("send-keys", "-t", "view", "q")
         wait_for(ended(0), "q: status 0")
@@ -318,6 +318,7 @@ def tmux_view():
         wait_for(status_row(24, ["Level 10"]), "the view before Ctrl-C")
         tmux("send-keys", "-t", "view", "C-c")
         wait_for(ended(130), "Ctrl-C: status 130")
+        print("ok   the view at a terminal and its keys")
     finally:
         try:
             tmux("kill-server")
