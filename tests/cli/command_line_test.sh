@@ -28,21 +28,26 @@ check "--help: every option named" grep -q -- '--make AREAS' <<<"$out"
 check "--help: nothing on standard error" [ ! -s "$scratch/err" ]
 check "-h: the same text" [ "$("$PROGRAM" -h)" = "$out" ]
 check "--version" [ "$("$PROGRAM" --version)" = "Panelwright $VERSION" ]
-# bad_line NAME ARGS...: status 64, the problem and the usage on standard error only.
+# bad_line PROGRAM NAME PROBLEM ARGS...: status 64, and on standard error only the
+# problem under the program's name and the line that points to --help.
 bad_line() {
-  local name=$1 status=0
-  shift
-  (cd "$scratch" && "$PROGRAM" "$@" >"$scratch/out" 2>"$scratch/err") || status=$?
+  local program=$1 name=$2 problem=$3 status=0 base
+  shift 3
+  base=$(basename "$program")
+  (cd "$scratch" && "$program" "$@" >"$scratch/out" 2>"$scratch/err") || status=$?
   check "$name: status 64, not $status" [ "$status" = 64 ]
   check "$name: stdout empty" [ ! -s "$scratch/out" ]
-  check "$name: usage on stderr" grep -q '^usage: panelwright' "$scratch/err"
+  check "$name: the problem and where the usage is, on stderr: $(head -c 300 "$scratch/err")" \
+    [ "$(cat "$scratch/err")" = "$base: $problem
+Try '$base --help' for more information." ]
 }
-bad_line "unknown option" --bogus
-bad_line "--make without areas" --make
-bad_line "an area that is not one" --make sysop,chat
-bad_line "a stray argument" PNLWRT.CFG
-check "the problem is named" grep -qx 'panelwright: "chat" is not an area' \
-  <(cd "$scratch" && "$PROGRAM" --make sysop,chat 2>&1)
+bad_line "$PROGRAM" "unknown option" "unknown option --bogus" --bogus
+bad_line "$PROGRAM" "--make without areas" "--make needs the areas to make" --make
+bad_line "$PROGRAM" "an area that is not one" '"chat" is not an area' --make sysop,chat
+bad_line "$PROGRAM" "a stray argument" "unexpected argument PNLWRT.CFG" PNLWRT.CFG
+bad_line "$PWVIEW" "pwview: an unknown option" "unknown option --bogus" --bogus
+bad_line "$PWVIEW" "pwview: no file" "no display file is named"
+bad_line "$PWVIEW" "pwview: -o without --html" "-o goes with --html" -o page.html SOP10.BBS
 
 echo "== --make"
 make_tree "$scratch/make"
@@ -228,9 +233,6 @@ out=$("$PWVIEW" --help)
 check "pwview --help: status 0" [ $? = 0 ]
 check "pwview --help: the usage" grep -qx 'usage: pwview \[--ansi\] FILE' <<<"$out"
 check "pwview --version" [ "$("$PWVIEW" --version)" = "pwview (Panelwright) $VERSION" ]
-"$PWVIEW" --bogus >"$scratch/out" 2>"$scratch/err"
-check "pwview: a bad option gives 64" [ $? = 64 ]
-check "pwview: the usage on stderr" grep -q '^usage: pwview' "$scratch/err"
 # At a terminal, writing to a pipe: the terminal's settings are not touched (a pager
 # reading the pipe sets them itself).
 script -qec "ASAN_OPTIONS=detect_leaks=0 strace -o '$scratch/view.trace' -e trace=ioctl '$PWVIEW' \
