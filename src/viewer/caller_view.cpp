@@ -169,7 +169,7 @@ std::string callerStatusLine(const std::string& level, const AreaSpec& spec, con
     line.resize(width - 1);
     line += kCutMark;
   } else if (line.size() + kSeparator.size() + kViewKeys.size() <= width) {
-    line.resize(width - kViewKeys.size(), ' ');
+    line += kSeparator;
     line += kViewKeys;
   }
   return line;

@@ -58,7 +58,7 @@ TEST(CallerStatusLineTest, StateScrollingClashesAndWidth) {
   file.state.reset();
   file.menuProblem = "no SFMAIN.MNU";
   EXPECT_EQ(callerStatusLine("20", main, file, screen),
-            "Level 20  Main  MSG255.CLR not checked (no SFMAIN.MNU)        keys: arrows p r q");
+            "Level 20  Main  MSG255.CLR not checked (no SFMAIN.MNU)  keys: arrows p r q");
 }
 
 }  // namespace
