@@ -2,10 +2,10 @@
 #include "viewer/caller_view.h"
 
 #include "bbsdata/level_list.h"
-#include "bbsdata/menu_readers.h"
-#include "bbsdata/site_config.h"
+#include "bbsdata/site_loader.h"
 #include "codec/cp437.h"
 #include "codec/frame_render.h"
+#include "display/area_menu.h"
 #include "display/rows.h"
 #include "platform/file_system.h"
 #include "viewer/screen_file.h"
@@ -17,13 +17,6 @@ constexpr std::string_view kSeparator = "  ";
 constexpr std::string_view kViewKeys = "keys: arrows p r q";
 constexpr std::string_view kResetSgr = "\x1b[0m";
 constexpr char kCutMark = '>';  // ends a status line cut at the 80th column
-
-// Relative paths in PNLWRT.CFG are taken from the directory the program runs in.
-std::string configuredPath(const std::string& dir, const std::string& path) {
-  const std::string line = removeTrailingSeparator(path);
-  if (line.empty()) return line;
-  return pathFromDirectory(dir, line);
-}
 
 bool isMissing(const Error& error) {
   return error.kind == ErrorKind::kNotFound || error.kind == ErrorKind::kIsDirectory;
@@ -62,25 +55,21 @@ bool isBlank(const Cell& cell, bool ansi) {
 
 }  // namespace
 
-Result<CallerSite> loadCallerSite(const std::string& dir) {
-  Result<SiteConfig> config = readSiteConfig(dir);
-  if (!config) return config.error();
-  CallerSite site;
-  site.bbsPath = configuredPath(dir, config->bbsPath);
-  site.displayPath = configuredPath(dir, config->displayPath);
-  if (!isDirectory(site.bbsPath)) {
-    return Error{site.bbsPath, "the BBS directory is not a directory"};
+Result<CallerSite> loadCallerSite(const ConfigSource& source) {
+  LoadedSite loaded = loadSite(source);
+  if (loaded.failure) {
+    const std::vector<Error>& tried = loaded.failure->tried;
+    if (tried.empty()) return Error{std::string(kConfigFileName), "could not be read"};
+    return tried.back();
   }
-  if (!isDirectory(site.displayPath)) {
-    return Error{site.displayPath, "the display directory is not a directory"};
-  }
-  site.levelFile = findFile(site.bbsPath, kLevelFileName);
-  Result<LevelList> levels = readLevelFile(site.levelFile);
-  if (!levels) return levels.error();
-  site.levels = std::move(levels->levels);
-  site.menuTitleStart =
-      displayBbsName(config->bbsName, config->unicodeText).text.substr(0, kMaxBbsName);
-  return site;
+  Site& site = loaded.site;
+  CallerSite caller;
+  caller.bbsPath = site.config.bbsPath;
+  caller.displayPath = site.config.displayPath;
+  caller.menuTitleStart = site.config.bbsName;
+  caller.levelFile = findFile(caller.bbsPath, kLevelFileName);
+  caller.levels = std::move(site.levels.levels);
+  return caller;
 }
 
 std::optional<std::size_t> findLevel(const CallerSite& site, const std::string& level) {
@@ -122,11 +111,9 @@ CallerFile readCallerFile(const CallerSite& site, const AreaSpec& spec, const st
   }
 
   const std::string menuPath = findFile(site.bbsPath, spec.sourceFile);
-  Result<MenuRead> menu = spec.isDoorArea ? readDoorMenu(menuPath) : readCommandMenu(menuPath);
+  Result<MenuRead> menu = readAreaMenu(spec, menuPath);
   if (menu) {
-    const std::vector<DisplayRow> rows = spec.isDoorArea
-                                             ? buildDoorRows(menu->entries, level)
-                                             : buildCommandRows(menu->entries, level, spec);
+    const std::vector<DisplayRow> rows = buildLevelRows(spec, menu->entries, level);
     const std::string title = site.menuTitleStart + std::string(spec.titleSuffix);
     if (Result<LevelFilesCheck> check = checkDisplayFiles(spec, listing, level, title, rows)) {
       file.state = plain ? check->plain.state : check->colour.state;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "bbsdata/site_loader.h"
 #include "codec/caller_terminal.h"
 #include "console/text_log.h"
 #include "display/area_table.h"
@@ -25,9 +26,10 @@ struct CallerSite {
   std::vector<std::string> levels;
 };
 
-// Reads `dir`/PNLWRT.CFG and the level list, only reading. Fails when the
-// configuration, its two directories or DAILYLMT.DAT cannot be read.
-Result<CallerSite> loadCallerSite(const std::string& dir);
+// The BBS's one reading (loadSite), which writes nothing. Fails with the last thing
+// tried when PNLWRT.CFG, its two directories, DAILYLMT.DAT or the BBS name cannot be
+// read.
+Result<CallerSite> loadCallerSite(const ConfigSource& source);
 
 // The place of `level` in the list (its text exactly as DAILYLMT.DAT writes it), or
 // none.

@@ -36,7 +36,8 @@ constexpr std::string_view kUsageHead =
     "                   a file, write it as text\n"
     "  --ansi           with FILE: keep the colours in the text written\n"
     "  --html [DIR]     write the page of the BBS's menus whose PNLWRT.CFG is in DIR\n"
-    "                   (the current directory when none is named)\n"
+    "                   (the current directory when none is named), else beside\n"
+    "                   pwview\n"
     "  -o FILE          with --html: write the page to FILE\n"
     "  --caller LEVEL   show the screen a caller at LEVEL is left with after the BBS\n"
     "                   types that level's menu of the area (a terminal of 80 columns)\n"
@@ -222,7 +223,9 @@ int showFile(const Options& options) {
 }
 
 int writePage(const Options& options) {
-  pw::Result<pw::MenuPage> page = pw::collectMenuPage(options.target);
+  // PNLWRT.CFG is found as the program finds it: in the directory, then beside pwview.
+  pw::Result<pw::MenuPage> page =
+      pw::collectMenuPage(pw::ConfigSource{"", options.target, pw::programDirectory()});
   if (!page) {
     report(page.error().path, page.error().reason);
     return kExitFailure;
@@ -388,7 +391,8 @@ std::string joinedLevels(const std::vector<std::string>& levels) {
 }
 
 int showCaller(const Options& options) {
-  pw::Result<pw::CallerSite> site = pw::loadCallerSite(options.target);
+  pw::Result<pw::CallerSite> site =
+      pw::loadCallerSite(pw::ConfigSource{"", options.target, pw::programDirectory()});
   if (!site) {
     report(site.error().path, site.error().reason);
     return kExitFailure;

@@ -7,7 +7,7 @@
 # rows. Then the view at a terminal in tmux: the same screen with its status line, and
 # the keys that step through areas, levels, plain and colour, 24 and 25 rows, q, Esc
 # and Ctrl-C. Then the notes of the tall menu and of the key two commands share, on the
-# page of pwview --html.
+# page of pwview --html and in panelwright --check's list.
 #
 # Usage: caller_test.py PANELWRIGHT PWVIEW [TMUX]
 import os
@@ -343,9 +343,25 @@ for note in ["MAIN255.CLR is 31 rows high: a caller's 80 x 24 screen shows its l
              "&quot;(m)ain Menu Again&quot;."]:
     if note not in html:
         fail("the page lacks the note: " + note)
+if not re.search(r'<ul class="notes">[^\n]*Level 20 sees two Main commands', html):
+    fail("the page: the key two commands share is not among the notes (it is no flag)")
 marks = html.count('class="first-kept"')
 if marks != 2:  # MAIN255.CLR and MSG20.CLR
     fail(f"the page marks {marks} first kept rows, expected 2")
+
+# The same notes in panelwright --check's list, where they change no status: the Main
+# area is up to date.
+checked = subprocess.run([PANELWRIGHT, "--check", "main"], cwd=work, capture_output=True,
+                         env={**os.environ, "LC_ALL": "C.UTF-8"})
+said = re.sub(r"\s+", " ", checked.stdout.decode("utf-8", errors="replace"))
+for note in ["MAIN255.CLR is 31 rows high: a caller's 80 x 24 screen shows its last 24; the top 7"
+             " scroll away.",
+             "Level 20 sees two Main commands with the key M: \"(M)essage Areas\" and "
+             "\"(m)ain Menu Again\"."]:
+    if note not in said:
+        fail("--check lacks the note: " + note)
+if checked.returncode != 0:
+    fail(f"--check with notes alone ended with status {checked.returncode}, not 0")
 
 shutil.rmtree(work, ignore_errors=True)
 print("caller view: " + ("ok" if not problems else "FAILED"))
