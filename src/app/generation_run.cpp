@@ -118,18 +118,45 @@ void removeLeftOverTemporaryFiles(DirectoryListing& displayDir) {
   });
 }
 
-// Builds and writes one level's two display files, telling on the console what kept
-// them from being what they should be, and counts them in `report`.
+// Tells on the console what kept display files from being what they should be, and
+// counts them in `report`.
+void reportWrite(Console& console, const LevelWrite& files, RunReport& report) {
+  for (const std::string& kept : files.keptReadOnly) {
+    printMessage(console, shortened(fileNameOf(kept), 30) + " is read-only and was kept as it is.");
+  }
+  for (const Warning& failure : files.failures) {
+    printMessage(console, "Could not write " + shortened(fileNameOf(failure.path), 30) + ": " +
+                              failure.reason);
+    ++report.warnings;
+  }
+  for (const Warning& notKept : files.attributesNotKept) {
+    printMessage(console,
+                 shortened(fileNameOf(notKept.path), 30) + " was written, but " + notKept.reason);
+    ++report.warnings;
+  }
+  if (files.notDurable) {
+    printMessage(console, "The display files were written, but not yet safely on disk: " +
+                              files.notDurable->reason);
+    ++report.warnings;
+  }
+  report.filesNotWritten += files.failures.size();
+  report.filesWritten += files.written;
+  report.filesUpToDate += files.upToDate;
+}
+
+// Builds and writes one level's two display files; a new file waits in `batch` for the
+// area's one sync.
 void writeLevel(Console& console, const ShellState& state, const AreaSpec& spec,
                 const std::vector<MenuEntry>& entries, const std::string& level,
-                DirectoryListing& displayDir, std::map<std::string, std::string>& levelOfDosName,
-                RunReport& report) {
+                DirectoryListing& displayDir, DisplayBatch& batch,
+                std::map<std::string, std::string>& levelOfDosName, RunReport& report) {
   const std::string progress =
       "Now making " + std::string(spec.progressLabel) + " for security level: ";
   std::vector<DisplayRow> rows =
       spec.isDoorArea ? buildDoorRows(entries, level) : buildCommandRows(entries, level, spec);
   printMessage(console, progress + shortened(level, kMessageWidth - progress.size()));
-  Result<LevelWrite> files = writeDisplayFiles(spec, displayDir, level, state.menuTitle, rows);
+  Result<LevelWrite> files =
+      writeDisplayFiles(spec, displayDir, level, state.menuTitle, rows, batch);
   if (!files) {
     printMessage(console, "Security level \"" + shortened(level, 20) +
                               "\" cannot be used in a file name; its menus were not written.");
@@ -141,22 +168,7 @@ void writeLevel(Console& console, const ShellState& state, const AreaSpec& spec,
     printMessage(console, warning);
     ++report.warnings;
   }
-  for (const std::string& kept : files->keptReadOnly) {
-    printMessage(console, shortened(fileNameOf(kept), 30) + " is read-only and was kept as it is.");
-  }
-  for (const Warning& failure : files->failures) {
-    printMessage(console, "Could not write " + shortened(fileNameOf(failure.path), 30) + ": " +
-                              failure.reason);
-    ++report.warnings;
-  }
-  for (const Warning& notKept : files->attributesNotKept) {
-    printMessage(console,
-                 shortened(fileNameOf(notKept.path), 30) + " was written, but " + notKept.reason);
-    ++report.warnings;
-  }
-  report.filesNotWritten += files->failures.size();
-  report.filesWritten += files->written;
-  report.filesUpToDate += files->upToDate;
+  reportWrite(console, *files, report);
 }
 
 // The run's closing line: what was written, what was already right, what failed.
@@ -209,9 +221,14 @@ RunReport runGeneration(Console& console, ShellState& state, const AreaSpec& spe
   DirectoryListing displayDir = listDirectory(config.displayPath);
   removeLeftOverTemporaryFiles(displayDir);
   std::map<std::string, std::string> levelOfDosName;  // a .CLR's DOS name -> its first level
+  // The area's new files go to the disk together, then take their names: one flush for
+  // the area rather than one a file.
+  DisplayBatch batch;
   for (const std::string& level : state.levels.levels) {
-    writeLevel(console, state, spec, read->entries, level, displayDir, levelOfDosName, report);
+    writeLevel(console, state, spec, read->entries, level, displayDir, batch, levelOfDosName,
+               report);
   }
+  reportWrite(console, placeDisplayFiles(displayDir, batch), report);
 
   locks = WorkLocks{};  // the work is done: an idle copy holds nothing
   // One line that stays when the failures have scrolled away.

@@ -233,6 +233,23 @@ struct Committed {
 // error names the file and the reason.
 Result<Committed> commitReplacement(ReplacementFile& file, bool durable);
 
+// True when `file` is written without a name until its commit, so that it may wait,
+// unnamed, for one sync of a whole batch (syncReplacements). False for a file that has
+// its temporary name already, and on Windows, where each file is flushed by its own
+// durable commit.
+bool waitsUnnamed(const ReplacementFile& file);
+
+// Puts the bytes written to each of `files` (replacements that wait unnamed, all in one
+// directory) on the disk in one step: on Linux one syncfs of their file system; when
+// that reports a failure, each file's own fdatasync, to learn which files failed. Returns
+// one entry a file, in order: nothing when its bytes are on the disk, else the failure
+// naming the replaced file, whose replacement is then given up (nothing is left of it).
+std::vector<std::optional<Error>> syncReplacements(const std::vector<ReplacementFile*>& files);
+
+// Syncs the directory `dir`, so that the names given in it survive a crash (a file
+// system that cannot sync a directory counts as done). Fails with the system's reason.
+Result<void> syncDirectory(const std::string& dir);
+
 // An advisory lock on a directory, taken on its lock file; the system drops it when
 // the process ends, however it ends, so a killed copy never blocks the next start.
 // Released by the destructor. The lock file itself stays between runs.

@@ -523,6 +523,42 @@ Result<Committed> commitReplacement(ReplacementFile& file, bool durable) {
   return withAttributes(finishCommit(file, durable), attributesNotKept);
 }
 
+bool waitsUnnamed(const ReplacementFile& file) {
+  return file.handle != kNoHandle && !file.committed &&
+         (file.hostForm == kUnnamedFile || file.hostForm == kUnnamedReplacement);
+}
+
+std::vector<std::optional<Error>> syncReplacements(const std::vector<ReplacementFile*>& files) {
+  std::vector<std::optional<Error>> failures(files.size());
+  if (files.empty()) return failures;
+#ifdef __linux__
+  // One flush of the file system costs about what one file's does: the batch's files
+  // go to the disk together, with one journal commit. It reports a write that failed
+  // anywhere on the file system, so only then is each file asked alone.
+  if (::syncfs(fdOf(files.front()->handle)) == 0) return failures;
+#endif
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    ReplacementFile& file = *files[i];
+    if (file.handle == kNoHandle) {
+      failures[i] = host::notOpen(file.finalPath);
+    } else if (::fdatasync(fdOf(file.handle)) != 0) {
+      failures[i] = failReplacement(file, errno);
+    }
+  }
+  return failures;
+}
+
+Result<void> syncDirectory(const std::string& dir) {
+  const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd < 0) return systemError(dir, errno);
+  const int synced = ::fsync(dirFd);
+  const int errorNumber = errno;
+  ::close(dirFd);
+  // Some file systems cannot sync a directory (EINVAL); the names stand either way.
+  if (synced != 0 && errorNumber != EINVAL) return systemError(dir, errorNumber);
+  return {};
+}
+
 Result<DirectoryLock> tryLockDirectory(const std::string& dir, const DirectoryLock* held) {
   DirectoryLock lock;
   lock.path = joinPath(dir, kLockFileName);

@@ -530,6 +530,30 @@ Result<Committed> commitReplacement(ReplacementFile& file, bool durable) {
   return committed;
 }
 
+// Each new file is flushed by its own durable commit (FlushFileBuffers, then a
+// write-through rename): Windows has no flush of a batch short of the whole volume.
+bool waitsUnnamed(const ReplacementFile& /*file*/) {
+  return false;
+}
+
+std::vector<std::optional<Error>> syncReplacements(const std::vector<ReplacementFile*>& files) {
+  std::vector<std::optional<Error>> failures(files.size());
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    ReplacementFile& file = *files[i];
+    if (file.handle == kNoHandle) {
+      failures[i] = host::notOpen(file.finalPath);
+    } else if (!::FlushFileBuffers(asHandle(file.handle))) {
+      failures[i] = failReplacement(file, ::GetLastError());
+    }
+  }
+  return failures;
+}
+
+// A write-through rename is on the disk when it returns: nothing is left to sync.
+Result<void> syncDirectory(const std::string& /*dir*/) {
+  return {};
+}
+
 Result<DirectoryLock> tryLockDirectory(const std::string& dir, const DirectoryLock* held) {
   DirectoryLock lock;
   lock.path = joinPath(dir, kLockFileName);
