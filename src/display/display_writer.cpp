@@ -204,8 +204,16 @@ void replaceFile(DirectoryListing& listing, const std::string& path, std::string
   // A later name that differs only in case now replaces this file.
   addListedName(listing, fileNameOf(path));
   if (waitsUnnamed(*file)) {
-    batch.files.push_back(WaitingDisplayFile{std::move(*file), path});
     ++done.waiting;
+    // A level whose file names differ from an earlier level's only in case takes that
+    // level's files: the earlier new content, not yet named, is given up.
+    const auto earlier = std::find_if(batch.files.begin(), batch.files.end(),
+                                      [&](const WaitingDisplayFile& w) { return w.path == path; });
+    if (earlier != batch.files.end()) {
+      earlier->file = std::move(*file);
+    } else {
+      batch.files.push_back(WaitingDisplayFile{std::move(*file), path});
+    }
     return;
   }
   Result<Committed> committed = commitReplacement(*file, /*durable=*/true);
