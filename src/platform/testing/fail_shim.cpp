@@ -5,8 +5,8 @@
 //   PW_FAIL_PATH   only calls on paths containing this text (and on the descriptors
 //                  opened from them) are counted; the console's reads and writes never are
 //   PW_FAIL_CALL   open, read, write, fsync, close (of a file opened for writing),
-//                  rename (renameat2 too), fchmod, fchown, link or fsetxattr (linkat, of a file
-//                  made without a name)
+//                  rename (renameat2 too), fchmod, fchown, link (linkat, of a file made
+//                  without a name), fsetxattr, syncfs or fdatasync
 //   PW_FAIL_NTH    which counted call of that kind fails (1 = the first)
 //   PW_FAIL_ERRNO  ENOSPC, EIO, EFBIG or EACCES; SHORT writes half and fails the next
 //                  write on that descriptor with ENOSPC (a disk filling up); SHORTOK only
@@ -16,8 +16,13 @@
 //   PW_FAIL_TRACE  file that gets, at exit, one "kind count" line per kind and
 //                  "injected" when the failure was made
 //   PW_FAIL_LOG    file that gets one line per counted call, in order: the kind and
-//                  the path (both paths for rename; "(unnamed)" after the directory of
-//                  an open that makes a file without a name, O_TMPFILE)
+//                  the path (both paths for rename; for a link the name given and the
+//                  file linked). A file made without a name (O_TMPFILE) is known as
+//                  "(unnamed#N)", N counting such files from 1: its open is logged as
+//                  the directory and that, its other calls under "DIR/(unnamed#N)".
+//                  Writes are logged as well as counted.
+//   PW_FAIL_SYNCFS EIO: every syncfs fails so, as after a failed write-back anywhere
+//                  on the file system (the PW_FAIL_CALL failure comes on top)
 //   PW_FAIL_UNNAMED  EOPNOTSUPP: every open that would make a file without a name
 //                  fails so, as on file systems that have none (bindfs, fuse-overlayfs)
 #include <dlfcn.h>
@@ -44,10 +49,13 @@ enum Kind {
   kFchown,
   kLink,
   kFsetxattr,
+  kSyncfs,
+  kFdatasync,
   kKindCount
 };
-constexpr const char* kKindNames[kKindCount] = {"open",   "read",   "write",  "fsync", "close",
-                                                "rename", "fchmod", "fchown", "link",  "fsetxattr"};
+constexpr const char* kKindNames[kKindCount] = {"open",  "read",      "write",  "fsync",
+                                                "close", "rename",    "fchmod", "fchown",
+                                                "link",  "fsetxattr", "syncfs", "fdatasync"};
 constexpr int kMaxFd = 4096;
 constexpr int kShortOnly = -1;
 constexpr int kShortThenFull = -2;
@@ -69,6 +77,8 @@ struct ShimState {
   char paths[kMaxFd][kMaxPath] = {};  // what each tracked descriptor was opened as
   int logFd = -1;
   int unnamedErrno = 0;  // PW_FAIL_UNNAMED
+  int syncfsErrno = 0;   // PW_FAIL_SYNCFS
+  int unnamedFiles = 0;  // files made without a name so far
 };
 ShimState state;
 
@@ -99,6 +109,9 @@ void setUp() {
   }
   if (const char* name = getenv("PW_FAIL_UNNAMED")) {
     if (strcmp(name, "EOPNOTSUPP") == 0) state.unnamedErrno = EOPNOTSUPP;
+  }
+  if (const char* name = getenv("PW_FAIL_SYNCFS")) {
+    if (strcmp(name, "EIO") == 0) state.syncfsErrno = EIO;
   }
   if (const char* log = getenv("PW_FAIL_LOG")) {
     static auto realOpen = next<int (*)(int, const char*, int, ...)>("openat");
@@ -163,23 +176,29 @@ const char* pathOf(int fd) {
   return fd >= 0 && fd < kMaxFd ? state.paths[fd] : "?";
 }
 
-void track(int fd, const char* path, int flags) {
+// The name of the next file made without a name: "(unnamed#N)".
+void nextUnnamedLabel(char* label, size_t size) {
+  snprintf(label, size, "(unnamed#%d)", ++state.unnamedFiles);
+}
+
+void track(int fd, const char* path, int flags, const char* unnamedLabel) {
   if (fd >= 0 && fd < kMaxFd) {
     state.tracked[fd] = pathCounts(path);
     state.writable[fd] = (flags & (O_WRONLY | O_RDWR)) != 0;
     state.fullAfterShort[fd] = false;
-    // A file made without a name is known by its directory until it is linked in.
-    const bool unnamed = (flags & O_TMPFILE) == O_TMPFILE;
-    snprintf(state.paths[fd], kMaxPath, "%s%s", path != nullptr ? path : "",
-             unnamed ? "/(unnamed)" : "");
+    // A file made without a name is known by its directory and its number.
+    snprintf(state.paths[fd], kMaxPath, "%s%s%s", path != nullptr ? path : "",
+             unnamedLabel != nullptr ? "/" : "", unnamedLabel != nullptr ? unnamedLabel : "");
   }
 }
 
 int openThrough(int (*real)(int, const char*, int, mode_t), int dirFd, const char* path, int flags,
                 mode_t mode) {
+  const bool unnamed = (flags & O_TMPFILE) == O_TMPFILE;
+  char label[32] = {};
   if (pathCounts(path)) {
-    const bool unnamed = (flags & O_TMPFILE) == O_TMPFILE;
-    logCall(kOpen, path, unnamed ? "(unnamed)" : nullptr);
+    if (unnamed) nextUnnamedLabel(label, sizeof label);
+    logCall(kOpen, path, unnamed ? label : nullptr);
     if (shouldFail(kOpen)) {
       errno = state.failErrno > 0 ? state.failErrno : EIO;
       return -1;
@@ -190,7 +209,7 @@ int openThrough(int (*real)(int, const char*, int, mode_t), int dirFd, const cha
     }
   }
   const int fd = real(dirFd, path, flags, mode);
-  track(fd, path, flags);
+  track(fd, path, flags, unnamed && label[0] != '\0' ? label : nullptr);
   return fd;
 }
 
@@ -270,6 +289,7 @@ ssize_t read(int fd, void* buffer, size_t size) {
 ssize_t write(int fd, const void* buffer, size_t size) {
   static auto real = next<ssize_t (*)(int, const void*, size_t)>("write");
   if (!fdCounts(fd)) return real(fd, buffer, size);
+  logCall(kWrite, pathOf(fd));
   if (state.fullAfterShort[fd]) {
     ++state.counts[kWrite];
     errno = ENOSPC;
@@ -290,6 +310,32 @@ int fsync(int fd) {
   static auto real = next<int (*)(int)>("fsync");
   if (fdCounts(fd)) logCall(kFsync, pathOf(fd));
   if (fdCounts(fd) && shouldFail(kFsync)) {
+    errno = state.failErrno > 0 ? state.failErrno : EIO;
+    return -1;
+  }
+  return real(fd);
+}
+
+// Any descriptor on the file system stands for all of it: counted when it is one of
+// the program's files.
+int syncfs(int fd) {
+  static auto real = next<int (*)(int)>("syncfs");
+  if (!fdCounts(fd)) return real(fd);
+  logCall(kSyncfs, pathOf(fd));
+  if (shouldFail(kSyncfs) || state.syncfsErrno != 0) {
+    errno = state.syncfsErrno != 0 ? state.syncfsErrno
+            : state.failErrno > 0  ? state.failErrno
+                                   : EIO;
+    return -1;
+  }
+  return real(fd);
+}
+
+int fdatasync(int fd) {
+  static auto real = next<int (*)(int)>("fdatasync");
+  if (!fdCounts(fd)) return real(fd);
+  logCall(kFdatasync, pathOf(fd));
+  if (shouldFail(kFdatasync)) {
     errno = state.failErrno > 0 ? state.failErrno : EIO;
     return -1;
   }
@@ -334,7 +380,12 @@ int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned
 int linkat(int fromDir, const char* from, int toDir, const char* to, int flags) {
   static auto real = next<int (*)(int, const char*, int, const char*, int)>("linkat");
   if (pathCounts(to)) {
-    logCall(kLink, to);
+    int linkedFd = -1;
+    if (sscanf(from, "/proc/self/fd/%d", &linkedFd) == 1) {
+      logCall(kLink, to, pathOf(linkedFd));
+    } else {
+      logCall(kLink, to, from);
+    }
     if (shouldFail(kLink)) {
       errno = state.failErrno > 0 ? state.failErrno : EIO;
       return -1;
