@@ -1,11 +1,12 @@
 # Short names for the CMake presets. `make demo` tries the program on the bundled
 # demo BBS; `make test` builds everything and runs every test. `make install` builds the
 # optimised program and installs it under PREFIX (DESTDIR honoured); `make release`
-# makes the packages in dist/. `make demo`, `make test` and `make release` first check
-# the Debian packages they need (tools/debian-packages) and install what is missing.
+# makes the packages in dist/, `make deb` only the Debian source and binary packages.
+# `make demo`, `make test`, `make deb` and `make release` first check the Debian
+# packages they need (tools/debian-packages) and install what is missing.
 # `make windows` cross-compiles the 32-bit and 64-bit Windows programs, PNLWRT.EXE and
 # PWVIEW.EXE; `make windows-test` runs their tests under Wine.
-.PHONY: all build deps demo test asan bench fuzz clean install release windows windows-test
+.PHONY: all build deps demo test asan bench fuzz clean install deb release windows windows-test
 
 PREFIX ?= /usr/local
 
@@ -46,6 +47,10 @@ install:
 	cmake --preset release
 	cmake --build --preset release
 	DESTDIR="$(DESTDIR)" cmake --install build/release --prefix "$(PREFIX)"
+
+deb:
+	@tools/deps deb
+	tools/make-release --deb
 
 release:
 	@tools/deps release

@@ -38,8 +38,11 @@ std::optional<std::vector<MenuArea>> parseAreas(std::string_view list, std::stri
   std::size_t start = 0;
   for (;;) {
     const std::size_t comma = list.find(',', start);
-    const std::string_view word = list.substr(
+    std::string_view word = list.substr(
         start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
+    // Blanks around a word, as in "main, files", are not part of it.
+    while (!word.empty() && (word.front() == ' ' || word.front() == '\t')) word.remove_prefix(1);
+    while (!word.empty() && (word.back() == ' ' || word.back() == '\t')) word.remove_suffix(1);
     if (equalsIgnoringCase(word, kAllAreas)) {
       wanted.fill(true);
     } else {

@@ -34,8 +34,8 @@ struct CommandLine {
 // Parses `args` (without the program's name). Options: --help and -h (and /? where the
 // host is Windows), --version, --config FILE, --make AREAS, --check [AREAS]; an option's
 // value may follow it or be joined to it with "=". AREAS is a comma list of doors, main,
-// message, files, sysop or all, in any case. Never fails: a line it cannot follow gives
-// kUsageError with `problem` set.
+// message, files, sysop or all, in any case, blanks around its words allowed. Never
+// fails: a line it cannot follow gives kUsageError with `problem` set.
 CommandLine parseCommandLine(const std::vector<std::string_view>& args);
 
 // The usage text for `program` (the name it was started by), lines ending in "\n".

@@ -39,6 +39,9 @@ TEST(CommandLine, EveryFormItTakes) {
       {{"--check"}, CommandMode::kCheck, kAll},
       {{"--check", "doors,files"}, CommandMode::kCheck, {A::Doors, A::Files}},
       {{"--check=main"}, CommandMode::kCheck, {A::Main}},
+      // Blanks after (and before) the commas, as a list is typed in a sentence.
+      {{"--make", "main, files"}, CommandMode::kMake, {A::Main, A::Files}},
+      {{"--check", " doors ,\tsysop "}, CommandMode::kCheck, {A::Doors, A::Sysop}},
       // An option after --check is not its area list.
       {{"--check", "--config", "b"}, CommandMode::kCheck, kAll, "b"},
   };

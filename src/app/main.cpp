@@ -10,6 +10,7 @@
 #include "app/shell.h"
 #include "console/console.h"
 #include "console/terminal.h"
+#include "platform/command_forms.h"
 #include "platform/file_system.h"
 #include "platform/terminal_device.h"
 
@@ -19,11 +20,7 @@
 
 namespace {
 
-#ifdef _WIN32
-constexpr std::string_view kProgramName = "PNLWRT";
-#else
-constexpr std::string_view kProgramName = "panelwright";
-#endif
+using pw::kProgramName;
 
 int runConsole(const pw::ShellRequest& request) {
   // A run without the menu reads no keys: the input stays as it is (a terminal is not
@@ -33,7 +30,7 @@ int runConsole(const pw::ShellRequest& request) {
   if (pw::Result<void> opened = pw::openTerminal(
           terminal, unattended ? pw::kNoHandle : pw::standardInput(), pw::standardOutput());
       !opened) {
-    std::fprintf(stderr, "panelwright: cannot use the terminal: %s\n",
+    std::fprintf(stderr, "%s: cannot use the terminal: %s\n", std::string(kProgramName).c_str(),
                  opened.error().reason.c_str());
     return pw::kExitFailure;
   }
@@ -61,8 +58,7 @@ int main(int argc, char** argv) {
       std::fputs("Panelwright " PW_VERSION "\n", stdout);
       return std::fflush(stdout) == 0 ? pw::kExitOk : pw::kExitFailure;
     case pw::CommandMode::kUsageError:
-      std::fprintf(stderr, "%s: %s\n", std::string(kProgramName).c_str(), line.problem.c_str());
-      std::fputs(pw::usageText(kProgramName).c_str(), stderr);
+      std::fputs(pw::usageErrorText(kProgramName, line.problem).c_str(), stderr);
       return pw::kExitUsage;
     case pw::CommandMode::kMenu:
     case pw::CommandMode::kMake:

@@ -299,6 +299,31 @@ TEST(StartupTest, ConfigurationLines) {
                    18),
        {"a", "b", "\xC3\xA9\xF0\x9F\x98\x80", true}},
       {std::string("\xFE\xFF\0a\0\n\0b\0\n\0c\xD8", 13), {"a", "b", "c\xEF\xBF\xBD", true}},
+      // A path wholly in double quotes (Explorer's "Copy as path"), blanks after it; a
+      // quote that is not at both ends stays, and so do the name's.
+      {"\"C:\\SF\\\" \r\n\"D\r\n\"My BBS\"\r\n", {"C:\\SF\\", "\"D", "\"My BBS\""}},
+      {"\"\"\r\na\"b\"\r\nc\r\n", {"", "a\"b\"", "c"}},
+  // Without a mark, a path that is UTF-8 and not ASCII (Notepad's default) is read as
+  // UTF-8: on Windows it becomes code page 437, on POSIX it stays the bytes it is. A
+  // path in code page 437 (not UTF-8) stays as it is on both.
+#ifdef _WIN32
+      {"C:\\B\xC3\x9C"
+       "CHER\r\n\"D:\\Caf\xC3\xA9\"\r\nX\r\n",
+       {"C:\\B\x9A"
+        "CHER",
+        "D:\\Caf\x82", "X"}},
+#else
+      {"/b\xC3\x9C"
+       "cher\r\n\"/caf\xC3\xA9\"\r\nX\r\n",
+       {"/b\xC3\x9C"
+        "cher",
+        "/caf\xC3\xA9", "X"}},
+#endif
+      {"C:\\B\x9A"
+       "CHER\r\nb\r\nc\r\n",
+       {"C:\\B\x9A"
+        "CHER",
+        "b", "c"}},
   };
   for (const Case& c : cases) {
     SiteConfig got = parseSiteConfig(c.bytes);

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 
 #include "bbsdata/cleaner.h"
 #include "platform/file_system.h"
@@ -95,7 +96,13 @@ double levelValue(std::string_view text) {
   } else if (scale < 0) {
     value /= kPowersOfTen[static_cast<std::size_t>(-scale)];
   }
-  const auto result = static_cast<double>(value);
+  // Converting a long double beyond the double range is undefined. A value that rounds
+  // past the largest double (from half its last place above it on) is infinity.
+  constexpr long double kHalfLastPlaceOfLargest = 0x1p970L;  // the largest double's is 2^971
+  constexpr long double kRoundsToInfinity =
+      static_cast<long double>(std::numeric_limits<double>::max()) + kHalfLastPlaceOfLargest;
+  const double result = value >= kRoundsToInfinity ? std::numeric_limits<double>::infinity()
+                                                   : static_cast<double>(value);
   return negative ? -result : result;
 }
 
@@ -117,10 +124,6 @@ LevelList readLevelList(FieldReader& reader, std::optional<std::size_t> knownLin
   list.ignoredLines =
       knownLines && *knownLines > kMaxLevels ? *knownLines - kMaxLevels : skipLines(reader);
   return list;
-}
-
-Result<CleanedFile> cleanLevelFile(const std::string& path) {
-  return cleanDoubledCr(path, kLevelTempName);
 }
 
 Result<LevelList> readLevelFile(const std::string& path, std::optional<std::size_t> knownLines) {

@@ -41,20 +41,13 @@ std::string levelTextOf(std::string_view line);
 // not read at all.
 LevelList readLevelList(FieldReader& reader, std::optional<std::size_t> knownLines = {});
 
-// The two steps of start-up's level list stage, which shows progress between them.
-// `path` is DAILYLMT.DAT as found in the BBS directory; neither prints anything.
-
-// The temporary file the cleaning writes beside DAILYLMT.DAT.
+// The temporary file the cleaning (cleanDoubledCr) writes beside DAILYLMT.DAT.
 inline constexpr std::string_view kLevelTempName = "DAILYLMT.NEW";
 
-// Cleans the file through DAILYLMT.NEW. Fails when it could not be cleaned (it is then
-// as it was).
-Result<CleanedFile> cleanLevelFile(const std::string& path);
-
-// Reads the level list from the file as the cleaning leaves it, whether or not it could
-// be cleaned in place (doubled CRs made one as they are read, the data ended at its
-// first Ctrl-Z); `knownLines` as for readLevelList (the line count the cleaning gave).
-// Fails when the file cannot be opened or a read fails.
+// Reads the level list from `path` (DAILYLMT.DAT as found in the BBS directory) as the cleaning
+// leaves it, whether or not it could be cleaned in place (doubled CRs made one as they are read,
+// the data ended at its first Ctrl-Z); `knownLines` as for readLevelList (the line count the
+// cleaning gave). Fails when the file cannot be opened or a read fails.
 Result<LevelList> readLevelFile(const std::string& path,
                                 std::optional<std::size_t> knownLines = {});
 

@@ -55,6 +55,12 @@ TEST(LevelValue, Table) {
       {"2.5e-308", 25},    // the point lowers the scale to -309: out of range
       {"1.0e308", 1e308},  // the digit after the point lowers the scale to 307
       {"9e308", inf},      // in range: the number itself overflows
+      {"-9e308", -inf},
+      // Just under the largest double it rounds to that; past half its last place, to
+      // infinity.
+      {"179769313486231570e291", std::numeric_limits<double>::max()},
+      {"179769313486231575e291", std::numeric_limits<double>::max()},  // above it, rounds down
+      {"17976931348623159e292", inf},
       {"123456789012345", 123456789012345},
       {"-999999999999999", -999999999999999},
       // 18 significant digits, leading zeros among them; further ones scale or vanish.
@@ -134,7 +140,7 @@ TEST(LevelList, LinesPastTheHundredthAreCounted) {
 TEST(LevelList, LoadCleansAndReads) {
   ScratchDir dir;
   writeBytes(dir.file("dailylmt.dat"), "10,a\r\r\n20,b\r\n\x1A");
-  const auto cleaned = cleanLevelFile(dir.file("dailylmt.dat"));
+  const auto cleaned = cleanDoubledCr(dir.file("dailylmt.dat"), kLevelTempName);
   ASSERT_TRUE(cleaned);
   EXPECT_FALSE(cleaned->notDurable) << "no warning";
   EXPECT_EQ(*cleaned->lines, 2u);
@@ -153,7 +159,7 @@ TEST(LevelList, LinesPastTheLastLevelCountedByTheCleaning) {
   std::string bytes;
   for (int i = 1; i <= 105; ++i) bytes += std::to_string(i) + ",1\r\r\n";
   writeBytes(dir.file("DAILYLMT.DAT"), bytes);
-  const auto cleaned = cleanLevelFile(dir.file("DAILYLMT.DAT"));
+  const auto cleaned = cleanDoubledCr(dir.file("DAILYLMT.DAT"), kLevelTempName);
   ASSERT_TRUE(cleaned);
   EXPECT_EQ(*cleaned->lines, 105u);
   for (const auto& [known, ignored] :
@@ -173,7 +179,7 @@ TEST(LevelList, LoadFailures) {
     writeBytes(dir.file("DAILYLMT.DAT"), "10\r\r\n20\r\n");
     std::filesystem::create_directory(dir.file("DAILYLMT.NEW"));
     writeBytes(dir.file("DAILYLMT.NEW/keep"), "");
-    const auto cleaned = cleanLevelFile(dir.file("DAILYLMT.DAT"));
+    const auto cleaned = cleanDoubledCr(dir.file("DAILYLMT.DAT"), kLevelTempName);
     ASSERT_FALSE(cleaned);
     EXPECT_EQ(cleaned.error().path, dir.file("DAILYLMT.DAT"));
     const Result<LevelList> list = readLevelFile(dir.file("DAILYLMT.DAT"));

@@ -83,10 +83,6 @@ MenuRead parseDoorMenu(FieldReader& reader) {
   return read;
 }
 
-Result<CleanedFile> cleanDoorMenu(const std::string& path) {
-  return cleanDoubledCr(path, kDoorTempName);
-}
-
 Result<MenuRead> readDoorMenu(const std::string& path) {
   return readMenuFile(path, parseDoorMenu, true);
 }

@@ -28,12 +28,8 @@ Result<MenuRead> readCommandMenu(const std::string& path);
 // the doors of the file, not the two fixed entries or the filler.
 MenuRead parseDoorMenu(FieldReader& reader);
 
-// The temporary file the cleaning writes beside SFDOOR.MNU.
+// The temporary file the cleaning (cleanDoubledCr) writes beside SFDOOR.MNU.
 inline constexpr std::string_view kDoorTempName = "SFDOOR.NEW";
-
-// Cleans `path` (SFDOOR.MNU as found in the BBS directory) through SFDOOR.NEW. Fails
-// when it could not be cleaned (it is then as it was).
-Result<CleanedFile> cleanDoorMenu(const std::string& path);
 
 // Opens `path` (SFDOOR.MNU) and parses it as the cleaning leaves it, whether or not it
 // could be cleaned in place (doubled CRs made one as they are read, the data ended at

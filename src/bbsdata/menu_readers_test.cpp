@@ -182,7 +182,7 @@ TEST(DoorMenu, CleanedThenRead) {
     SCOPED_TRACE("cleaned first");
     ScratchDir dir;
     writeBytes(dir.file("sfdoor.mnu"), "Chess,L=10\r\r\nGo,L=20\r\r\n\x1A");
-    const auto cleaned = cleanDoorMenu(dir.file("sfdoor.mnu"));
+    const auto cleaned = cleanDoubledCr(dir.file("sfdoor.mnu"), kDoorTempName);
     ASSERT_TRUE(cleaned);
     EXPECT_FALSE(cleaned->notDurable);
     const Result<MenuRead> read = readDoorMenu(dir.file("sfdoor.mnu"));
@@ -198,7 +198,7 @@ TEST(DoorMenu, CleanedThenRead) {
     writeBytes(dir.file("SFDOOR.MNU"), "Chess,L=10\r\r\nGo,L=20\r\r\r\n\x1a(C),LEVEL=10\r\n");
     std::filesystem::create_directory(dir.file("SFDOOR.NEW"));
     writeBytes(dir.file("SFDOOR.NEW/keep"), "");
-    const auto cleaned = cleanDoorMenu(dir.file("SFDOOR.MNU"));
+    const auto cleaned = cleanDoubledCr(dir.file("SFDOOR.MNU"), kDoorTempName);
     ASSERT_FALSE(cleaned);
     EXPECT_EQ(cleaned.error().path, dir.file("SFDOOR.MNU"));
     const Result<MenuRead> read = readDoorMenu(dir.file("SFDOOR.MNU"));

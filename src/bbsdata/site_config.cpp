@@ -21,8 +21,18 @@ constexpr unsigned char kDelete = 0x7F;
 // as much when each character takes two bytes).
 constexpr std::size_t kMaxConfigBytes = 6 * kMaxFieldBytes;
 
+constexpr char kQuote = '"';
+
 std::string withoutTrailingBlanks(std::string line) {
   while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.pop_back();
+  return line;
+}
+
+// A path wholly in double quotes, as Explorer's "Copy as path" gives it, without them.
+std::string withoutQuotes(std::string line) {
+  if (line.size() >= 2 && line.front() == kQuote && line.back() == kQuote) {
+    return line.substr(1, line.size() - 2);
+  }
   return line;
 }
 
@@ -64,12 +74,17 @@ SiteConfig parseSiteConfig(std::string_view bytes) {
       ++pos;
     }
   }
-  config.bbsPath = withoutTrailingBlanks(std::move(lines[0]));
-  config.displayPath = withoutTrailingBlanks(std::move(lines[1]));
-  if (config.unicodeText) {
-    config.bbsPath = hostPath(std::move(config.bbsPath));
-    config.displayPath = hostPath(std::move(config.displayPath));
-  }
+  // A path line without a mark is Unicode text too when it is UTF-8 that is not plain
+  // ASCII (Notepad saves so by default); otherwise it is the host's bytes already.
+  const auto pathLine = [&config](std::string line) {
+    line = withoutQuotes(withoutTrailingBlanks(std::move(line)));
+    if (config.unicodeText || (!isAscii(line) && decodeUtf8(line))) {
+      return hostPath(std::move(line));
+    }
+    return line;
+  };
+  config.bbsPath = pathLine(std::move(lines[0]));
+  config.displayPath = pathLine(std::move(lines[1]));
   config.bbsName = std::move(lines[2]);
   return config;
 }

@@ -17,15 +17,18 @@ struct SiteConfig {
   std::string bbsPath;      // directory of DAILYLMT.DAT and the menu definition files
   std::string displayPath;  // directory of the display files
   std::string bbsName;      // the start of every menu title; start-up checks and cuts it
-  // The file began with a Unicode mark (UTF-8 or UTF-16): the name is UTF-8 and the
-  // paths are in the host's file-name encoding.
+  // The file began with a Unicode mark (UTF-8 or UTF-16): the name is UTF-8. The paths
+  // are in the host's file-name encoding whether or not it did.
   bool unicodeText = false;
 };
 
 // The first three lines of PNLWRT.CFG. A UTF-8 mark is skipped; UTF-16 with its mark
 // (either byte order) is read as text. Lines end in CR LF, a lone CR or a lone LF; the
 // data ends at a Ctrl-Z; a missing line is empty. Blanks and tabs at the end of the two
-// path lines are dropped (editors leave them); the name line is kept whole.
+// path lines are dropped (editors leave them), and then double quotes around the whole
+// line; the name line is kept whole. Without a mark, a path line that is valid UTF-8
+// and not plain ASCII is read as UTF-8 too; on POSIX, where names are bytes, every path
+// line stays as it is, and on Windows it becomes code page 437, the program's names.
 SiteConfig parseSiteConfig(std::string_view bytes);
 
 // Reads the configuration file `path`. Fails when it is missing, is a directory or

@@ -46,9 +46,23 @@ TEST(DosNames, WhatADosBbsCanOpen) {
 }
 
 TEST(DosNames, NamesDifferingInCaseAreOneToDos) {
-  EXPECT_EQ(dosName("MAIN20e1.CLR"), "MAIN20E1.CLR");
-  EXPECT_EQ(dosName("MAIN20e1.CLR"), dosName("main20E1.clr"));
-  EXPECT_EQ(dosName(std::string("SOP\x84x.CLR")), std::string("SOP\x84X.CLR"));
+  struct Case {
+    std::string name;
+    std::string dos;
+  };
+  const std::vector<Case> cases = {
+      {"MAIN20e1.CLR", "MAIN20E1.CLR"},
+      {"main20E1.clr", "MAIN20E1.CLR"},
+      {"SOPz.CLR", "SOPZ.CLR"},
+      {"abcdefghijklmnopqrstuvwxyz", "ABCDEFGHIJKLMNOPQRSTUVWXYZ"},
+      // The bytes either side of the letters stay as they are.
+      {"@[`{", "@[`{"},
+      {std::string("SOP\x84x.CLR"), std::string("SOP\x84X.CLR")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(dosName(c.name), c.dos);
+  }
   EXPECT_NE(dosName("SOP10.CLR"), dosName("SOP100.CLR"));
 }
 

@@ -410,16 +410,26 @@ TEST(FileSystem, DirectoryLockIsTakenOnceAndDroppedWithItsHolder) {
     ASSERT_TRUE(again);
     EXPECT_FALSE(again->busy);
     EXPECT_EQ(again->handle, kNoHandle);
-    // Another process finds it busy.
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      Result<DirectoryLock> other = tryLockDirectory(dir.path);
-      _exit(other && other->busy ? 0 : 1);
+    // Another directory on the same device is locked for real, the first one held.
+    const std::string other = dir.file("display");
+    std::filesystem::create_directory(other);
+    Result<DirectoryLock> second = tryLockDirectory(other, &*first);
+    ASSERT_TRUE(second);
+    EXPECT_FALSE(second->busy);
+    EXPECT_NE(second->handle, kNoHandle) << "another directory taken as the one held";
+    // Another process finds both busy.
+    for (const std::string& locked : {dir.path, other}) {
+      SCOPED_TRACE(locked);
+      const pid_t child = fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        Result<DirectoryLock> theirs = tryLockDirectory(locked);
+        _exit(theirs && theirs->busy ? 0 : 1);
+      }
+      int status = 0;
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "not busy for another process";
     }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "not busy for another process";
   }
   // A holder killed while it holds the lock does not keep it.
   const pid_t holder = fork();

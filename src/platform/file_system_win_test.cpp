@@ -390,7 +390,15 @@ TEST(WinFileSystem, DirectoryLockIsTakenOnceAndDroppedWithItsHolder) {
     ASSERT_TRUE(again);
     EXPECT_FALSE(again->busy);
     EXPECT_EQ(again->handle, kNoHandle);
+    // Another directory on the same volume is locked for real, the first one held.
+    const std::string other = dir.file("display");
+    ASSERT_TRUE(fs::create_directory(wide(other)));
+    Result<DirectoryLock> second = tryLockDirectory(other, &*first);
+    ASSERT_TRUE(second);
+    EXPECT_FALSE(second->busy);
+    EXPECT_NE(second->handle, kNoHandle) << "another directory taken as the one held";
     EXPECT_EQ(probeLockInAnotherProcess(dir.path), 0u) << "not busy for another process";
+    EXPECT_EQ(probeLockInAnotherProcess(other), 0u) << "the other directory not busy";
   }
   EXPECT_EQ(probeLockInAnotherProcess(dir.path), 1u) << "not dropped with its holder";
   Result<DirectoryLock> none = tryLockDirectory(dir.file("missing"));

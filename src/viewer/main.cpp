@@ -20,11 +20,14 @@ constexpr int kExitFailure = 1;
 constexpr int kExitProblems = 2;
 constexpr int kExitUsage = 64;
 
+// The usage's synopsis, under the viewer's name on this host.
+std::string usageSynopsis() {
+  const std::string name(pw::kViewerName);
+  return "usage: " + name + " [--ansi] FILE\n       " + name + " --html [DIR] [-o FILE]\n       " +
+         name + " --help | --version\n\n";
+}
+
 constexpr std::string_view kUsageHead =
-    "usage: pwview [--ansi] FILE\n"
-    "       pwview --html [DIR] [-o FILE]\n"
-    "       pwview --help | --version\n"
-    "\n"
     "  FILE             show a display file as a caller's terminal would; to a pipe or\n"
     "                   a file, write it as text\n"
     "  --ansi           with FILE: keep the colours in the text written\n"
@@ -40,7 +43,8 @@ constexpr std::string_view kUsageTail =
 
 // The usage, with the host's forms of the help options.
 std::string usage() {
-  return std::string(kUsageHead) + std::string(pw::kHelpUsageLine) + std::string(kUsageTail);
+  return usageSynopsis() + std::string(kUsageHead) + std::string(pw::kHelpUsageLine) +
+         std::string(kUsageTail);
 }
 
 struct Options {
@@ -48,9 +52,9 @@ struct Options {
   bool version = false;
   bool html = false;
   bool ansi = false;
-  std::string target;  // the display file, or the BBS's working directory
-  std::string output;  // -o
-  bool usageError = false;
+  std::string target;   // the display file, or the BBS's working directory
+  std::string output;   // -o
+  std::string problem;  // not empty: the command line cannot be followed, and why
 };
 
 Options parseOptions(const std::vector<std::string_view>& args) {
@@ -71,23 +75,37 @@ Options parseOptions(const std::vector<std::string_view>& args) {
       options.html = true;
     } else if (arg == "--ansi") {
       options.ansi = true;
-    } else if (arg == "-o" && i + 1 < args.size()) {
+    } else if (arg == "-o") {
+      if (i + 1 == args.size()) {
+        options.problem = "-o needs a file";
+        return options;
+      }
       options.output = std::string(args[++i]);
-    } else if (!haveTarget && (arg.empty() || arg[0] != '-' || arg == "-")) {
+    } else if (!arg.empty() && arg[0] == '-' && arg != "-") {
+      options.problem = "unknown option " + std::string(arg);
+      return options;
+    } else if (haveTarget) {
+      options.problem = "unexpected argument " + std::string(arg);
+      return options;
+    } else {
       options.target = std::string(arg);
       haveTarget = true;
-    } else {
-      options.usageError = true;
     }
   }
-  if (!options.html && (!haveTarget || !options.output.empty())) options.usageError = true;
-  if (options.html && options.ansi) options.usageError = true;
+  if (options.html && options.ansi) {
+    options.problem = "--ansi and --html go alone";
+  } else if (!options.html && !options.output.empty()) {
+    options.problem = "-o goes with --html";
+  } else if (!options.html && !haveTarget) {
+    options.problem = "no display file is named";
+  }
   if (options.html && !haveTarget) options.target = ".";
   return options;
 }
 
 void report(const std::string& what, const std::string& reason) {
-  std::fprintf(stderr, "pwview: %s: %s\n", what.c_str(), reason.c_str());
+  std::fprintf(stderr, "%s: %s: %s\n", std::string(pw::kViewerName).c_str(), what.c_str(),
+               reason.c_str());
 }
 
 // At a terminal: the picture, then a key; elsewhere the text at once.
@@ -119,7 +137,10 @@ int showFile(const Options& options) {
     pw::presentLines(device, screen.lines);
   } else {
     pw::ViewStyle style;
-    style.utf8 = device.utf8;
+    style.glyphs = pw::kHostViewCp437 ? pw::ViewGlyphs::kCp437
+                   : device.utf8      ? pw::ViewGlyphs::kUtf8
+                                      : pw::ViewGlyphs::kAscii;
+    style.crlf = pw::kHostViewCp437;
     style.colour = options.ansi;
     pw::writeDevice(device, pw::renderView(screen, style));
   }
@@ -187,8 +208,8 @@ int main(int argc, char** argv) {
   } else if (options.version) {
     std::fputs("pwview (Panelwright) " PW_VERSION "\n", stdout);
     status = std::fflush(stdout) == 0 ? kExitOk : kExitFailure;
-  } else if (options.usageError) {
-    std::fputs(usage().c_str(), stderr);
+  } else if (!options.problem.empty()) {
+    std::fputs(pw::usageErrorText(pw::kViewerName, options.problem).c_str(), stderr);
     status = kExitUsage;
   } else if (options.html) {
     status = writePage(options);

@@ -8,7 +8,9 @@ namespace pw {
 namespace {
 
 constexpr std::string_view kReset = "\x1b[0m";
-constexpr char kLineEnd = '\n';
+constexpr unsigned char kFirstPrintable = 0x20;
+constexpr unsigned char kDelete = 0x7F;
+constexpr char kStandIn = '?';
 
 bool isBlank(const Cell& cell, bool colour) {
   return (cell.ch == ' ' || cell.ch == 0) && (!colour || cell.bg == 0);
@@ -30,14 +32,25 @@ std::string renderView(const ViewedScreen& screen, const ViewStyle& style) {
         coloured = true;
         last = cell;
       }
-      if (style.utf8) {
-        appendCp437Utf8(out, cell.ch);
-      } else {
-        out += cp437Ascii(cell.ch);
+      switch (style.glyphs) {
+        case ViewGlyphs::kUtf8:
+          appendCp437Utf8(out, cell.ch);
+          break;
+        case ViewGlyphs::kAscii:
+          out += cp437Ascii(cell.ch);
+          break;
+        case ViewGlyphs::kCp437:
+          if (cell.ch == 0) {
+            out += ' ';
+          } else {
+            out += cell.ch < kFirstPrintable || cell.ch == kDelete ? kStandIn
+                                                                   : static_cast<char>(cell.ch);
+          }
+          break;
       }
     }
     if (coloured) out += kReset;
-    out += kLineEnd;
+    out += style.crlf ? "\r\n" : "\n";
   }
   return out;
 }

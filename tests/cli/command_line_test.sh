@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The real programs from the command line: usage, version and usage errors; --make for
 # a nightly event; --config and PNLWRT.CFG beside the program; no Exit pause without a
-# keyboard; PNLWRT.CFG saved with a Unicode mark, as UTF-16 or with trailing blanks; a
-# BBS name in UTF-8 or with control bytes; the failure screens' line naming what was
-# tried; pwview's options and its terminal left alone when it writes to a pipe.
+# keyboard; PNLWRT.CFG saved with a Unicode mark, as UTF-16, with trailing blanks, with
+# paths in double quotes or a directory named in UTF-8; a BBS name in UTF-8 or with
+# control bytes; the failure screens' line naming what was tried; pwview's options and its terminal left alone when it writes to a pipe.
 # Usage: command_line_test.sh PANELWRIGHT PWVIEW VERSION
 set -uo pipefail
 PROGRAM=$(realpath "$1")
@@ -28,21 +28,26 @@ check "--help: every option named" grep -q -- '--make AREAS' <<<"$out"
 check "--help: nothing on standard error" [ ! -s "$scratch/err" ]
 check "-h: the same text" [ "$("$PROGRAM" -h)" = "$out" ]
 check "--version" [ "$("$PROGRAM" --version)" = "Panelwright $VERSION" ]
-# bad_line NAME ARGS...: status 64, the problem and the usage on standard error only.
+# bad_line PROGRAM NAME PROBLEM ARGS...: status 64, and on standard error only the
+# problem under the program's name and the line that points to --help.
 bad_line() {
-  local name=$1 status=0
-  shift
-  (cd "$scratch" && "$PROGRAM" "$@" >"$scratch/out" 2>"$scratch/err") || status=$?
+  local program=$1 name=$2 problem=$3 status=0 base
+  shift 3
+  base=$(basename "$program")
+  (cd "$scratch" && "$program" "$@" >"$scratch/out" 2>"$scratch/err") || status=$?
   check "$name: status 64, not $status" [ "$status" = 64 ]
   check "$name: stdout empty" [ ! -s "$scratch/out" ]
-  check "$name: usage on stderr" grep -q '^usage: panelwright' "$scratch/err"
+  check "$name: the problem and where the usage is, on stderr: $(head -c 300 "$scratch/err")" \
+    [ "$(cat "$scratch/err")" = "$base: $problem
+Try '$base --help' for more information." ]
 }
-bad_line "unknown option" --bogus
-bad_line "--make without areas" --make
-bad_line "an area that is not one" --make sysop,chat
-bad_line "a stray argument" PNLWRT.CFG
-check "the problem is named" grep -qx 'panelwright: "chat" is not an area' \
-  <(cd "$scratch" && "$PROGRAM" --make sysop,chat 2>&1)
+bad_line "$PROGRAM" "unknown option" "unknown option --bogus" --bogus
+bad_line "$PROGRAM" "--make without areas" "--make needs the areas to make" --make
+bad_line "$PROGRAM" "an area that is not one" '"chat" is not an area' --make sysop,chat
+bad_line "$PROGRAM" "a stray argument" "unexpected argument PNLWRT.CFG" PNLWRT.CFG
+bad_line "$PWVIEW" "pwview: an unknown option" "unknown option --bogus" --bogus
+bad_line "$PWVIEW" "pwview: no file" "no display file is named"
+bad_line "$PWVIEW" "pwview: -o without --html" "-o goes with --html" -o page.html SOP10.BBS
 
 echo "== --make"
 make_tree "$scratch/make"
@@ -102,6 +107,14 @@ check "--check: the changed files named, and only they" \
 MAIN20.BBS is not what SFMAIN.MNU now gives." ]
 check_run sysop
 check "--check of an area that did not change: status 0, not $status" [ "$status" = 0 ]
+# A level that names no file has menus that no run can bring up to date.
+cp "$scratch/check/bbs/DAILYLMT.DAT" "$scratch/levels"
+printf '10,5,60\r\nA/B,5,60\r\n20,5,60\r\n' >"$scratch/check/bbs/DAILYLMT.DAT"
+check_run sysop
+check "--check with a level that names no file: status 2, not $status" [ "$status" = 2 ]
+check "--check with a level that names no file: not all up to date" \
+  bash -c "! grep -q 'are up to date' '$scratch/check.screen'"
+cp "$scratch/levels" "$scratch/check/bbs/DAILYLMT.DAT"
 rm "$scratch/check/bbs/SFFILE.MNU"
 check_run files
 check "--check without the menu file: status 1, not $status" [ "$status" = 1 ]
@@ -131,6 +144,16 @@ make_tree "$scratch/cwd"
 (cd "$scratch/cwd" && timeout 20 "$scratch/beside/panelwright" --make message </dev/null >/dev/null 2>&1)
 check "the current directory first" [ -f "$scratch/cwd/display/MSG10.BBS" ]
 check "... and not beside the program" [ ! -e "$scratch/beside/display/MSG10.BBS" ]
+# One there that cannot be read (a directory of that name) is not passed over for the
+# one beside the program, which is another BBS's.
+mkdir -p "$scratch/cfg-dir/PNLWRT.CFG"
+status=0
+(cd "$scratch/cfg-dir" && timeout 20 "$scratch/beside/panelwright" --make sysop </dev/null \
+  >"$scratch/cfg-dir.screen" 2>&1) || status=$?
+check "an unreadable PNLWRT.CFG here: status 1, not $status" [ "$status" = 1 ]
+check "an unreadable PNLWRT.CFG here: not passed over" [ ! -e "$scratch/beside/display/SOP10.BBS" ]
+check "an unreadable PNLWRT.CFG here: its reason told" \
+  grep -qx './PNLWRT.CFG: Is a directory' "$scratch/cfg-dir.screen"
 # Neither: the screen names both places tried.
 rm "$scratch/beside/PNLWRT.CFG"
 mkdir "$scratch/none"
@@ -174,6 +197,16 @@ cfg_case "UTF-8 mark" utf8_mark
 cfg_case "UTF-16 little-endian" utf16le
 cfg_case "UTF-16 big-endian" utf16be
 cfg_case "trailing blanks" trailing_blanks
+quoted_paths() { printf '"bbs"\r\n"display" \r\nFault Test BBS\r\n'; }
+cfg_case "paths in double quotes" quoted_paths
+# On Linux a path is its bytes, UTF-8 or not: a directory named in UTF-8 without a mark.
+make_tree "$scratch/cfg-utf8-dir"
+mv "$scratch/cfg-utf8-dir/bbs" "$scratch/cfg-utf8-dir/b"$'\xc3\x9c'"cher"
+printf 'b\xc3\x9ccher\r\ndisplay\r\nFault Test BBS\r\n' >"$scratch/cfg-utf8-dir/PNLWRT.CFG"
+run_program "$scratch/cfg-utf8-dir" "5y 7"
+check "a UTF-8 directory name: status 0, not $status" [ "$status" = 0 ]
+check "a UTF-8 directory name: the same display files" \
+  diff -r "$scratch/plain/display" "$scratch/cfg-utf8-dir/display"
 
 echo "== the BBS name"
 # name_case NAME CFG-NAME-BYTES FILE-BYTES STATUS: the name as PNLWRT.CFG holds it, and
@@ -228,9 +261,6 @@ out=$("$PWVIEW" --help)
 check "pwview --help: status 0" [ $? = 0 ]
 check "pwview --help: the usage" grep -qx 'usage: pwview \[--ansi\] FILE' <<<"$out"
 check "pwview --version" [ "$("$PWVIEW" --version)" = "pwview (Panelwright) $VERSION" ]
-"$PWVIEW" --bogus >"$scratch/out" 2>"$scratch/err"
-check "pwview: a bad option gives 64" [ $? = 64 ]
-check "pwview: the usage on stderr" grep -q '^usage: pwview' "$scratch/err"
 # At a terminal, writing to a pipe: the terminal's settings are not touched (a pager
 # reading the pipe sets them itself).
 script -qec "ASAN_OPTIONS=detect_leaks=0 strace -o '$scratch/view.trace' -e trace=ioctl '$PWVIEW' \

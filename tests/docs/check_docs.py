@@ -191,18 +191,41 @@ def manual_quotes(data):
     return quotes
 
 
+def made_of_literals(piece, joined):
+    """Whether `piece` is the program's text: found within one literal, or the end of
+    one literal, whole literals and the start of another, as a message joined from
+    pieces at run time reads. `joined` is every literal between NUL bytes."""
+    if piece in joined:
+        return True
+    n = len(piece)
+    # reach[j]: piece[:j] is the end of a literal followed by whole literals.
+    reach = [False] * (n + 1)
+    for j in range(1, n):
+        reach[j] = piece[:j] + b"\0" in joined
+    for i in range(1, n):
+        if not reach[i]:
+            continue
+        if b"\0" + piece[i:] in joined:
+            return True
+        for j in range(i + 1, n):
+            if b"\0" + piece[i:j] + b"\0" in joined:
+                reach[j] = True
+    return False
+
+
 def quote_problems(quotes, literals):
-    """A quote matches when each of its pieces between placeholders is found within one
-    literal of the program (a long text may go on in a second quoted line, broken at a
+    """A quote matches when each of its pieces between placeholders is the program's
+    text (made_of_literals; a long text may go on in a second quoted line, broken at a
     blank, so each line's pieces are looked up on their own)."""
     problems = []
+    joined = b"\0" + b"\0".join(sorted(literals)) + b"\0"
     for number, text in quotes:
         pieces = [p for p in PLACEHOLDER.split(text) if p.strip()]
         if not pieces or not any(re.search(rb"[A-Za-z]{2}", p) for p in pieces):
             problems.append(f"line {number}: a quote without the program's words")
             continue
         for piece in pieces:
-            if not any(piece in literal for literal in literals):
+            if not made_of_literals(piece, joined):
                 shown = piece.decode("latin-1")
                 problems.append(f"line {number}: \"{shown}\" is not in the program's source")
     return problems

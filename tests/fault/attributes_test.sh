@@ -3,7 +3,9 @@
 # SFDOOR.MNU, cleaned, and an old display file, written again, keep the ACL entry
 # and the user attribute they had. Where one cannot be set on the new file (the
 # failing-call shim refuses fsetxattr), the file is replaced all the same and the
-# screen says so. Skipped where the file system has no ACLs or setfacl is missing.
+# screen says so; where the file system has none (the shim says so for every call),
+# nothing is told. The rest is skipped where the file system has no ACLs or setfacl
+# is missing.
 # Usage: attributes_test.sh PROGRAM SHIM SANITIZED
 set -uo pipefail
 PROGRAM=$(realpath "$1")
@@ -12,8 +14,23 @@ source "$(dirname "$0")/common.sh"
 if [[ ${3:-OFF} == ON ]]; then
   export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
 fi
+# A file system without extended attributes (the shim fails every call on them with
+# ENOTSUP) has none to lose: files are replaced and nothing is told.
+dir="$scratch/none"
+make_tree "$dir"
+printf 'old\r\n' >"$dir/display/SOP10.CLR"
+env_args=(LD_PRELOAD="$SHIM" PW_FAIL_PATH= PW_FAIL_XATTRS=ENOTSUP)
+run_program "$dir" " 5y 7"
+env_args=()
+[[ $status == 0 ]] || fault "no attributes: the run ended with status $status, not 0"
+cmp -s "$dir/bbs/DAILYLMT.DAT" <(printf '10,5,60\r\n20,5,60\r\n') || fault "no attributes: DAILYLMT.DAT was not cleaned"
+grep -q "Read the news" "$dir/display/SOP10.CLR" || fault "no attributes: SOP10.CLR was not written again"
+joined_screen "$dir.screen" | grep -q "could not be kept" && fault "no attributes: a loss was told"
+if ((fault_count > 0)); then cat "$dir.screen"; fi
+
 if ! command -v setfacl >/dev/null || ! command -v getfacl >/dev/null; then
   echo "skipped: setfacl or getfacl is missing (Debian's acl package)"
+  ((fault_count == 0)) || exit 1
   exit 77
 fi
 probe="$scratch/probe"
@@ -21,6 +38,7 @@ touch "$probe"
 if ! setfacl -m u:1234:r "$probe" 2>/dev/null ||
   ! python3 -c 'import os, sys; os.setxattr(sys.argv[1], "user.pw", b"kept")' "$probe" 2>/dev/null; then
   echo "skipped: the file system of $scratch has no ACLs or no user attributes"
+  ((fault_count == 0)) || exit 1
   exit 77
 fi
 

@@ -3,8 +3,9 @@
 # renames and links nothing (the shim counts the calls, and each file keeps its inode
 # and change time); a file changed by hand is replaced and counted apart; a read-only
 # display file is kept, told on one line, without a warning; pwview flags a file by
-# its bytes, not its time. Files replaced by a user who is not root keep their group
-# where the user belongs to it (as root this runs the program as the nobody user).
+# its bytes, not its time, and looks at the files of levels that share a picture. Files replaced by a user who is not root keep their group
+# where the user belongs to it (as root this runs the program as the nobody user);
+# files replaced by root keep their owner and group, either of which may differ.
 # Usage: kept_files_test.sh PROGRAM PWVIEW SHIM SANITIZED (ON for a sanitizer build)
 set -uo pipefail
 source "$(dirname "$0")/common.sh"
@@ -89,6 +90,20 @@ grep -qF "MSG10.CLR is not what SFMSG.MNU now gives: run the Message area again"
   "$scratch/page.html" || fault "pwview: the changed MSG10.CLR is not flagged"
 n=$(grep -c 'is not what' "$scratch/page.html")
 [[ $n == 1 ]] || fault "pwview: $n files flagged as stale, not 1"
+# Levels whose files hold the same bytes share a picture, but each level's files are
+# looked at: both stale, both flagged.
+same="$scratch/same"
+make_tree "$same"
+printf '10,5,60\r\n15,5,60\r\n' >"$same/bbs/DAILYLMT.DAT"
+run_program "$same" "5y 7"
+cmp -s "$same/display/SOP10.CLR" "$same/display/SOP15.CLR" || fault "pwview: SOP10.CLR and SOP15.CLR differ"
+sed -i 's/Read the news/Read the old news/' "$same/bbs/SFSYSOP.MNU"
+status=0
+(cd "$same" && "$PWVIEW" --html . -o "$scratch/same.html" 2>/dev/null) || status=$?
+[[ $status == 2 ]] || fault "pwview: status $status over two stale levels, not 2"
+for name in SOP10.CLR SOP10.BBS SOP15.CLR SOP15.BBS; do
+  grep -qE "$name (is not what|is out of date)" "$scratch/same.html" || fault "pwview: the stale $name is not flagged"
+done
 
 echo "== the group of a file replaced by a user who is not root"
 if ((EUID != 0)) || ! command -v setpriv >/dev/null || ! id nobody >/dev/null 2>&1; then
@@ -118,6 +133,37 @@ else
   cmp -s "$groups/display/SOP10.BBS" "$reference/SOP10.BBS" || fault "groups: SOP10.BBS not replaced"
   got=$(stat -c %g "$groups/display/SOP10.BBS")
   [[ $got == "$gid" ]] || fault "groups: SOP10.BBS has group $got, not the user's $gid"
+fi
+
+echo "== the owner and group of a file replaced by root"
+if ((EUID != 0)) || ! id nobody >/dev/null 2>&1; then
+  echo "skipped: needs root and the nobody user"
+else
+  uid=$(id -u nobody) gid=$(id -g nobody)
+  owners="$scratch/owners"
+  make_tree "$owners"
+  printf 'old\r\n' >"$owners/display/SOP10.CLR"
+  printf 'old\r\n' >"$owners/display/SOP10.BBS"
+  printf 'old\r\n' >"$owners/display/SOP20.CLR"
+  # Root's new file differs from each old one in the group alone (a BBS run by a member
+  # of it reads the file), in the owner alone, or in both.
+  chown "0:$gid" "$owners/display/SOP10.CLR"
+  chown "$uid:0" "$owners/display/SOP10.BBS"
+  chown "$uid:$gid" "$owners/bbs/DAILYLMT.DAT" "$owners/display/SOP20.CLR"
+  chmod 640 "$owners/display/SOP10.CLR" "$owners/display/SOP10.BBS" "$owners/bbs/DAILYLMT.DAT"
+  chmod 2644 "$owners/display/SOP20.CLR"
+  run_program "$owners" "5y 7"
+  [[ $status == 0 ]] || fault "owners: exit status $status"
+  grep -q $'\r\r' "$owners/bbs/DAILYLMT.DAT" && fault "owners: DAILYLMT.DAT was not cleaned"
+  for entry in "display/SOP10.CLR 0 $gid 640" "display/SOP10.BBS $uid 0 640" \
+    "bbs/DAILYLMT.DAT $uid $gid 640" "display/SOP20.CLR $uid $gid 2644"; do
+    read -r file want <<<"$entry"
+    if [[ $file == display/* ]] && ! cmp -s "$owners/$file" "$reference/${file#display/}"; then
+      fault "owners: $file not replaced"
+    fi
+    got=$(stat -c '%u %g %a' "$owners/$file")
+    [[ $got == "$want" ]] || fault "owners: $file has owner, group and mode $got, not $want"
+  done
 fi
 
 if ((fault_count > 0)); then

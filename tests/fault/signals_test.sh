@@ -86,15 +86,18 @@ echo "SIGKILL at $points points, no unnamed files: $found temporary files left"
 dir="$scratch/leftovers"
 make_tree "$dir"
 printf '10,5,60\r\n20,5,60\r\n' >"$dir/bbs/DAILYLMT.DAT" # clean: only a left-over takes the lock
+# The sysop's own files: a name that only ends like one of the program's, and a file
+# named just the temporary ending, with no name before it.
+own=(display/KEEP.TXT bbs/KEEP.NEW.TXT display/.pwtmp)
 for f in bbs/DAILYLMT.NEW bbs/SFDOOR.NEW display/MAIN10.CLR.pwtmp display/SOP99.BBS.pwtmp \
-  display/SOP10.CLR.pwtmp display/KEEP.TXT bbs/KEEP.NEW.TXT; do
+  display/SOP10.CLR.pwtmp "${own[@]}"; do
   printf 'left\r\n' >"$dir/$f"
 done
 run_program "$dir" "5y  7"
 [[ $status == 0 ]] || fault "the run over left-overs ended with status $status, not 0"
-left=$(cd "$dir" && find . -type f | grep -E "$leftover_pattern" | sort | tr '\n' ' ')
+left=$(cd "$dir" && find . -type f ! -path ./display/.pwtmp | grep -E "$leftover_pattern" | sort | tr '\n' ' ')
 [[ -z $left ]] || fault "left-overs not removed: $left"
-for f in display/KEEP.TXT bbs/KEEP.NEW.TXT; do
+for f in "${own[@]}"; do
   [[ -f $dir/$f ]] || fault "$f, not a name of the program's, was removed"
 done
 

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Hostile input: NUL bytes, a 100 MB line without a line end, 10 million empty fields,
-# binary garbage and every byte value in a level text. The program must run through
-# with the results the reading rules give, and its peak resident size (printed) must
-# not grow with the size of its input.
+# 200,000 levels, binary garbage and every byte value in a level text. The program must
+# run through with the results the reading rules give, and its peak resident size
+# (printed) must not grow with the size of its input.
 # Usage: hostile_input_test.sh PROGRAM SANITIZED
 set -uo pipefail
 PROGRAM=$1
@@ -107,6 +107,18 @@ screen_has "$dir" "cannot be used in a file name; its menus were not written." |
   fault "NUL bytes: the level with a NUL was not reported"
 grep -qaF $'Re\x00ad' "$dir/display/SOP10.BBS" || fault "NUL bytes: the label with a NUL is not in SOP10.BBS"
 [[ $(ls "$dir/display" | grep -vx PNLWRT.LCK | wc -l) == 2 ]] || fault "NUL bytes: not just the two files of level 10"
+
+# A clean DAILYLMT.DAT of 200,000 levels, read in several chunks: the lines past the
+# 100th are counted once each, across the chunks.
+dir="$scratch/many-levels"
+make_tree "$dir"
+seq 1 200000 | sed 's/$/,5,60\r/' >"$dir/bbs/DAILYLMT.DAT"
+(($(stat -c %s "$dir/bbs/DAILYLMT.DAT") > 2 * 1024 * 1024)) || fault "many levels: the file is not past 2 MiB"
+run_program "$dir" "7"
+[[ $status == 2 ]] || fault "many levels: status $status, not 2"
+screen_has "$dir" "Only the first 100 security levels are used; 199900 more lines were ignored." ||
+  fault "many levels: the lines ignored are not told as 199900"
+rm -rf "$dir"
 
 # Binary garbage in every BBS file, through all five areas.
 dir="$scratch/garbage"

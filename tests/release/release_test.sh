@@ -7,8 +7,11 @@
 # area, its display files and screens compared byte for byte with the build tree's
 # program; the tarball's program likewise; lintian on the whole upload (no error, no
 # warning but the first upload's); the man page rendered by man -l; make install into a
-# staging directory; the texts checked. The Windows ZIPs: 8.3 names inside and out,
-# under 1 MB, stripped programs, the licence, and PNLWRT.EXE run under Wine.
+# staging directory; the texts checked. The tarball holds each path once and no
+# links, and unpacks with GNU tar and with libarchive; `make deb` in a fresh clone
+# makes the Debian packages alone, needing no Windows tools. The Windows ZIPs: 8.3
+# names inside and out, under 1 MB, stripped programs, the licence, and PNLWRT.EXE run
+# under Wine.
 # Usage: release_test.sh [BUILD_TREE_PROGRAM]   (default build/dev/panelwright)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -225,8 +228,18 @@ else
 fi
 
 echo "== the tarball"
-mkdir -p "$work/tar"
-tar -xzf "$tarball" -C "$work/tar"
+# Each path once, every entry a file or a directory: a link, even a hard link to
+# itself, stops libarchive's tools.
+listing=$(tar -tvzf "$tarball")
+check "the tarball holds each path once" \
+  test -z "$(tar -tzf "$tarball" | sort | uniq -d)"
+check "the tarball holds only files and directories, no links" \
+  test -z "$(grep -v '^[-d]' <<<"$listing")"
+mkdir -p "$work/tar" "$work/cmake-tar"
+check "the tarball unpacks with GNU tar (status 0)" tar -xzf "$tarball" -C "$work/tar"
+check "the tarball unpacks with libarchive, cmake -E tar xzf (status 0, nothing said)" bash -c "
+  cd '$work/cmake-tar' && out=\$(cmake -E tar xzf '$root/$tarball' 2>&1) && test -z \"\$out\""
+check "both unpack the same tree" diff -r "$work/tar" "$work/cmake-tar"
 tar_root=$work/tar/panelwright-$version
 # The .deb's copyright stands for the tarball's LICENSE.TXT; its changelog is Debian's.
 (cd "$installed/usr" && find . -path ./share/doc/panelwright/copyright -prune -o \
@@ -252,6 +265,26 @@ fi
 echo "== the texts"
 check "PNLWRT.DOC, WHATSNEW.TXT, FILE_ID.DIZ, the samples, the man page" \
   python3 tests/docs/check_docs.py --root "$root" --version "$version"
+
+echo "== make deb from a fresh clone"
+# The Debian packages alone, with only what they need: no Wine, no MinGW, no i386.
+deb_packages=$(tools/deps --list deb)
+check "make deb installs no Wine, no MinGW, no foreign architecture ($deb_packages)" \
+  bash -c "! grep -qiE 'wine|mingw|:' <<<'$deb_packages'"
+if git clone -q "$root" "$work/clone" 2>"$work/clone.log" &&
+  (cd "$work/clone" && make deb) >"$work/deb.log" 2>&1; then
+  made=$(cd "$work/clone/dist" && ls | sort | tr '\n' ' ')
+  wanted=$(printf '%s\n' "${source_files[@]}" "$(basename "$deb")" "$(basename "$dbgsym")" \
+    "$(basename "$changes")" "panelwright_${version}-1_$arch.buildinfo" "SHA256SUMS-$version" |
+    sort | tr '\n' ' ')
+  check "make deb makes the Debian source and binary packages and nothing else" \
+    test "$made" == "$wanted"
+  check "make deb builds no Windows program" test ! -e "$work/clone/build/win32"
+  check "make deb's .deb holds what make release's does" \
+    diff <(dpkg-deb -c "$work/clone/$deb" | awk '{print $NF}') <(dpkg-deb -c "$deb" | awk '{print $NF}')
+else
+  fail "make deb from a fresh clone" "$(tail -30 "$work/clone.log" "$work/deb.log")"
+fi
 
 echo "== the Windows ZIPs"
 zip_files="FILE_ID.DIZ LICENSE.TXT PNLWRT.CFG PNLWRT.DOC PNLWRT.EXE PWVIEW.EXE WHATSNEW.TXT"

@@ -6,9 +6,10 @@
 //                  opened from them) are counted; the console's reads and writes never are
 //   PW_FAIL_CALL   open, read, write, fsync, close (of a file opened for writing),
 //                  rename (renameat2 too), fchmod, fchown, link (linkat, of a file made
-//                  without a name), fsetxattr, syncfs or fdatasync
+//                  without a name), fsetxattr, listxattr or getxattr (each with its l- and
+//                  f- forms), syncfs or fdatasync
 //   PW_FAIL_NTH    which counted call of that kind fails (1 = the first)
-//   PW_FAIL_ERRNO  ENOSPC, EIO, EFBIG or EACCES; SHORT writes half and fails the next
+//   PW_FAIL_ERRNO  ENOSPC, EIO, EFBIG, EACCES or ENOTSUP; SHORT writes half and fails the next
 //                  write on that descriptor with ENOSPC (a disk filling up); SHORTOK only
 //                  writes half, which the program must simply continue
 //                  TOUCH does not fail the call: it first appends PW_FAIL_TOUCH_TEXT
@@ -25,6 +26,8 @@
 //                  on the file system (the PW_FAIL_CALL failure comes on top)
 //   PW_FAIL_UNNAMED  EOPNOTSUPP: every open that would make a file without a name
 //                  fails so, as on file systems that have none (bindfs, fuse-overlayfs)
+//   PW_FAIL_XATTRS ENOTSUP: every extended-attribute call on a counted path or descriptor
+//                  fails so, as on file systems that have none (vfat, some network shares)
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <stdarg.h>
@@ -32,6 +35,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -49,13 +53,15 @@ enum Kind {
   kFchown,
   kLink,
   kFsetxattr,
+  kListxattr,
+  kGetxattr,
   kSyncfs,
   kFdatasync,
   kKindCount
 };
-constexpr const char* kKindNames[kKindCount] = {"open",  "read",      "write",  "fsync",
-                                                "close", "rename",    "fchmod", "fchown",
-                                                "link",  "fsetxattr", "syncfs", "fdatasync"};
+constexpr const char* kKindNames[kKindCount] = {
+    "open",   "read", "write",     "fsync",     "close",    "rename", "fchmod",
+    "fchown", "link", "fsetxattr", "listxattr", "getxattr", "syncfs", "fdatasync"};
 constexpr int kMaxFd = 4096;
 constexpr int kShortOnly = -1;
 constexpr int kShortThenFull = -2;
@@ -77,6 +83,7 @@ struct ShimState {
   char paths[kMaxFd][kMaxPath] = {};  // what each tracked descriptor was opened as
   int logFd = -1;
   int unnamedErrno = 0;  // PW_FAIL_UNNAMED
+  int xattrErrno = 0;    // PW_FAIL_XATTRS
   int syncfsErrno = 0;   // PW_FAIL_SYNCFS
   int unnamedFiles = 0;  // files made without a name so far
 };
@@ -103,12 +110,16 @@ void setUp() {
     if (strcmp(name, "EIO") == 0) state.failErrno = EIO;
     if (strcmp(name, "EFBIG") == 0) state.failErrno = EFBIG;
     if (strcmp(name, "EACCES") == 0) state.failErrno = EACCES;
+    if (strcmp(name, "ENOTSUP") == 0) state.failErrno = ENOTSUP;
     if (strcmp(name, "SHORTOK") == 0) state.failErrno = kShortOnly;
     if (strcmp(name, "SHORT") == 0) state.failErrno = kShortThenFull;
     if (strcmp(name, "TOUCH") == 0) state.failErrno = kTouch;
   }
   if (const char* name = getenv("PW_FAIL_UNNAMED")) {
     if (strcmp(name, "EOPNOTSUPP") == 0) state.unnamedErrno = EOPNOTSUPP;
+  }
+  if (const char* name = getenv("PW_FAIL_XATTRS")) {
+    if (strcmp(name, "ENOTSUP") == 0) state.xattrErrno = ENOTSUP;
   }
   if (const char* name = getenv("PW_FAIL_SYNCFS")) {
     if (strcmp(name, "EIO") == 0) state.syncfsErrno = EIO;
@@ -220,6 +231,19 @@ int realOpenAt(int dirFd, const char* path, int flags, mode_t mode) {
 
 mode_t modeArgument(int flags, va_list args) {
   return (flags & (O_CREAT | O_TMPFILE)) != 0 ? static_cast<mode_t>(va_arg(args, int)) : 0;
+}
+
+// An extended-attribute call of `kind` that counts: true when it is to fail, with
+// errno set. A file system without extended attributes fails every one.
+bool xattrCallFails(Kind kind, bool counts) {
+  if (!counts) return false;
+  if (state.xattrErrno != 0) {
+    errno = state.xattrErrno;
+    return true;
+  }
+  if (!shouldFail(kind)) return false;
+  errno = state.failErrno > 0 ? state.failErrno : EIO;
+  return true;
 }
 
 struct TraceAtExit {
@@ -396,11 +420,44 @@ int linkat(int fromDir, const char* from, int toDir, const char* to, int flags) 
 
 int fsetxattr(int fd, const char* name, const void* value, size_t size, int flags) {
   static auto real = next<int (*)(int, const char*, const void*, size_t, int)>("fsetxattr");
-  if (fdCounts(fd) && shouldFail(kFsetxattr)) {
-    errno = state.failErrno > 0 ? state.failErrno : EIO;
-    return -1;
-  }
+  if (xattrCallFails(kFsetxattr, fdCounts(fd))) return -1;
   return real(fd, name, value, size, flags);
+}
+
+ssize_t listxattr(const char* path, char* list, size_t size) {
+  static auto real = next<ssize_t (*)(const char*, char*, size_t)>("listxattr");
+  if (xattrCallFails(kListxattr, pathCounts(path))) return -1;
+  return real(path, list, size);
+}
+
+ssize_t llistxattr(const char* path, char* list, size_t size) {
+  static auto real = next<ssize_t (*)(const char*, char*, size_t)>("llistxattr");
+  if (xattrCallFails(kListxattr, pathCounts(path))) return -1;
+  return real(path, list, size);
+}
+
+ssize_t flistxattr(int fd, char* list, size_t size) {
+  static auto real = next<ssize_t (*)(int, char*, size_t)>("flistxattr");
+  if (xattrCallFails(kListxattr, fdCounts(fd))) return -1;
+  return real(fd, list, size);
+}
+
+ssize_t getxattr(const char* path, const char* name, void* value, size_t size) {
+  static auto real = next<ssize_t (*)(const char*, const char*, void*, size_t)>("getxattr");
+  if (xattrCallFails(kGetxattr, pathCounts(path))) return -1;
+  return real(path, name, value, size);
+}
+
+ssize_t lgetxattr(const char* path, const char* name, void* value, size_t size) {
+  static auto real = next<ssize_t (*)(const char*, const char*, void*, size_t)>("lgetxattr");
+  if (xattrCallFails(kGetxattr, pathCounts(path))) return -1;
+  return real(path, name, value, size);
+}
+
+ssize_t fgetxattr(int fd, const char* name, void* value, size_t size) {
+  static auto real = next<ssize_t (*)(int, const char*, void*, size_t)>("fgetxattr");
+  if (xattrCallFails(kGetxattr, fdCounts(fd))) return -1;
+  return real(fd, name, value, size);
 }
 
 int fchmod(int fd, mode_t mode) {
