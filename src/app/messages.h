@@ -8,7 +8,10 @@
 #include <vector>
 
 #include "bbsdata/cleaner.h"
+#include "bbsdata/menu_entry.h"
+#include "bbsdata/site_loader.h"
 #include "console/console.h"
+#include "display/area_table.h"
 #include "platform/result.h"
 
 namespace pw {
@@ -41,10 +44,6 @@ std::string screenText(std::string_view hostText);
 // "`path`: `reason`", the path cut from its start so that the line fits kMessageWidth.
 std::string triedLine(std::string_view path, std::string_view reason);
 
-// Why `path` is not an existing directory (`wantDirectory`) or file: the system's
-// reason, or what stands there instead. Empty when it is what was wanted.
-std::string pathProblem(const std::string& path, bool wantDirectory);
-
 // Prints `text` as lines of at most kMessageWidth characters, broken between words (a
 // word longer than a line is broken where it must be).
 void printMessage(Console& console, std::string_view text);
@@ -53,6 +52,15 @@ void printMessage(Console& console, std::string_view text);
 // header, two empty rows, `message`, the line that points to PNLWRT.CFG, and `tried`.
 void menuFileFailure(Console& console, int& confirmed, std::string_view message,
                      std::string_view tried);
+
+// The failure screen of the area's menu definition file at `path`: missing when
+// `error` is none, else unreadable for its reason.
+void menuFileFailure(Console& console, int& confirmed, const AreaSpec& spec,
+                     const std::string& path, const std::optional<Error>& error);
+
+// The warning that records of the area's menu definition file past what a menu holds
+// were ignored; none when there were none.
+std::optional<std::string> ignoredRecordsWarning(const AreaSpec& spec, const MenuRead& read);
 
 // While another copy of the program works on the BBS, and when waiting for it ends.
 inline constexpr std::string_view kOtherCopyWaitingLine =

@@ -45,13 +45,14 @@ Result<DisplayFileNames> displayFileNames(const AreaSpec& spec, std::string_view
 // How a display file on disk stands against the bytes the writer would write now.
 enum class DisplayFileState {
   kUpToDate,    // it holds exactly those bytes
-  kReadOnly,    // the sysop marked it read-only to keep a hand-made menu: never replaced
+  kReadOnly,    // it differs, but the sysop marked it read-only to keep a hand-made menu:
+                // never replaced
   kOutOfDate,   // it holds other bytes
   kMissing,     // no file of that name
   kUnreadable,  // it is there but could not be read (`problem` says why)
 };
 
-// True for a file that a run leaves as it is and that counts as up to date.
+// True for a file that a run leaves as it is.
 inline bool isCurrent(DisplayFileState state) {
   return state == DisplayFileState::kUpToDate || state == DisplayFileState::kReadOnly;
 }
@@ -71,7 +72,7 @@ struct LevelFilesCheck {
 
 // Tells, for one level, how each of its two files in the directory of `listing` stands
 // against what the writer would write from `rows` and `menuTitle`. Each file is read at
-// most once, in pieces, and only when its size is right; a read-only file is not read.
+// most once, in pieces, and only when its size is right.
 // Fails, reading nothing, when displayFileNames does.
 Result<LevelFilesCheck> checkDisplayFiles(const AreaSpec& spec, const DirectoryListing& listing,
                                           std::string_view level, std::string_view menuTitle,
@@ -79,9 +80,9 @@ Result<LevelFilesCheck> checkDisplayFiles(const AreaSpec& spec, const DirectoryL
 
 // What writing display files did: each file was written (its new bytes on the disk
 // under its name), is waiting in a batch for its sync and its name, was found up to
-// date (or read-only, which counts as up to date and is also named in `keptReadOnly`),
-// or failed with a Warning naming the display file and the system's reason; the old
-// file is then kept.
+// date, kept because it is read-only and differs (named in `keptReadOnly`), or failed
+// with a Warning naming the display file and the system's reason; the old file is then
+// kept.
 struct LevelWrite {
   std::size_t written = 0;
   std::size_t waiting = 0;

@@ -107,13 +107,13 @@ check "--check: the changed files named, and only they" \
 MAIN20.BBS is not what SFMAIN.MNU now gives." ]
 check_run sysop
 check "--check of an area that did not change: status 0, not $status" [ "$status" = 0 ]
-# A level that names no file has menus that no run can bring up to date.
+# A level that names no file has menus that no run can make: told as a run tells it.
 cp "$scratch/check/bbs/DAILYLMT.DAT" "$scratch/levels"
 printf '10,5,60\r\nA/B,5,60\r\n20,5,60\r\n' >"$scratch/check/bbs/DAILYLMT.DAT"
 check_run sysop
 check "--check with a level that names no file: status 2, not $status" [ "$status" = 2 ]
-check "--check with a level that names no file: not all up to date" \
-  bash -c "! grep -q 'are up to date' '$scratch/check.screen'"
+check "--check with a level that names no file: the level told" screen_has "$scratch/check" \
+  'Security level "A/B" cannot be used in a file name; it has no menus.'
 cp "$scratch/levels" "$scratch/check/bbs/DAILYLMT.DAT"
 rm "$scratch/check/bbs/SFFILE.MNU"
 check_run files

@@ -66,10 +66,10 @@ cmp -s "$tree/display/SOP10.CLR" "$reference/SOP10.CLR" || fault "hand-made: SOP
   fault "hand-made: a file other than SOP10.CLR was touched"
 [[ $(cat "$tree/display/SOP20.BBS") == $'hand-made\r' ]] || fault "hand-made: SOP20.BBS lost its content"
 [[ $(stat -c %a "$tree/display/SOP20.BBS") == 444 ]] || fault "hand-made: SOP20.BBS lost its mode"
-on_screen "$tree" "SOP20.BBS is read-only and was kept as it is." ||
+on_screen "$tree" "SOP20.BBS is read-only and differs from what SFSYSOP.MNU now gives; it is kept as it is." ||
   fault "hand-made: the kept file is not told"
-on_screen "$tree" "Wrote 1 display files for 2 security levels; 3 were already up to date." ||
-  fault "hand-made: the summary does not count 1 written and 3 up to date"
+on_screen "$tree" "Wrote 1 display file for 2 security levels; 2 were already up to date; 1 read-only file was kept as it is." ||
+  fault "hand-made: the summary does not count 1 written, 2 up to date and 1 kept"
 
 echo "== pwview: stale by the bytes"
 page_status() {
@@ -86,9 +86,10 @@ n=$(page_status)
 printf 'x' >>"$tree/display/MSG10.CLR"
 n=$(page_status)
 [[ $n == 2 ]] || fault "pwview: status $n over a changed MSG10.CLR, not 2"
-grep -qF "MSG10.CLR is not what SFMSG.MNU now gives: run the Message area again" \
+# Changed by hand after SFMSG.MNU: the menu file is not blamed.
+grep -qF "MSG10.CLR is out of date: run the Message area again." \
   "$scratch/page.html" || fault "pwview: the changed MSG10.CLR is not flagged"
-n=$(grep -c 'is not what' "$scratch/page.html")
+n=$(grep -c 'is out of date\|is not what' "$scratch/page.html")
 [[ $n == 1 ]] || fault "pwview: $n files flagged as stale, not 1"
 # Levels whose files hold the same bytes share a picture, but each level's files are
 # looked at: both stale, both flagged.

@@ -25,10 +25,11 @@ if ((EUID == 0)); then
 fi
 
 denied="Permission denied"
-# name | setup | keys | status (2: Exit reached after a warning) | text on the screen (| separates
+# name | setup | keys | status (2: Exit reached after a warning; 3: after display files
+# were not written) | text on the screen (| separates
 # several) | unchanged
 cases=(
-  "display-read-only|chmod 555 display|5y |2|Could not write SOP10.CLR: $denied|Could not write SOP20.BBS: $denied|display"
+  "display-read-only|chmod 555 display|5y |3|Could not write SOP10.CLR: $denied|Could not write SOP20.BBS: $denied|display"
   # DAILYLMT.DAT is clean (nothing to write, nothing to tell); SFDOOR.MNU is not, and its
   # doors are read as the cleaning would leave them.
   "bbs-read-only|chmod 555 bbs|1y |2|SFDOOR.MNU could not be cleaned and was left as it was: $denied|Total Doors: 2|bbs"
