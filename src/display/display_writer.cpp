@@ -186,7 +186,8 @@ void countCommitted(LevelWrite& done, const std::string& path, Committed& commit
 }
 
 // Writes `bytes` as the new content of `path`. A file that can wait unnamed joins the
-// batch; any other is synced and takes its name now.
+// batch; any other (one with a temporary name, which must not stand long) is synced and
+// takes its name now, the directory's sync left to the batch.
 void replaceFile(DirectoryListing& listing, const std::string& path, std::string_view bytes,
                  DisplayBatch& batch, LevelWrite& done) {
   // A link here is replaced, never written through: a display file is the display
@@ -216,11 +217,16 @@ void replaceFile(DirectoryListing& listing, const std::string& path, std::string
     }
     return;
   }
-  Result<Committed> committed = commitReplacement(*file, /*durable=*/true);
+  if (Result<void> synced = syncReplacement(*file); !synced) {
+    done.failures.push_back(failureOf(path, synced.error()));
+    return;
+  }
+  Result<Committed> committed = nameReplacement(*file);
   if (!committed) {
     done.failures.push_back(failureOf(path, committed.error()));
     return;
   }
+  batch.named = true;
   countCommitted(done, path, *committed);
 }
 
@@ -367,31 +373,41 @@ Result<LevelWrite> writeDisplayFiles(const AreaSpec& spec, DirectoryListing& lis
 
 LevelWrite placeDisplayFiles(const DirectoryListing& listing, DisplayBatch& batch) {
   LevelWrite done;
-  std::vector<ReplacementFile*> files;
-  files.reserve(batch.files.size());
-  for (WaitingDisplayFile& waiting : batch.files) files.push_back(&waiting.file);
-  // Every byte on the disk before the first name: a name given earlier could come back
-  // after a power cut on an empty or half-written file.
-  const std::vector<std::optional<Error>> unsynced = syncReplacements(files);
-  for (std::size_t i = 0; i < batch.files.size(); ++i) {
-    const std::string& path = batch.files[i].path;
-    if (unsynced[i]) {
-      done.failures.push_back(failureOf(path, *unsynced[i]));
-      continue;
+  if (batch.files.empty() && !batch.named) return done;
+  Result<Directory> dir = openDirectory(listing.dir);
+  if (dir && !batch.files.empty()) {
+    std::vector<ReplacementFile*> files;
+    files.reserve(batch.files.size());
+    for (WaitingDisplayFile& waiting : batch.files) files.push_back(&waiting.file);
+    // Every byte on the disk before the first name: a name given earlier could come
+    // back after a power cut on an empty or half-written file.
+    const std::vector<std::optional<Error>> unsynced = syncReplacements(*dir, files);
+    for (std::size_t i = 0; i < batch.files.size(); ++i) {
+      const std::string& path = batch.files[i].path;
+      if (unsynced[i]) {
+        done.failures.push_back(failureOf(path, *unsynced[i]));
+        continue;
+      }
+      Result<Committed> committed = nameReplacement(batch.files[i].file);
+      if (!committed) {
+        done.failures.push_back(failureOf(path, committed.error()));
+        continue;
+      }
+      batch.named = true;
+      countCommitted(done, path, *committed);
     }
-    Result<Committed> committed = commitReplacement(batch.files[i].file, /*durable=*/false);
-    if (!committed) {
-      done.failures.push_back(failureOf(path, committed.error()));
-      continue;
+  } else if (!dir) {
+    // The directory is gone or cannot be opened: nothing can take a name in it.
+    for (const WaitingDisplayFile& waiting : batch.files) {
+      done.failures.push_back(failureOf(waiting.path, dir.error()));
     }
-    countCommitted(done, path, *committed);
   }
   batch.files.clear();
   // One sync of the directory keeps every name given.
-  if (done.written > 0) {
-    if (Result<void> synced = syncDirectory(listing.dir); !synced) {
-      done.notDurable = warningOf(synced.error());
-    }
+  if (batch.named) {
+    batch.named = false;
+    Result<void> synced = dir ? syncDirectory(*dir) : Result<void>(dir.error());
+    if (!synced) done.notDurable = warningOf(synced.error());
   }
   return done;
 }

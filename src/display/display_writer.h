@@ -108,6 +108,7 @@ struct WaitingDisplayFile {
 // still wait when the batch goes are given up: the old files stay.
 struct DisplayBatch {
   std::vector<WaitingDisplayFile> files;
+  bool named = false;  // a file of the batch's run took its name: the directory is to be synced
 };
 
 // True when `name` ends as every temporary name the writer gives a display file while

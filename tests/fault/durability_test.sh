@@ -84,7 +84,7 @@ check_order() {
       if ($2 in namedAt) bad("a write to " $2 " after its name")
     }
     $1 == "syncfs" { syncfsAt = NR; syncfs++ }
-    $1 == "fdatasync" || ($1 == "fsync" && $2 != dir) { syncedAt[$2] = NR; filesyncs++ }
+    $1 == "fsync" && $2 != dir { syncedAt[$2] = NR; filesyncs++ }
     $1 == "fsync" && $2 == dir { dirSyncAt = NR; dirsyncs++ }
     $1 == "link" { if (temp($2)) alias[$2] = $3; else named($2, $3) }
     $1 == "rename" && !temp($3) { named($3, ($2 in alias) ? alias[$2] : $2) }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Failing calls: every open, read, write, fsync, close, rename, fchmod, fchown, link,
-# syncfs and fdatasync that the program makes on DAILYLMT.DAT during its cleaning, and
+# Failing calls: every open, read, write, fsync, close, rename, fchmod, fchown, link
+# and syncfs that the program makes on DAILYLMT.DAT during its cleaning, and
 # on one level's display files, is made to fail in turn (ENOSPC, EIO, EFBIG, EACCES, a
 # short write on a filling disk). Each failure must reach the screen, leave the file as
 # it was and leave no temporary file. A short write alone must be carried on and change
@@ -56,7 +56,7 @@ count_of() { awk -v k="$2" '$1 == k { print $2 }' "$1"; }
 # One scenario: NAME, the shim's path filter, the keys, and a checker function called
 # as CHECK DIR MODE after each run (MODE: the failure's errno name). The shim gets
 # `scenario_env` too, and the calls tried are those of `scenario_kinds`.
-all_kinds=(open read write fsync close rename fchmod fchown link syncfs fdatasync)
+all_kinds=(open read write fsync close rename fchmod fchown link syncfs)
 scenario_env=()
 scenario_kinds=("${all_kinds[@]}")
 run_scenario() {
@@ -195,11 +195,11 @@ display_late=0
 run_scenario cleaning bbs "" check_cleaning
 run_scenario display display "5y " check_display
 run_scenario newdisplay display "5y " check_newdisplay
-# Every syncfs fails: each file's own fdatasync then tells which file failed.
+# Every syncfs fails: each file's own sync then tells which file failed.
 setup_unsynced() { setup_display "$@"; }
 check_unsynced() { check_level_files unsynced "$@"; }
 scenario_env=(PW_FAIL_SYNCFS=EIO)
-scenario_kinds=(fdatasync)
+scenario_kinds=(fsync)
 run_scenario unsynced display "5y " check_unsynced
 
 echo "failure points tried: $points, ended silently: $silent, short writes and syncfs failures carried on: $carried_on"
