@@ -38,4 +38,11 @@ BbsFileCleaning cleanBbsFile(Console& console, int& confirmed, const Directory& 
                              std::string_view name, std::string_view fileName,
                              std::string_view tempName);
 
+// The warnings a cleaning of `name` in `dir` (the file `fileName`) would give about its content,
+// found by reading alone, for a check that writes nothing: the bytes after its
+// end-of-file mark that it would drop. None when the file cannot be read (the reading
+// that follows tells that).
+std::vector<std::string> warningsOfACleaning(const Directory& dir, std::string_view name,
+                                             std::string_view fileName);
+
 }  // namespace pw

@@ -93,6 +93,8 @@ StartupReport runStartup(Console& console, ShellState& state, const ConfigSource
   if (!state.writesNothing) {
     cleaning = cleanBbsFile(console, state.confirmed, location.bbsDir, location.levelName,
                             kLevelFileName, kLevelTempName);
+  } else {
+    cleaning.warnings = warningsOfACleaning(location.bbsDir, location.levelName, kLevelFileName);
   }
   if (cleaning.lock == LockOutcome::kGaveUp) return StartupReport{StartupOutcome::kFailed};
   if (cleaning.unreadable) {
