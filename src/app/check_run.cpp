@@ -47,7 +47,7 @@ CheckReport runCheck(Console& console, ShellState& state, const AreaSpec& spec) 
   if (!isFile(path)) {
     menuFileFailure(console, state.confirmed,
                     "Your " + sourceFile + " file wasn't found in the path you specified.",
-                    triedLine(path, pathProblem(path, false)));
+                    pathProblemKind(path), triedLine(path, pathProblem(path, false)));
     return failed();
   }
   printText(console, "Reading " + sourceFile + " file.");
@@ -56,7 +56,7 @@ CheckReport runCheck(Console& console, ShellState& state, const AreaSpec& spec) 
   if (!read) {
     menuFileFailure(console, state.confirmed,
                     "Your " + sourceFile + " file could not be read: " + read.error().reason,
-                    triedLine(path, read.error().reason));
+                    read.error().kind, triedLine(path, read.error().reason));
     return failed();
   }
   printLine(console, " - Okay!");

@@ -72,7 +72,7 @@ std::optional<MenuRead> readMenuStage(Console& console, ShellState& state, const
   };
   const auto unreadable = [&](const Error& error) {
     menuFileFailure(console, state.confirmed,
-                    "Your " + sourceFile + " file could not be read: " + error.reason,
+                    "Your " + sourceFile + " file could not be read: " + error.reason, error.kind,
                     triedLine(path, error.reason));
     return failed();
   };
@@ -187,7 +187,7 @@ RunReport runGeneration(Console& console, ShellState& state, const AreaSpec& spe
   if (!isFile(path)) {
     printLine(console, "");
     printLine(console, "Your " + sourceFile + " file wasn't found in the path you specified.");
-    printLine(console, kCheckConfigLine);
+    printLine(console, adviceLine(pathProblemKind(path), kCheckConfigLine));
     printLine(console, triedLine(path, pathProblem(path, false)));
     report.outcome = RunOutcome::kFailed;
     return report;

@@ -37,7 +37,7 @@ std::string screenText(std::string_view hostText) {
 
 std::string triedLine(std::string_view path, std::string_view reason) {
   constexpr std::string_view kBetween = ": ";
-  const std::string shown = screenText(path);
+  const std::string shown = screenText(fullPath(std::string(path)));
   const std::size_t room = kMessageWidth - kBetween.size();
   if (reason.size() >= room / 2) {
     const std::string cutReason = shortened(reason, room - std::min(shown.size(), room / 2));
@@ -53,6 +53,18 @@ std::string pathProblem(const std::string& path, bool wantDirectory) {
   return isDirectory(path) ? "it is a directory" : "";
 }
 
+std::string adviceLine(ErrorKind kind, std::string_view usual) {
+  if (kind == ErrorKind::kInUse) return std::string(kInUseAdviceLine);
+  if (kind == ErrorKind::kAccessRefused) return std::string(kAccessAdviceLine);
+  return std::string(usual);
+}
+
+ErrorKind pathProblemKind(const std::string& path) {
+  if (path.empty()) return ErrorKind::kOther;
+  Result<std::int64_t> stamp = modificationTime(path);
+  return stamp ? ErrorKind::kOther : stamp.error().kind;
+}
+
 void printMessage(Console& console, std::string_view text) {
   while (text.size() > kMessageWidth) {
     std::size_t cut = text.rfind(' ', kMessageWidth);
@@ -64,13 +76,13 @@ void printMessage(Console& console, std::string_view text) {
   printLine(console, text);
 }
 
-void menuFileFailure(Console& console, int& confirmed, std::string_view message,
+void menuFileFailure(Console& console, int& confirmed, std::string_view message, ErrorKind kind,
                      std::string_view tried) {
   drawHeader(console, confirmed);
   printLine(console, "");
   printLine(console, "");
   printLine(console, message);
-  printLine(console, kCheckConfigLine);
+  printLine(console, adviceLine(kind, kCheckConfigLine));
   printLine(console, tried);
 }
 

@@ -136,6 +136,12 @@ StartupReport runStartup(Console& console, ShellState& state, const ConfigSource
         "Your PNLWRT.CFG file is not setup correctly, or was not found.",
         "Make sure PNLWRT.CFG exists in the same directory as this program,",
         "and that it is setup correctly. Read PNLWRT.DOC for details."};
+    // The file is there but held or refused: say that instead of how to set it up.
+    const ErrorKind kind = found.failures.empty() ? ErrorKind::kOther : found.failures.back().kind;
+    if (const std::string advice = adviceLine(kind, ""); !advice.empty()) {
+      lines.resize(1);
+      lines.push_back(advice);
+    }
     for (const Error& failure : found.failures) {
       lines.push_back(triedLine(failure.path, failure.reason));
     }
@@ -155,13 +161,15 @@ StartupReport runStartup(Console& console, ShellState& state, const ConfigSource
   if (!isDirectory(config.bbsPath)) {
     return failureScreen(console, state, 1,
                          {"The path to your DAILYLMT.DAT and SFDOOR.MNU is invalid.",
-                          std::string(kCheckConfigLine), pathTried(config.bbsPath, 1, true)});
+                          adviceLine(pathProblemKind(config.bbsPath), kCheckConfigLine),
+                          pathTried(config.bbsPath, 1, true)});
   }
   const std::string levelFile = findFile(config.bbsPath, kLevelFileName);
   if (!isFile(levelFile)) {
-    return failureScreen(console, state, 1,
-                         {"Your DAILYLMT.DAT file wasn't found in the path you specified.",
-                          std::string(kCheckConfigLine), pathTried(levelFile, 1, false)});
+    return failureScreen(
+        console, state, 1,
+        {"Your DAILYLMT.DAT file wasn't found in the path you specified.",
+         adviceLine(pathProblemKind(levelFile), kCheckConfigLine), pathTried(levelFile, 1, false)});
   }
 
   // Cleaned without a word, then read while "Reading DAILYLMT.DAT file." stands; the
@@ -178,7 +186,7 @@ StartupReport runStartup(Console& console, ShellState& state, const ConfigSource
     return failureScreen(
         console, state, 1,
         {"Your DAILYLMT.DAT file could not be read: " + shortened(error.reason, 37),
-         std::string(kCheckConfigLine), triedLine(levelFile, error.reason)});
+         adviceLine(error.kind, kCheckConfigLine), triedLine(levelFile, error.reason)});
   };
   if (cleaning.unreadable) return unreadable(*cleaning.unreadable);
   printText(console, "Reading DAILYLMT.DAT file.");
@@ -197,7 +205,8 @@ StartupReport runStartup(Console& console, ShellState& state, const ConfigSource
   config.displayPath = fromConfigDirectory(found.dir, removeTrailingSeparator(config.displayPath));
   if (!isDirectory(config.displayPath)) {
     return failureScreen(console, state, 1,
-                         {"The path to your SF display files is invalid.", std::string(kSeeCfgLine),
+                         {"The path to your SF display files is invalid.",
+                          adviceLine(pathProblemKind(config.displayPath), kSeeCfgLine),
                           pathTried(config.displayPath, 2, true)});
   }
   if (config.bbsName.empty()) {
