@@ -122,6 +122,14 @@ struct RefusedReading {
     return "Permission denied";
 #endif
   }
+  // The advice the failure screen gives for it.
+  static std::string advice() {
+#ifdef _WIN32
+    return "Another program has this file open: close it, or wait for the node using it.";
+#else
+    return "Access is refused: give the user that runs Panelwright the right to read it.";
+#endif
+  }
 };
 
 int runWithKeys(Console& console, const ScratchSite& site, std::vector<Key> keys) {
@@ -248,8 +256,8 @@ TEST(StartupTest, UnreadableLevelFileIsAFailureScreen) {
   EXPECT_EQ(runWithKeys(console, site, {"7"}), kExitFailure);
   EXPECT_EQ(trimmed(rowText(console.screen, 4)),
             "Your DAILYLMT.DAT file could not be read: " + RefusedReading::reason());
-  EXPECT_EQ(trimmed(rowText(console.screen, 5)),
-            "Please check your PNLWRT.CFG file. Check PNLWRT.DOC for details.");
+  // The file is refused or held, not misconfigured: the advice is for that.
+  EXPECT_EQ(trimmed(rowText(console.screen, 5)), RefusedReading::advice());
 }
 
 TEST(StartupTest, FirstScreenAndWarningWaitForAKey) {
@@ -571,6 +579,7 @@ TEST(GenerationRunTest, UnreadableMenuFileIsAFailureScreen) {
   EXPECT_EQ(runWithKeys(console, site, {"2", "y", "7"}), kExitFailure);
   EXPECT_EQ(trimmed(rowText(console.screen, 5)),
             "Your SFMAIN.MNU file could not be read: " + RefusedReading::reason());
+  EXPECT_EQ(trimmed(rowText(console.screen, 6)), RefusedReading::advice());
   // Only the lock file the run took before reading.
   for (const auto& entry : fs::directory_iterator(site.display)) {
     EXPECT_EQ(entry.path().filename(), "PNLWRT.LCK");
