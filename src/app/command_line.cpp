@@ -10,19 +10,6 @@ namespace pw {
 
 namespace {
 
-struct AreaWord {
-  std::string_view word;
-  MenuArea area;
-};
-
-constexpr std::array<AreaWord, 5> kAreaWords = {{
-    {"doors", MenuArea::Doors},
-    {"main", MenuArea::Main},
-    {"message", MenuArea::Message},
-    {"files", MenuArea::Files},
-    {"sysop", MenuArea::Sysop},
-}};
-
 constexpr std::string_view kAllAreas = "all";
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
@@ -46,10 +33,11 @@ std::optional<std::vector<MenuArea>> parseAreas(std::string_view list, std::stri
     if (equalsIgnoringCase(word, kAllAreas)) {
       wanted.fill(true);
     } else {
-      const auto found =
-          std::find_if(kAreaWords.begin(), kAreaWords.end(),
-                       [word](const AreaWord& w) { return equalsIgnoringCase(word, w.word); });
-      if (found == kAreaWords.end()) {
+      // An area's word is its name, in any case.
+      const auto found = std::find_if(
+          kAreaTable.begin(), kAreaTable.end(),
+          [word](const AreaSpec& spec) { return equalsIgnoringCase(word, spec.areaName); });
+      if (found == kAreaTable.end()) {
         // Appended, not added to a literal: g++ 12 warns falsely about that at -O3.
         problem = word.empty() ? std::string("an empty area in \"").append(list).append("\"")
                                : std::string("\"").append(word).append("\" is not an area");
@@ -159,16 +147,17 @@ std::string usageText(std::string_view program) {
          "                   directory, then in the program's own directory\n"
          "  --make AREAS     make the display files of AREAS at once: no menu, no\n"
          "                   confirmation, no waiting (for nightly events)\n"
-         "  --check [AREAS]  write nothing; list every display file of AREAS (all areas\n"
-         "                   when none are named) that is missing or differs from what\n"
-         "                   the menu files now give\n" +
+         "  --check [AREAS]  write nothing; tell all a run of AREAS (all areas when none\n"
+         "                   are named) would: its warnings and every display file it\n"
+         "                   would change or keep\n" +
          std::string(kHelpUsageLine) +
          "  --version        the name and version\n"
          "AREAS: a comma list of doors, main, message, files, sysop, or all.\n"
          "\n"
-         "Exit status: 0 done (--check: all up to date); 1 a failure screen was shown;\n"
-         "2 done with warnings (--check: some files are out of date); 64 a command\n"
-         "line that cannot be followed.\n";
+         "Exit status: 0 done (--check: a run would change and tell nothing);\n"
+         "1 a failure screen was shown; 2 done with warnings (--check: a run would\n"
+         "change a file or warn); 3 some display files could not be written;\n"
+         "64 a command line that cannot be followed; 130 Ctrl-C; 143 SIGTERM.\n";
 }
 
 }  // namespace pw

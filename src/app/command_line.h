@@ -11,9 +11,6 @@
 
 namespace pw {
 
-// The exit status of a command line the program cannot follow.
-inline constexpr int kExitUsage = 64;
-
 enum class CommandMode {
   kMenu,     // no options that change the flow: the menu, as the sysop knows it
   kMake,     // make the areas' display files at once, without the menu

@@ -2,7 +2,6 @@
 // files of every level, each step and each failure shown on the console.
 #include "app/generation_run.h"
 
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,9 +11,9 @@
 #include "app/messages.h"
 #include "app/work_lock.h"
 #include "bbsdata/menu_readers.h"
+#include "display/area_check.h"
+#include "display/area_menu.h"
 #include "display/display_writer.h"
-#include "display/dos_names.h"
-#include "display/rows.h"
 #include "platform/file_system.h"
 
 namespace pw {
@@ -26,36 +25,6 @@ std::string consoleCount(std::size_t count) {
   text += std::to_string(count);
   text += ' ';
   return text;
-}
-
-// `text` between double quotes, cut to `width` characters. Appended, not added to a
-// literal: g++ 12 warns falsely about that at -O3.
-std::string quoted(std::string_view text, std::size_t width) {
-  std::string out(1, '"');
-  out += shortened(text, width);
-  out += '"';
-  return out;
-}
-
-// What keeps a BBS under DOS from opening `level`'s display files by the names it asks
-// for: a name DOS cannot open, or a name that differs from an earlier level's only in
-// case (DOS names ignore case, and so does the writer: the later level's menus took
-// the earlier's files). `levelOfDosName` remembers the names of the levels before.
-std::vector<std::string> dosNameWarnings(const AreaSpec& spec, const std::string& level,
-                                         std::map<std::string, std::string>& levelOfDosName) {
-  const Result<DisplayFileNames> names = displayFileNames(spec, level);
-  if (!names) return {};
-  const std::string name = quoted(level, 20);
-  const std::string file = shortened(names->colour, 30);
-  if (const std::optional<std::string> problem = dosNameProblem(names->colour)) {
-    return {"Security level " + name + " writes " + file +
-            ", which a BBS under DOS cannot open: " + *problem + "."};
-  }
-  const auto [earlier, first] = levelOfDosName.emplace(dosName(names->colour), level);
-  if (first) return {};
-  return {"Security levels " + quoted(earlier->second, 20) + " and " + name + " both write " +
-          dosName(file) + " and .BBS to a BBS under DOS, which ignores case: the menus of " + name +
-          " took the place of the others."};
 }
 
 // Reads the area's menu definition file (SFDOOR.MNU cleaned first, when it must be) and
@@ -71,9 +40,7 @@ std::optional<MenuRead> readMenuStage(Console& console, ShellState& state, const
     return std::nullopt;
   };
   const auto unreadable = [&](const Error& error) {
-    menuFileFailure(console, state.confirmed,
-                    "Your " + sourceFile + " file could not be read: " + error.reason, error.kind,
-                    triedLine(path, error.reason));
+    menuFileFailure(console, state.confirmed, spec, path, error);
     return failed();
   };
   std::vector<std::string> warnings;
@@ -86,7 +53,7 @@ std::optional<MenuRead> readMenuStage(Console& console, ShellState& state, const
     if (cleaning.printed) printText(console, reading);  // the waiting ended the line
     warnings = std::move(cleaning.warnings);
   }
-  Result<MenuRead> read = spec.isDoorArea ? readDoorMenu(path) : readCommandMenu(path);
+  Result<MenuRead> read = readAreaMenu(spec, path);
   if (!read) return unreadable(read.error());
   printLine(console, " - Okay!");
   for (const std::string& warning : warnings) {
@@ -98,11 +65,8 @@ std::optional<MenuRead> readMenuStage(Console& console, ShellState& state, const
   printLine(console, consoleCount(state.levels.levels.size()));
   printText(console, spec.totalsLabel);
   printLine(console, consoleCount(read->records));
-  if (read->ignoredRecords > 0) {
-    const std::string kept = spec.isDoorArea ? std::to_string(kMaxDoors) + " doors"
-                                             : std::to_string(kMaxEntries - 1) + " commands";
-    printMessage(console, "Only the first " + kept + " of " + sourceFile + " are used; " +
-                              std::to_string(read->ignoredRecords) + " more records were ignored.");
+  if (std::optional<std::string> ignored = ignoredRecordsWarning(spec, *read)) {
+    printMessage(console, *ignored);
     ++report.warnings;
   }
   return std::move(*read);
@@ -118,36 +82,32 @@ void removeLeftOverTemporaryFiles(DirectoryListing& displayDir) {
   });
 }
 
+// Tells `note` on the console, counting it when it is a warning.
+void tellNote(Console& console, const AreaSpec& spec, const FileNote& note, RunReport& report) {
+  printMessage(console, noteText(note, spec));
+  if (isWarning(note.kind)) ++report.warnings;
+}
+
 // Builds and writes one level's two display files, telling on the console what kept
 // them from being what they should be, and counts them in `report`.
 void writeLevel(Console& console, const ShellState& state, const AreaSpec& spec,
                 const std::vector<MenuEntry>& entries, const std::string& level,
-                DirectoryListing& displayDir, std::map<std::string, std::string>& levelOfDosName,
-                RunReport& report) {
+                DirectoryListing& displayDir, DosNameOwners& owners, RunReport& report) {
   const std::string progress =
       "Now making " + std::string(spec.progressLabel) + " for security level: ";
-  std::vector<DisplayRow> rows =
-      spec.isDoorArea ? buildDoorRows(entries, level) : buildCommandRows(entries, level, spec);
+  std::vector<DisplayRow> rows = buildLevelRows(spec, entries, level);
   printMessage(console, progress + shortened(level, kMessageWidth - progress.size()));
+  const std::optional<FileNote> nameNote = levelNameNote(spec, level, owners);
   Result<LevelWrite> files = writeDisplayFiles(spec, displayDir, level, state.menuTitle, rows);
-  if (!files) {
-    printMessage(console, "Security level \"" + shortened(level, 20) +
-                              "\" cannot be used in a file name; its menus were not written.");
-    report.filesNotWritten += 2;
-    ++report.warnings;
-    return;
-  }
-  for (const std::string& warning : dosNameWarnings(spec, level, levelOfDosName)) {
-    printMessage(console, warning);
-    ++report.warnings;
-  }
+  if (nameNote) tellNote(console, spec, *nameNote, report);
+  if (!files) return;
   for (const std::string& kept : files->keptReadOnly) {
-    printMessage(console, shortened(fileNameOf(kept), 30) + " is read-only and was kept as it is.");
+    tellNote(console, spec,
+             FileNote{NoteKind::kReadOnlyKept, std::string(fileNameOf(kept)), level, ""}, report);
   }
   for (const Warning& failure : files->failures) {
     printMessage(console, "Could not write " + shortened(fileNameOf(failure.path), 30) + ": " +
                               failure.reason);
-    ++report.warnings;
   }
   for (const Warning& notKept : files->attributesNotKept) {
     printMessage(console,
@@ -157,16 +117,27 @@ void writeLevel(Console& console, const ShellState& state, const AreaSpec& spec,
   report.filesNotWritten += files->failures.size();
   report.filesWritten += files->written;
   report.filesUpToDate += files->upToDate;
+  report.filesKept += files->keptReadOnly.size();
 }
 
-// The run's closing line: what was written, what was already right, what failed.
+// "1 display file", "2 display files".
+std::string counted(std::size_t count, std::string_view one, std::string_view many) {
+  return std::to_string(count) + " " + std::string(count == 1 ? one : many);
+}
+
+// The run's closing line: what was written, what was already right, what was kept,
+// what failed.
 std::string summaryLine(const RunReport& report, std::size_t levelCount) {
-  std::string summary = "Wrote " + std::to_string(report.filesWritten) + " display files for " +
-                        std::to_string(levelCount) +
-                        (levelCount == 1 ? " security level" : " security levels");
+  std::string summary = "Wrote " + counted(report.filesWritten, "display file", "display files") +
+                        " for " + counted(levelCount, "security level", "security levels");
   if (report.filesUpToDate > 0) {
     summary += "; " + std::to_string(report.filesUpToDate) +
                (report.filesUpToDate == 1 ? " was already up to date" : " were already up to date");
+  }
+  if (report.filesKept > 0) {
+    summary += "; " + std::to_string(report.filesKept) +
+               (report.filesKept == 1 ? " read-only file was kept as it is"
+                                      : " read-only files were kept as they are");
   }
   if (report.filesNotWritten > 0) {
     summary += "; " + std::to_string(report.filesNotWritten) + " could not be written";
@@ -185,10 +156,7 @@ RunReport runGeneration(Console& console, ShellState& state, const AreaSpec& spe
   const std::string sourceFile(spec.sourceFile);
   const std::string path = findFile(config.bbsPath, sourceFile);
   if (!isFile(path)) {
-    printLine(console, "");
-    printLine(console, "Your " + sourceFile + " file wasn't found in the path you specified.");
-    printLine(console, adviceLine(pathProblemKind(path), kCheckConfigLine));
-    printLine(console, triedLine(path, pathProblem(path, false)));
+    menuFileFailure(console, state.confirmed, spec, path, std::nullopt);
     report.outcome = RunOutcome::kFailed;
     return report;
   }
@@ -208,9 +176,12 @@ RunReport runGeneration(Console& console, ShellState& state, const AreaSpec& spe
   // Listed once: a missing display file is then looked up without a directory read.
   DirectoryListing displayDir = listDirectory(config.displayPath);
   removeLeftOverTemporaryFiles(displayDir);
-  std::map<std::string, std::string> levelOfDosName;  // a .CLR's DOS name -> its first level
+  DosNameOwners owners;
   for (const std::string& level : state.levels.levels) {
-    writeLevel(console, state, spec, read->entries, level, displayDir, levelOfDosName, report);
+    writeLevel(console, state, spec, read->entries, level, displayDir, owners, report);
+  }
+  for (const FileNote& note : filesOfNoLevel(spec, displayDir, state.levels.levels)) {
+    tellNote(console, spec, note, report);
   }
 
   locks = WorkLocks{};  // the work is done: an idle copy holds nothing

@@ -4,7 +4,7 @@
 
 #include <cstddef>
 
-#include "app/shell.h"
+#include "app/shell_state.h"
 #include "console/console.h"
 #include "display/area_table.h"
 
@@ -16,18 +16,21 @@ enum class RunOutcome {
   kInputEnded,  // the input ended at the closing key
 };
 
-// What a run did: how it ended, the display files it wrote, found already up to date
-// (read-only ones included) and could not write, and the warnings it showed on the way.
+// What a run did: how it ended, the display files it wrote, found already up to date,
+// kept because they are read-only and differ, and could not write, and the warnings it
+// showed on the way (files not written are counted apart, not among them).
 struct RunReport {
   RunOutcome outcome = RunOutcome::kBackToMenu;
   std::size_t filesWritten = 0;
   std::size_t filesUpToDate = 0;
+  std::size_t filesKept = 0;
   std::size_t filesNotWritten = 0;
   int warnings = 0;
 };
 
 // Runs the area's generation for the levels, paths and `menuTitle` of `state`, ends it
-// with a line that counts the display files written, up to date and not written, and
+// with a line that counts the display files written, up to date, kept and not written,
+// and
 // waits for the closing key (none when `state.unattended`). Sets `state.confirmed` to 0
 // (through the header) and changes nothing else of `state`.
 RunReport runGeneration(Console& console, ShellState& state, const AreaSpec& spec);

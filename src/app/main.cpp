@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/exit_status.h"
 #include "app/shell.h"
 #include "console/console.h"
 #include "console/terminal.h"

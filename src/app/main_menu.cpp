@@ -1,26 +1,55 @@
 // The main menu loop, the confirmation prompt before a run, and the two help pages.
+#include "app/main_menu.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "app/check_run.h"
+#include "app/exit_status.h"
 #include "app/generation_run.h"
-#include "app/shell.h"
 
 namespace pw {
-namespace {
 
-// The area's title and name, as a choice at the menu sets them.
 void chooseArea(ShellState& state, const AreaSpec& spec) {
   state.menuTitle = state.config.bbsName + std::string(spec.titleSuffix);
   state.areaName = std::string(spec.areaName);
 }
 
+namespace {
+
 constexpr unsigned char kSingleLine = 0xC4;
+// The choices after the areas'.
+constexpr char kHelpDigit = static_cast<char>('1' + kAreaTable.size());
+constexpr char kExitDigit = static_cast<char>(kHelpDigit + 1);
 constexpr int kExitPauseSeconds = 2;
 
 std::string repeated(unsigned char byte, std::size_t count) {
   return std::string(count, static_cast<char>(byte));
+}
+
+// The menu's options in their order; each area's names the area by its row of the area
+// table, which the check below holds them to.
+constexpr std::string_view kMenuOptions[] = {
+    "<1> Doors Menus", "<2> Main Menus", "<3> Message Menus",    "<4> Files Menus",
+    "<5> Sysop Menus", "<6> Help Me!!!", "<7> Exit Panelwright",
+};
+
+// True when `option` is "<digit> name" followed by `tail`, for the area of `spec`.
+constexpr bool namesArea(std::string_view option, const AreaSpec& spec, std::string_view tail) {
+  const std::string_view name = spec.areaName;
+  return option.size() == 4 + name.size() + tail.size() && option[0] == '<' &&
+         option[1] == spec.menuDigit && option.substr(2, 2) == "> " &&
+         option.substr(4, name.size()) == name && option.substr(4 + name.size()) == tail;
+}
+
+// The menu, the help page and the choice digits follow the area table.
+constexpr bool choicesFollowTheTable() {
+  if (std::size(kMenuOptions) != kAreaTable.size() + 2 || kExitDigit != '7') return false;
+  for (std::size_t i = 0; i < kAreaTable.size(); ++i) {
+    if (!namesArea(kMenuOptions[i], kAreaTable[i], " Menus")) return false;
+  }
+  return kMenuOptions[kAreaTable.size()][1] == kHelpDigit &&
+         kMenuOptions[kAreaTable.size() + 1][1] == kExitDigit;
 }
 
 constexpr std::string_view kHelpPageOne[] = {
@@ -47,6 +76,18 @@ constexpr std::string_view kHelpPageOne[] = {
     "",
     "Press any key to continue.",
 };
+
+// Page one's lines of the areas, from its ninth row on, follow the area table too.
+constexpr bool helpFollowsTheTable() {
+  constexpr std::size_t kFirstArea = 8;
+  constexpr std::size_t kIndent = 20;
+  for (std::size_t i = 0; i < kAreaTable.size(); ++i) {
+    if (!namesArea(kHelpPageOne[kFirstArea + i].substr(kIndent), kAreaTable[i], "")) return false;
+  }
+  return true;
+}
+static_assert(choicesFollowTheTable() && helpFollowsTheTable(),
+              "the menu and the help page name the areas of kAreaTable, in its order");
 
 constexpr std::string_view kHelpPageTwo[] = {
     "",
@@ -82,19 +123,18 @@ void drawMenu(Console& console, ShellState& state) {
   printLine(console, "Please Choose:");
   printLine(console, repeated(kSingleLine, 13));
   printLine(console, "");
-  printText(console, "<1> Doors Menus");
-  printText(console, " <2> Main Menus");
-  printText(console, " <3> Message Menus");
-  printLine(console, " <4> Files Menus");
-  printText(console, "<5> Sysop Menus");
-  printText(console, " <6> Help Me!!!");
-  printLine(console, " <7> Exit Panelwright");
+  printText(console, kMenuOptions[0]);
+  for (std::size_t i = 1; i < 4; ++i) printText(console, " " + std::string(kMenuOptions[i]));
+  printLine(console, "");
+  printText(console, kMenuOptions[4]);
+  printText(console, " " + std::string(kMenuOptions[5]));
+  printLine(console, " " + std::string(kMenuOptions[6]));
   printLine(console, "");
   printText(console, "Your Choice (1 - 7): ");
 }
 
 bool isMenuChoice(const Key& key) {
-  return key.size() == 1 && key[0] >= '1' && key[0] <= '7';
+  return key.size() == 1 && key[0] >= '1' && key[0] <= kExitDigit;
 }
 
 }  // namespace
@@ -122,7 +162,8 @@ namespace {
 
 // The status of a program that reached Exit or the end of its input: the input ending
 // counts as Exit.
-int exitStatus(int warnings) {
+int exitStatus(int warnings, bool notWritten) {
+  if (notWritten) return kExitNotWritten;
   return warnings > 0 ? kExitWarned : kExitOk;
 }
 
@@ -130,12 +171,13 @@ int exitStatus(int warnings) {
 
 int runMainMenu(Console& console, ShellState& state, int startupWarnings) {
   int warnings = startupWarnings;
+  bool notWritten = false;
   for (;;) {
     drawMenu(console, state);
     std::optional<Key> key;
     do {
       key = waitKey(console);
-      if (!key) return exitStatus(warnings);
+      if (!key) return exitStatus(warnings, notWritten);
     } while (!isMenuChoice(*key));
     printLine(console, *key);
     printLine(console, "");
@@ -143,90 +185,31 @@ int runMainMenu(Console& console, ShellState& state, int startupWarnings) {
     char choice = (*key)[0];
     if (const AreaSpec* spec = findAreaByDigit(choice)) {
       chooseArea(state, *spec);
-      if (!askConfirmation(console, state)) return exitStatus(warnings);
+      if (!askConfirmation(console, state)) return exitStatus(warnings, notWritten);
       if (state.confirmed == 1) {
         const RunReport run = runGeneration(console, state, *spec);
         warnings += run.warnings;
+        notWritten = notWritten || run.filesNotWritten > 0;
         switch (run.outcome) {
           case RunOutcome::kBackToMenu:
             break;
           case RunOutcome::kFailed:
             return kExitFailure;
           case RunOutcome::kInputEnded:
-            return exitStatus(warnings);
+            return exitStatus(warnings, notWritten);
         }
       }
-    } else if (choice == '6') {
-      if (!showHelp(console, state)) return exitStatus(warnings);
+    } else if (choice == kHelpDigit) {
+      if (!showHelp(console, state)) return exitStatus(warnings, notWritten);
     } else {
       printLine(console, "Exiting from Panelwright......");
       // The pause lets a sysop at the keyboard read the line; keys from a pipe or a
       // file have nobody reading.
       if (inputIsTerminal(console)) pause(console, kExitPauseSeconds);
       clearScreen(console);
-      return exitStatus(warnings);
+      return exitStatus(warnings, notWritten);
     }
   }
-}
-
-namespace {
-
-// The areas' runs one after another, as the menu would make them once confirmed, with
-// nothing waited for; a failure screen ends them.
-int makeAreas(Console& console, ShellState& state, const std::vector<MenuArea>& areas,
-              int startupWarnings) {
-  int warnings = startupWarnings;
-  for (MenuArea area : areas) {
-    const AreaSpec& spec = areaSpec(area);
-    chooseArea(state, spec);
-    const RunReport run = runGeneration(console, state, spec);
-    warnings += run.warnings;
-    if (run.outcome == RunOutcome::kFailed) return kExitFailure;
-  }
-  return exitStatus(warnings);
-}
-
-// The areas' checks one after another: 0 when every file is up to date, 2 when any is
-// not; a failure screen ends them. Start-up's warnings are shown but do not count, so
-// that 2 says only that a run would change something.
-int checkAreas(Console& console, ShellState& state, const std::vector<MenuArea>& areas) {
-  bool allUpToDate = true;
-  for (MenuArea area : areas) {
-    const AreaSpec& spec = areaSpec(area);
-    chooseArea(state, spec);
-    const CheckReport check = runCheck(console, state, spec);
-    if (check.failed) return kExitFailure;
-    if (check.notUpToDate > 0) allUpToDate = false;
-  }
-  return allUpToDate ? kExitOk : kExitWarned;
-}
-
-}  // namespace
-
-int runShell(Console& console, const std::string& workDir) {
-  ShellRequest request;
-  request.config.workDir = workDir;
-  return runShell(console, request);
-}
-
-int runShell(Console& console, const ShellRequest& request) {
-  ShellState state;
-  state.unattended = request.mode != ShellMode::kMenu;
-  state.writesNothing = request.mode == ShellMode::kCheck;
-  const StartupReport startup = runStartup(console, state, request.config);
-  switch (startup.outcome) {
-    case StartupOutcome::kMenu:
-      if (request.mode == ShellMode::kMake) {
-        return makeAreas(console, state, request.areas, startup.warnings);
-      }
-      if (request.mode == ShellMode::kCheck) return checkAreas(console, state, request.areas);
-      return runMainMenu(console, state, startup.warnings);
-    case StartupOutcome::kFailed:
-      return kExitFailure;
-    case StartupOutcome::kInputEnded:
-      return exitStatus(startup.warnings);
-  }
-  return kExitFailure;
 }
 
 }  // namespace pw

@@ -46,13 +46,6 @@ std::string triedLine(std::string_view path, std::string_view reason) {
   return shortenedPath(shown, room - reason.size()) + std::string(kBetween) + std::string(reason);
 }
 
-std::string pathProblem(const std::string& path, bool wantDirectory) {
-  if (path.empty()) return "no path is given";
-  if (Result<std::int64_t> stamp = modificationTime(path); !stamp) return stamp.error().reason;
-  if (wantDirectory) return isDirectory(path) ? "" : "it is not a directory";
-  return isDirectory(path) ? "it is a directory" : "";
-}
-
 std::string adviceLine(ErrorKind kind, std::string_view usual) {
   if (kind == ErrorKind::kInUse) return std::string(kInUseAdviceLine);
   if (kind == ErrorKind::kAccessRefused) return std::string(kAccessAdviceLine);
@@ -84,6 +77,28 @@ void menuFileFailure(Console& console, int& confirmed, std::string_view message,
   printLine(console, message);
   printLine(console, adviceLine(kind, kCheckConfigLine));
   printLine(console, tried);
+}
+
+void menuFileFailure(Console& console, int& confirmed, const AreaSpec& spec,
+                     const std::string& path, const std::optional<Error>& error) {
+  const std::string sourceFile(spec.sourceFile);
+  if (!error) {
+    menuFileFailure(console, confirmed,
+                    "Your " + sourceFile + " file wasn't found in the path you specified.",
+                    pathProblemKind(path), triedLine(path, pathProblem(path, false)));
+  } else {
+    menuFileFailure(console, confirmed,
+                    "Your " + sourceFile + " file could not be read: " + error->reason, error->kind,
+                    triedLine(path, error->reason));
+  }
+}
+
+std::optional<std::string> ignoredRecordsWarning(const AreaSpec& spec, const MenuRead& read) {
+  if (read.ignoredRecords == 0) return std::nullopt;
+  const std::string kept = spec.isDoorArea ? std::to_string(kMaxDoors) + " doors"
+                                           : std::to_string(kMaxEntries - 1) + " commands";
+  return "Only the first " + kept + " of " + std::string(spec.sourceFile) + " are used; " +
+         std::to_string(read.ignoredRecords) + " more records were ignored.";
 }
 
 std::string lockWarning(const Error& failure) {

@@ -8,7 +8,10 @@
 #include <vector>
 
 #include "bbsdata/cleaner.h"
+#include "bbsdata/menu_entry.h"
+#include "bbsdata/site_loader.h"
 #include "console/console.h"
+#include "display/area_table.h"
 #include "platform/result.h"
 
 namespace pw {
@@ -42,10 +45,6 @@ std::string screenText(std::string_view hostText);
 // cut from its start so that the line fits kMessageWidth.
 std::string triedLine(std::string_view path, std::string_view reason);
 
-// Why `path` is not an existing directory (`wantDirectory`) or file: the system's
-// reason, or what stands there instead. Empty when it is what was wanted.
-std::string pathProblem(const std::string& path, bool wantDirectory);
-
 // What to do when another program holds the file, or the system refuses access to it.
 inline constexpr std::string_view kInUseAdviceLine =
     "Another program has this file open: close it, or wait for the node using it.";
@@ -69,6 +68,15 @@ void printMessage(Console& console, std::string_view text);
 // the line that points to PNLWRT.CFG, unless the file is held or refused), and `tried`.
 void menuFileFailure(Console& console, int& confirmed, std::string_view message, ErrorKind kind,
                      std::string_view tried);
+
+// The failure screen of the area's menu definition file at `path`: missing when
+// `error` is none, else unreadable for its reason.
+void menuFileFailure(Console& console, int& confirmed, const AreaSpec& spec,
+                     const std::string& path, const std::optional<Error>& error);
+
+// The warning that records of the area's menu definition file past what a menu holds
+// were ignored; none when there were none.
+std::optional<std::string> ignoredRecordsWarning(const AreaSpec& spec, const MenuRead& read);
 
 // While another copy of the program works on the BBS, and when waiting for it ends.
 inline constexpr std::string_view kOtherCopyWaitingLine =

@@ -208,12 +208,12 @@ DisplayFileCheck checkFile(std::string path, std::string bytes) {
     check.state = DisplayFileState::kOutOfDate;
     return check;
   }
-  if (facts->readOnly) {
-    check.state = DisplayFileState::kReadOnly;
-    return check;
-  }
+  // A read-only file is the sysop's own: never replaced, and told apart only when it
+  // differs.
+  const DisplayFileState differs =
+      facts->readOnly ? DisplayFileState::kReadOnly : DisplayFileState::kOutOfDate;
   if (facts->size != check.bytes.size()) {
-    check.state = DisplayFileState::kOutOfDate;
+    check.state = differs;
     return check;
   }
   Result<bool> same = fileHolds(check.path, check.bytes);
@@ -222,7 +222,7 @@ DisplayFileCheck checkFile(std::string path, std::string bytes) {
                                                             : DisplayFileState::kUnreadable;
     if (check.state == DisplayFileState::kUnreadable) check.problem = same.error();
   } else {
-    check.state = *same ? DisplayFileState::kUpToDate : DisplayFileState::kOutOfDate;
+    check.state = *same ? DisplayFileState::kUpToDate : differs;
   }
   return check;
 }
@@ -306,9 +306,12 @@ Result<LevelWrite> writeDisplayFiles(const AreaSpec& spec, DirectoryListing& lis
   LevelWrite done;
   // One file's failure does not keep the other from being written.
   for (const DisplayFileCheck* file : {&check->colour, &check->plain}) {
-    if (isCurrent(file->state)) {
+    if (file->state == DisplayFileState::kUpToDate) {
       ++done.upToDate;
-      if (file->state == DisplayFileState::kReadOnly) done.keptReadOnly.push_back(file->path);
+      continue;
+    }
+    if (file->state == DisplayFileState::kReadOnly) {
+      done.keptReadOnly.push_back(file->path);
       continue;
     }
     Result<std::optional<Warning>> written = replaceFile(listing, file->path, file->bytes);

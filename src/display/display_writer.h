@@ -45,13 +45,14 @@ Result<DisplayFileNames> displayFileNames(const AreaSpec& spec, std::string_view
 // How a display file on disk stands against the bytes the writer would write now.
 enum class DisplayFileState {
   kUpToDate,    // it holds exactly those bytes
-  kReadOnly,    // the sysop marked it read-only to keep a hand-made menu: never replaced
+  kReadOnly,    // it differs, but the sysop marked it read-only to keep a hand-made menu:
+                // never replaced
   kOutOfDate,   // it holds other bytes
   kMissing,     // no file of that name
   kUnreadable,  // it is there but could not be read (`problem` says why)
 };
 
-// True for a file that a run leaves as it is and that counts as up to date.
+// True for a file that a run leaves as it is.
 inline bool isCurrent(DisplayFileState state) {
   return state == DisplayFileState::kUpToDate || state == DisplayFileState::kReadOnly;
 }
@@ -71,15 +72,15 @@ struct LevelFilesCheck {
 
 // Tells, for one level, how each of its two files in the directory of `listing` stands
 // against what the writer would write from `rows` and `menuTitle`. Each file is read at
-// most once, in pieces, and only when its size is right; a read-only file is not read.
+// most once, in pieces, and only when its size is right.
 // Fails, reading nothing, when displayFileNames does.
 Result<LevelFilesCheck> checkDisplayFiles(const AreaSpec& spec, const DirectoryListing& listing,
                                           std::string_view level, std::string_view menuTitle,
                                           const std::vector<DisplayRow>& rows);
 
-// What writing one level's files did: each file was written, found up to date (or
-// read-only, which counts as up to date and is also named in `keptReadOnly`), or
-// failed with a Warning naming the display file and the system's reason.
+// What writing one level's files did: each file was written, found up to date, kept
+// because it is read-only and differs (named in `keptReadOnly`), or failed with a
+// Warning naming the display file and the system's reason.
 struct LevelWrite {
   std::size_t written = 0;
   std::size_t upToDate = 0;

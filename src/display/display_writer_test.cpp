@@ -241,7 +241,9 @@ TEST(DisplayWriter, LeavesUpToDateAndReadOnlyFilesAsTheyAre) {
       {"empty", "", false, DisplayFileState::kOutOfDate},
       {"missing", std::nullopt, false, DisplayFileState::kMissing},
       {"read-only, other bytes", "hand-made", true, DisplayFileState::kReadOnly},
-      {"read-only, the same bytes", right, true, DisplayFileState::kReadOnly},
+      {"read-only, the same bytes", right, true, DisplayFileState::kUpToDate},
+      {"read-only, one byte less", right.substr(0, right.size() - 1), true,
+       DisplayFileState::kReadOnly},
   };
   // Whole seconds, which every host's file times hold exactly.
   const auto longAgo = std::chrono::floor<std::chrono::seconds>(fs::file_time_type::clock::now() -
@@ -273,9 +275,10 @@ TEST(DisplayWriter, LeavesUpToDateAndReadOnlyFilesAsTheyAre) {
     EXPECT_TRUE(result.failures.empty());
     const bool kept = isCurrent(c.state);
     EXPECT_EQ(result.written, kept ? 0u : 1u);
-    EXPECT_EQ(result.upToDate, kept ? 2u : 1u);
-    EXPECT_EQ(result.keptReadOnly, c.readOnly ? std::vector<std::string>{dir.file("SOP10.CLR")}
-                                              : std::vector<std::string>{});
+    const bool keptAsReadOnly = c.state == DisplayFileState::kReadOnly;
+    EXPECT_EQ(result.upToDate, c.state == DisplayFileState::kUpToDate ? 2u : 1u);
+    EXPECT_EQ(result.keptReadOnly, keptAsReadOnly ? std::vector<std::string>{dir.file("SOP10.CLR")}
+                                                  : std::vector<std::string>{});
     EXPECT_TRUE(readBytes(dir.file("SOP10.CLR")) == (c.readOnly ? *c.old : right));
     EXPECT_EQ(fs::last_write_time(dir.file("SOP10.CLR")) == longAgo, kept);
     EXPECT_EQ(fs::last_write_time(dir.file("SOP10.BBS")), longAgo);

@@ -32,7 +32,8 @@ constexpr std::string_view kUsageHead =
     "                   a file, write it as text\n"
     "  --ansi           with FILE: keep the colours in the text written\n"
     "  --html [DIR]     write the page of the BBS's menus whose PNLWRT.CFG is in DIR\n"
-    "                   (the current directory when none is named)\n"
+    "                   (the current directory when none is named), else beside\n"
+    "                   pwview\n"
     "  -o FILE          with --html: write the page to FILE\n";
 constexpr std::string_view kUsageTail =
     "  --version        the name and version\n"
@@ -164,7 +165,9 @@ int showFile(const Options& options) {
 }
 
 int writePage(const Options& options) {
-  pw::Result<pw::MenuPage> page = pw::collectMenuPage(options.target);
+  // PNLWRT.CFG is found as the program finds it: in the directory, then beside pwview.
+  pw::Result<pw::MenuPage> page =
+      pw::collectMenuPage(pw::ConfigSource{"", options.target, pw::programDirectory()});
   if (!page) {
     report(page.error().path, page.error().reason);
     return kExitFailure;

@@ -147,6 +147,11 @@ std::string renderMenuPage(const MenuPage& page) {
   }
   out += "</style></head><body>\n<h1>" + htmlText(page.bbsName) + " menus</h1>\n";
   out += "<p>Security levels: " + htmlText(joined(page.levels)) + "</p>\n";
+  if (!page.warnings.empty()) {
+    out += "<ul class=\"flags\">";
+    for (const std::string& warning : page.warnings) out += "<li>" + htmlText(warning) + "</li>";
+    out += "</ul>\n";
+  }
   for (const AreaView& view : page.areas) {
     const std::string name(view.spec->areaName);
     out += "<section class=\"area\" id=\"" + name + "\"><h2>" + name + " (" +
@@ -154,6 +159,11 @@ std::string renderMenuPage(const MenuPage& page) {
     if (!view.flags.empty()) {
       out += "<ul class=\"flags\">";
       for (const std::string& flag : view.flags) out += "<li>" + htmlText(flag) + "</li>";
+      out += "</ul>\n";
+    }
+    if (!view.notes.empty()) {
+      out += "<ul class=\"notes\">";
+      for (const std::string& note : view.notes) out += "<li>" + htmlText(note) + "</li>";
       out += "</ul>\n";
     }
     if (view.menuRead) renderMatrix(out, view, page.levels);

@@ -2,22 +2,17 @@
 // each area's menu definition file and the display files, all only read.
 #include "viewer/menu_page.h"
 
-#include "bbsdata/level_list.h"
-#include "bbsdata/menu_readers.h"
-#include "bbsdata/site_config.h"
+#include <cstdint>
+#include <optional>
+
+#include "display/area_check.h"
+#include "display/area_menu.h"
 #include "display/display_writer.h"
 #include "display/rows.h"
 #include "platform/file_system.h"
 
 namespace pw {
 namespace {
-
-// Relative paths in PNLWRT.CFG are taken from the directory the program runs in.
-std::string configuredPath(const std::string& dir, const std::string& path) {
-  const std::string line = removeTrailingSeparator(path);
-  if (line.empty()) return line;
-  return pathFromDirectory(dir, line);
-}
 
 // A file that cannot be opened because nothing of that name is there (or only a
 // directory) is missing; any other failure is one of reading it.
@@ -30,53 +25,35 @@ struct AreaFile {
   Picture picture;
 };
 
-// Flags each of the level's files that does not hold what the menu file now gives, by
-// the writer's own rules; a read-only file is the sysop's own and is not flagged.
-void flagStaleFiles(AreaView& view, const DirectoryListing& listing, const std::string& level,
-                    const std::string& menuTitle) {
+void collectPictures(AreaView& view, const DirectoryListing& listing,
+                     const std::vector<std::string>& levels) {
   const AreaSpec& spec = *view.spec;
-  const std::vector<DisplayRow> rows = spec.isDoorArea
-                                           ? buildDoorRows(view.entries, level)
-                                           : buildCommandRows(view.entries, level, spec);
-  Result<LevelFilesCheck> check = checkDisplayFiles(spec, listing, level, menuTitle, rows);
-  if (!check) return;
-  for (const DisplayFileCheck* file : {&check->colour, &check->plain}) {
-    const std::string name(fileNameOf(file->path));
-    if (file->state == DisplayFileState::kOutOfDate) {
-      view.flags.push_back(name + " is not what " + std::string(spec.sourceFile) +
-                           " now gives: run the " + std::string(spec.areaName) + " area again");
-    } else if (file->state == DisplayFileState::kUnreadable) {
-      view.flags.push_back(name + " (level " + level +
-                           ") cannot be read: " + file->problem->reason);
-    }
-  }
-}
-
-void collectPictures(AreaView& view, const std::string& displayPath,
-                     const std::vector<std::string>& levels, const std::string& menuTitle) {
-  const AreaSpec& spec = *view.spec;
-  const DirectoryListing listing = listDirectory(displayPath);
   std::vector<AreaFile> files;
   for (const std::string& level : levels) {
+    // With the menu read, the check's notes tell what is missing or cannot be read.
     Result<DisplayFileNames> names = displayFileNames(spec, level);
     if (!names) {
-      view.flags.push_back("level " + level + ": its text cannot name a display file");
+      if (!view.menuRead)
+        view.flags.push_back("level " + level + ": its text cannot name a display file");
       continue;
     }
     const std::string path = findListedFile(listing, names->colour);
     Result<FileBytes> read = readFileUpTo(path, kMaxViewBytes, SpecialFiles::kRead);
     if (!read && isMissing(read.error())) {
-      view.flags.push_back(names->colour + " (level " + level + ") is missing: run the " +
-                           std::string(spec.areaName) + " area");
+      if (!view.menuRead) {
+        view.flags.push_back(names->colour + " (level " + level + ") is missing: run the " +
+                             std::string(spec.areaName) + " area");
+      }
       continue;
     }
     if (!read) {
-      view.flags.push_back(names->colour + " (level " + level +
-                           ") cannot be read: " + read.error().reason);
+      if (!view.menuRead) {
+        view.flags.push_back(names->colour + " (level " + level +
+                             ") cannot be read: " + read.error().reason);
+      }
       continue;
     }
     std::string& bytes = read->bytes;
-    if (view.menuRead) flagStaleFiles(view, listing, level, menuTitle);
     AreaFile* same = nullptr;
     for (AreaFile& file : files) {
       if (file.bytes == bytes) same = &file;
@@ -113,9 +90,7 @@ AccessMatrix buildAccessMatrix(const std::vector<MenuEntry>& entries,
   matrix.seen.assign(matrix.commands.size(), std::vector<bool>(levels.size(), false));
   for (std::size_t l = 0; l < levels.size(); ++l) {
     const std::vector<RowSources> sources = rowSources(entries, levels[l], spec);
-    const std::vector<DisplayRow> rows = spec.isDoorArea
-                                             ? buildDoorRows(entries, levels[l])
-                                             : buildCommandRows(entries, levels[l], spec);
+    const std::vector<DisplayRow> rows = buildLevelRows(spec, entries, levels[l]);
     const std::size_t written = writtenRowCount(spec, rows);
     for (std::size_t r = 0; r < written && r < sources.size(); ++r) {
       for (std::size_t place : {sources[r].left, sources[r].right}) {
@@ -141,42 +116,52 @@ bool seesNothing(const AccessMatrix& matrix, std::size_t level) {
 }
 
 std::size_t MenuPage::flagCount() const {
-  std::size_t count = 0;
+  std::size_t count = warnings.size();
   for (const AreaView& area : areas) count += area.flags.size();
   return count;
 }
 
-Result<MenuPage> collectMenuPage(const std::string& dir) {
-  Result<SiteConfig> config = readSiteConfig(dir);
-  if (!config) return config.error();
-  const std::string bbsPath = configuredPath(dir, config->bbsPath);
-  const std::string displayPath = configuredPath(dir, config->displayPath);
-  if (!isDirectory(bbsPath)) return Error{bbsPath, "the BBS directory is not a directory"};
-  if (!isDirectory(displayPath)) {
-    return Error{displayPath, "the display directory is not a directory"};
+Result<MenuPage> collectMenuPage(const ConfigSource& source) {
+  LoadedSite loaded = loadSite(source);
+  if (loaded.failure) {
+    const std::vector<Error>& tried = loaded.failure->tried;
+    if (tried.empty()) return Error{std::string(kConfigFileName), "could not be read"};
+    return tried.back();
   }
-  Result<LevelList> levels = readLevelFile(findFile(bbsPath, kLevelFileName));
-  if (!levels) return levels.error();
-
+  Site& site = loaded.site;
   MenuPage page;
-  page.bbsName = config->bbsName.substr(0, kMaxBbsName);
-  page.levels = std::move(levels->levels);
+  page.bbsName = site.config.bbsName;
+  page.levels = std::move(site.levels.levels);
+  for (std::vector<std::string>* warnings : {&site.warnings.levels, &site.warnings.name}) {
+    for (std::string& warning : *warnings) page.warnings.push_back(std::move(warning));
+  }
+  const std::string& bbsPath = site.config.bbsPath;
+  const DirectoryListing listing = listDirectory(site.config.displayPath);
   for (const AreaSpec& spec : kAreaTable) {
     AreaView view;
     view.spec = &spec;
     const std::string menuPath = findFile(bbsPath, spec.sourceFile);
-    Result<MenuRead> read = spec.isDoorArea ? readDoorMenu(menuPath) : readCommandMenu(menuPath);
+    Result<MenuRead> read = readAreaMenu(spec, menuPath);
     if (read) {
       view.menuRead = true;
       view.entries = std::move(read->entries);
       view.matrix = buildAccessMatrix(view.entries, page.levels, spec);
+      const Result<std::int64_t> menuTime = modificationTime(menuPath);
+      const AreaCheck check =
+          checkArea(spec, view.entries, page.levels, page.bbsName + std::string(spec.titleSuffix),
+                    listing, menuTime ? std::optional<std::int64_t>(*menuTime) : std::nullopt);
+      for (const FileNote& note : check.notes) {
+        // A kept read-only file is told, as a run tells it, but flags nothing.
+        (note.kind == NoteKind::kReadOnlyKept ? view.notes : view.flags)
+            .push_back(noteText(note, spec));
+      }
     } else if (isMissing(read.error())) {
       view.flags.push_back(std::string(spec.sourceFile) + " is not in the BBS directory");
     } else {
       view.flags.push_back(std::string(spec.sourceFile) +
                            " cannot be read: " + read.error().reason);
     }
-    collectPictures(view, displayPath, page.levels, page.bbsName + std::string(spec.titleSuffix));
+    collectPictures(view, listing, page.levels);
     page.areas.push_back(std::move(view));
   }
   return page;

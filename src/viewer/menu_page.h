@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bbsdata/menu_entry.h"
+#include "bbsdata/site_loader.h"
 #include "display/area_table.h"
 #include "platform/result.h"
 #include "viewer/screen_file.h"
@@ -44,19 +45,22 @@ struct AreaView {
   AccessMatrix matrix;
   std::vector<Picture> pictures;
   std::vector<std::string> flags;  // missing, stale or unreadable display files, and the like
+  std::vector<std::string> notes;  // told but not flagged: read-only files kept as they are
 };
 
 struct MenuPage {
-  std::string bbsName;
+  std::string bbsName;  // as the menus show it: code page 437
   std::vector<std::string> levels;
-  std::vector<AreaView> areas;  // in the main menu's order
+  std::vector<std::string> warnings;  // the site's: DAILYLMT.DAT and the BBS name
+  std::vector<AreaView> areas;        // in the main menu's order
 
   std::size_t flagCount() const;
 };
 
-// Reads `dir`/PNLWRT.CFG, the level list, the menu definition files and the display
-// files, all read only. Fails when the configuration, the two directories or the level
-// list cannot be read; everything else that is wrong becomes a flag on its area.
-Result<MenuPage> collectMenuPage(const std::string& dir);
+// Reads the site as the program does (PNLWRT.CFG found by `source`), the menu definition
+// files and the display files, all read only. Fails, with the last thing tried, when
+// the site's reading fails; the site's warnings and each area's check notes (the
+// program's own texts) become flags.
+Result<MenuPage> collectMenuPage(const ConfigSource& source);
 
 }  // namespace pw

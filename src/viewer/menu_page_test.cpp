@@ -96,17 +96,22 @@ TEST(MenuPageCollect, SameFilesOnceMissingAndStaleFlagged) {
                                    std::filesystem::perms::group_write |
                                    std::filesystem::perms::others_write,
                                std::filesystem::perm_options::remove);
-  Result<MenuPage> page = collectMenuPage(bbs.dir.path);
+  Result<MenuPage> page = collectMenuPage(ConfigSource{"", bbs.dir.path, ""});
   ASSERT_TRUE(page.ok()) << page.error().reason;
   EXPECT_EQ(page->bbsName, "Test BBS");
   const AreaView& main = areaOf(*page, MenuArea::Main);
   ASSERT_EQ(main.pictures.size(), 3U);
   EXPECT_EQ(main.pictures[0].fileName, "MAIN10.CLR");
   EXPECT_EQ(main.pictures[0].levels, (std::vector<std::string>{"10", "20"}));
-  EXPECT_EQ(main.flags, (std::vector<std::string>{
-                            "MAIN30.CLR is not what SFMAIN.MNU now gives: run the Main area again",
-                            "main30.bbs is not what SFMAIN.MNU now gives: run the Main area again",
-                            "MAIN40.CLR (level 40) is missing: run the Main area"}));
+  // The program's own check: the files differ, but SFMAIN.MNU did not change after them.
+  EXPECT_EQ(main.flags,
+            (std::vector<std::string>{"MAIN30.CLR is out of date: run the Main area again.",
+                                      "main30.bbs is out of date: run the Main area again.",
+                                      "MAIN40.CLR is missing.", "MAIN40.BBS is missing.",
+                                      "MAIN50.BBS is missing."}));
+  EXPECT_EQ(main.notes, (std::vector<std::string>{
+                            "MAIN50.CLR is read-only and differs from what SFMAIN.MNU now gives; "
+                            "it is kept as it is."}));
   EXPECT_EQ(main.matrix.seen, (std::vector<std::vector<bool>>{{true, true, true, true, true}}));
   const AreaView& doors = areaOf(*page, MenuArea::Doors);
   EXPECT_FALSE(doors.menuRead);
@@ -127,18 +132,22 @@ TEST(MenuPageCollect, AStaleFileWithACodePage437NameIsNamedAsOnDisk) {
   writeBytes(bbs.dir.file("bbs/DAILYLMT.DAT"), "\x81,1\r\n");
   writeAsTheProgram(joinPath(bbs.dir.file("display"), "MAIN\x81.CLR"), "made before");
   writeAsTheProgram(bbs.dir.file("bbs/SFMAIN.MNU"), "1,\"Mail\",1,10,1\r\n");
-  Result<MenuPage> page = collectMenuPage(bbs.dir.path);
+  // The menu file changed after the display file was made: it is blamed.
+  std::filesystem::last_write_time(
+      bbs.dir.file("bbs/SFMAIN.MNU"),
+      std::filesystem::file_time_type::clock::now() + std::chrono::hours(1));
+  Result<MenuPage> page = collectMenuPage(ConfigSource{"", bbs.dir.path, ""});
   ASSERT_TRUE(page.ok()) << page.error().reason;
   const AreaView& main = areaOf(*page, MenuArea::Main);
   ASSERT_EQ(main.pictures.size(), 1U);
-  EXPECT_EQ(main.flags, std::vector<std::string>{"MAIN\x81.CLR is not what SFMAIN.MNU now "
-                                                 "gives: run the Main area again"});
+  EXPECT_EQ(main.flags, (std::vector<std::string>{"MAIN\x81.CLR is not what SFMAIN.MNU now gives.",
+                                                  "MAIN\x81.BBS is missing."}));
 }
 
 TEST(MenuPageCollect, AMissingBbsDirectoryFails) {
   ScratchBbs bbs;
   writeBytes(bbs.dir.file("PNLWRT.CFG"), "nowhere\r\ndisplay\r\nTest BBS\r\n");
-  Result<MenuPage> page = collectMenuPage(bbs.dir.path);
+  Result<MenuPage> page = collectMenuPage(ConfigSource{"", bbs.dir.path, ""});
   ASSERT_FALSE(page.ok());
   EXPECT_EQ(page.error().path, bbs.dir.file("nowhere"));
 }

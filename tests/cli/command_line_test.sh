@@ -108,6 +108,14 @@ check "--check: the changed files named, and only they" \
 MAIN20.BBS is not what SFMAIN.MNU now gives." ]
 check_run sysop
 check "--check of an area that did not change: status 0, not $status" [ "$status" = 0 ]
+# A level that names no file has menus that no run can make: told as a run tells it.
+cp "$scratch/check/bbs/DAILYLMT.DAT" "$scratch/levels"
+printf '10,5,60\r\nA/B,5,60\r\n20,5,60\r\n' >"$scratch/check/bbs/DAILYLMT.DAT"
+check_run sysop
+check "--check with a level that names no file: status 2, not $status" [ "$status" = 2 ]
+check "--check with a level that names no file: the level told" screen_has "$scratch/check" \
+  'Security level "A/B" cannot be used in a file name; it has no menus.'
+cp "$scratch/levels" "$scratch/check/bbs/DAILYLMT.DAT"
 rm "$scratch/check/bbs/SFFILE.MNU"
 check_run files
 check "--check without the menu file: status 1, not $status" [ "$status" = 1 ]
@@ -137,6 +145,16 @@ make_tree "$scratch/cwd"
 (cd "$scratch/cwd" && timeout 20 "$scratch/beside/panelwright" --make message </dev/null >/dev/null 2>&1)
 check "the current directory first" [ -f "$scratch/cwd/display/MSG10.BBS" ]
 check "... and not beside the program" [ ! -e "$scratch/beside/display/MSG10.BBS" ]
+# One there that cannot be read (a directory of that name) is not passed over for the
+# one beside the program, which is another BBS's.
+mkdir -p "$scratch/cfg-dir/PNLWRT.CFG"
+status=0
+(cd "$scratch/cfg-dir" && timeout 20 "$scratch/beside/panelwright" --make sysop </dev/null \
+  >"$scratch/cfg-dir.screen" 2>&1) || status=$?
+check "an unreadable PNLWRT.CFG here: status 1, not $status" [ "$status" = 1 ]
+check "an unreadable PNLWRT.CFG here: not passed over" [ ! -e "$scratch/beside/display/SOP10.BBS" ]
+check "an unreadable PNLWRT.CFG here: its reason told" \
+  grep -qxF "$(cd "$scratch/cfg-dir" && pwd -P)/PNLWRT.CFG: Is a directory" "$scratch/cfg-dir.screen"
 # Neither: the screen names both places tried.
 rm "$scratch/beside/PNLWRT.CFG"
 mkdir "$scratch/none"

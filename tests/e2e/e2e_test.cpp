@@ -620,7 +620,7 @@ Rows textRows(const Rows& rows) {
 
 // Keys typed while only the size notice shows are dropped: nothing acts once the
 // terminal grows, and no display file is written.
-TEST(TrialFaults, KeysTypedAtTheSizeNoticeDoNothing) {
+TEST(SizeNotice, KeysTypedAtTheSizeNoticeDoNothing) {
   DemoCopy demo;
   TmuxSession session(demo.dir, "C.UTF-8", 79, 24);
   ASSERT_TRUE(session.started) << session.startError;
@@ -642,7 +642,7 @@ TEST(TrialFaults, KeysTypedAtTheSizeNoticeDoNothing) {
 
 // At 80 x 24 every line of text of the 80 x 25 screens shows: the menu, the prompt, the
 // help pages and a run; only the header may go while a long run scrolls.
-TEST(TrialFaults, EightyByTwentyFourShowsEveryLine) {
+TEST(ScreenFit, EightyByTwentyFourShowsEveryLine) {
   DemoCopy tall;
   DemoCopy shortDemo;
   TmuxSession full(tall.dir, "C.UTF-8", 80, 25);
@@ -680,7 +680,7 @@ TEST(TrialFaults, EightyByTwentyFourShowsEveryLine) {
 
 // A run longer than the screen at 80 x 24: its newest lines, the closing lines and the
 // cursor's empty row stay in view, row for row as make_expected.py works them out.
-TEST(TrialFaults, ALongRunAtEightyByTwentyFourKeepsItsEndInView) {
+TEST(ScreenFit, ALongRunAtEightyByTwentyFourKeepsItsEndInView) {
   if (std::string_view(PW_PYTHON).empty()) GTEST_SKIP() << "python3 was not found at configuration";
   DemoCopy demo;
   std::string levels;
@@ -713,7 +713,7 @@ TEST(TrialFaults, ALongRunAtEightyByTwentyFourKeepsItsEndInView) {
 
 // Leaving a terminal too small for the screen: the cursor ends at the start of the line
 // below the notice, not after it.
-TEST(TrialFaults, LeavingTheSizeNoticeEndsOnALineOfItsOwn) {
+TEST(SizeNotice, LeavingTheSizeNoticeEndsOnALineOfItsOwn) {
   DemoCopy demo;
   writeFile(demo.dir / "input", "");
   TmuxSession session(demo.dir, "C.UTF-8", 60, 20, kPaneScriptInputFromFile);
@@ -725,7 +725,7 @@ TEST(TrialFaults, LeavingTheSizeNoticeEndsOnALineOfItsOwn) {
 
 // A script's keys with a start-up warning (more than 100 levels): the warning does not
 // take the first key, the Sysop menus are made, and the status says a warning was shown.
-TEST(TrialFaults, ScriptedRunWithAStartupWarning) {
+TEST(ScriptedInput, ScriptedRunWithAStartupWarning) {
   DemoCopy demo;
   std::string levels;
   for (int i = 1; i <= 105; ++i) levels += std::to_string(i) + ",30,60,1,0\r\n";
@@ -740,7 +740,7 @@ TEST(TrialFaults, ScriptedRunWithAStartupWarning) {
 
 // With the output a log, a screen is in the log before its key is read: the prompt is
 // seen before it is answered.
-TEST(TrialFaults, ALogShowsThePromptBeforeItsKey) {
+TEST(ScriptedInput, ALogShowsThePromptBeforeItsKey) {
   DemoCopy demo;
   const fs::path fifo = demo.dir / "keys";
   ASSERT_TRUE(pw::makeFifo(fifo.string()));
@@ -812,7 +812,7 @@ struct LoggedRun {
 // Another copy holds a lock the program needs for a second or two: the program shows
 // that it waits, touches nothing the lock keeps while it waits, then does the work and
 // ends with status 0. The BBS files here need cleaning, so every step must write.
-TEST(TrialFaults, ACopyWaitsForTheLocksItNeedsThenGoesOn) {
+TEST(CopiesTakingTurns, ACopyWaitsForTheLocksItNeedsThenGoesOn) {
   struct Case {
     const char* name;
     bool lockedAtStart;     // taken before the program starts, else once the menu shows
@@ -870,7 +870,7 @@ TEST(TrialFaults, ACopyWaitsForTheLocksItNeedsThenGoesOn) {
 }
 
 // Alt-1 is a key without a character on a PC: the menu ignores it.
-TEST(TrialFaults, AltDigitPicksNoArea) {
+TEST(MenuKeys, AltDigitPicksNoArea) {
   DemoCopy demo;
   TmuxSession session(demo.dir, "C.UTF-8");
   ASSERT_TRUE(session.started) << session.startError;
@@ -883,7 +883,7 @@ TEST(TrialFaults, AltDigitPicksNoArea) {
 }
 
 // Every text the program adds fits in 79 columns, broken between words.
-TEST(TrialFaults, MessagesFitInSeventyNineColumns) {
+TEST(ScreenFit, MessagesFitInSeventyNineColumns) {
   DemoCopy demo;
   std::string menu;
   for (int i = 1; i <= 601; ++i) menu += "X,Command " + std::to_string(i) + ",Y,10,Z\r\n";
@@ -906,16 +906,18 @@ TEST(TrialFaults, MessagesFitInSeventyNineColumns) {
                       "ignored."),
             std::string::npos)
       << text;
-  EXPECT_NE(text.find("Wrote 2 display files for 2 security levels; 2 could not be written."),
+  EXPECT_NE(text.find("Security level \"bad/xxxxxxxxxxxxx...\" cannot be used in a file name; it "
+                      "has no menus."),
             std::string::npos)
       << text;
+  EXPECT_NE(text.find("Wrote 2 display files for 2 security levels."), std::string::npos) << text;
   session.type(" 7");
   session.expectEndedRestored(2);
 }
 
 // The key that ends the pause before the program ends is not taken: it stays for the
 // shell that started the program.
-TEST(TrialFaults, TheExitPauseLeavesItsKeyForTheShell) {
+TEST(MenuKeys, TheExitPauseLeavesItsKeyForTheShell) {
   DemoCopy demo;
   TmuxSession session(demo.dir, "C.UTF-8", kPaneWidth, kPaneHeight, kPaneScriptReadsAfter);
   ASSERT_TRUE(session.started) << session.startError;
@@ -932,7 +934,7 @@ TEST(TrialFaults, TheExitPauseLeavesItsKeyForTheShell) {
 
 // DAILYLMT.DAT with lines that end in LF alone is read as the BBS reads it, one level,
 // and the start-up says so.
-TEST(TrialFaults, LfAloneLineEndsAreTold) {
+TEST(StartupWarnings, LfAloneLineEndsAreTold) {
   DemoCopy demo;
   writeFile(demo.dir / "bbs" / "DAILYLMT.DAT", "10,30,60\n20,45,90\n50,60,120\n");
   const ProcessResult run = runProcess({PW_PROGRAM}, demo.dir, "5y 7");

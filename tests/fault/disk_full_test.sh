@@ -99,8 +99,8 @@ compgen -G "$work/display/*.pwtmp" >/dev/null && fault "a .pwtmp file was left b
 ((reported > 0)) || fault "the display disk never filled up"
 [[ $screen == *"Now making Sysop Menu for security level: $((levels * 10))"* ]] ||
   fault "the run did not go on to the last level"
-# Files that could not be written are warnings: Exit is reached with status 2.
-[[ $status == 2 ]] || fault "the run ended with status $status, not 2"
+# Files that could not be written are work left undone: Exit is reached with status 3.
+[[ $status == 3 ]] || fault "the run ended with status $status, not 3"
 echo "display disk full: files reported: $reported, written: $written, files damaged: $damaged"
 
 # The BBS directory is too full for a cleaned copy of DAILYLMT.DAT or SFDOOR.MNU.

@@ -133,15 +133,16 @@ setup_display() {
 }
 # check_level_files NAME DIR REF REASON POINT: SOP10.CLR and SOP10.BBS after a run with a
 # failure of REASON (empty: none). A file reported as not written must be as it was in
-# the scenario's base (absent when it had none); the others must be new; a failure told
-# makes the status 2; a failure not told is a fault.
+# the scenario's base (absent when it had none); the others must be new; a file not
+# written makes the status 3, another failure told 2; a failure not told is a fault.
 check_level_files() {
-  local name=$1 dir=$2 ref=$3 reason=$4 point="$1: $5" file failed=0
+  local name=$1 dir=$2 ref=$3 reason=$4 point="$1: $5" file failed=0 unwritten=0
   local base="$scratch/$name-base/display"
   compgen -G "$dir/display/*.pwtmp" >/dev/null && fault "$point: a .pwtmp file left behind"
   for file in SOP10.CLR SOP10.BBS; do
     if [[ -n $reason ]] && on_screen "$dir" "Could not write $file: $reason"; then
       failed=$((failed + 1))
+      unwritten=$((unwritten + 1))
       if [[ -e $base/$file ]]; then
         cmp -s "$dir/display/$file" "$base/$file" ||
           fault "$point: $file was reported as not written, but it changed"
@@ -155,9 +156,10 @@ check_level_files() {
   if [[ -n $reason ]] && on_screen "$dir" "PNLWRT.LCK to keep other copies out: $reason"; then
     failed=$((failed + 1))
   fi
-  # A failure told is a warning: Exit is reached with status 2.
+  # A file not written is work left undone (3); another failure told is a warning (2).
   local want=0
   ((failed > 0)) && want=2
+  ((unwritten > 0)) && want=3
   [[ $status == "$want" ]] || fault "$point: the run ended with status $status, not $want"
   if [[ -n $reason && $failed == 0 ]]; then
     silent=$((silent + 1))

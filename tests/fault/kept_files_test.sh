@@ -3,7 +3,7 @@
 # renames and links nothing (the shim counts the calls, and each file keeps its inode
 # and change time); a file changed by hand is replaced and counted apart; a read-only
 # display file is kept, told on one line, without a warning; pwview flags a file by
-# its bytes, not its time. Files replaced by a user who is not root keep their group
+# its bytes, not its time, and looks at the files of levels that share a picture. Files replaced by a user who is not root keep their group
 # where the user belongs to it (as root this runs the program as the nobody user);
 # files replaced by root keep their owner and group, either of which may differ.
 # Usage: kept_files_test.sh PROGRAM PWVIEW SHIM SANITIZED (ON for a sanitizer build)
@@ -66,10 +66,10 @@ cmp -s "$tree/display/SOP10.CLR" "$reference/SOP10.CLR" || fault "hand-made: SOP
   fault "hand-made: a file other than SOP10.CLR was touched"
 [[ $(cat "$tree/display/SOP20.BBS") == $'hand-made\r' ]] || fault "hand-made: SOP20.BBS lost its content"
 [[ $(stat -c %a "$tree/display/SOP20.BBS") == 444 ]] || fault "hand-made: SOP20.BBS lost its mode"
-on_screen "$tree" "SOP20.BBS is read-only and was kept as it is." ||
+on_screen "$tree" "SOP20.BBS is read-only and differs from what SFSYSOP.MNU now gives; it is kept as it is." ||
   fault "hand-made: the kept file is not told"
-on_screen "$tree" "Wrote 1 display files for 2 security levels; 3 were already up to date." ||
-  fault "hand-made: the summary does not count 1 written and 3 up to date"
+on_screen "$tree" "Wrote 1 display file for 2 security levels; 2 were already up to date; 1 read-only file was kept as it is." ||
+  fault "hand-made: the summary does not count 1 written, 2 up to date and 1 kept"
 
 echo "== pwview: stale by the bytes"
 page_status() {
@@ -86,10 +86,25 @@ n=$(page_status)
 printf 'x' >>"$tree/display/MSG10.CLR"
 n=$(page_status)
 [[ $n == 2 ]] || fault "pwview: status $n over a changed MSG10.CLR, not 2"
-grep -qF "MSG10.CLR is not what SFMSG.MNU now gives: run the Message area again" \
+# Changed by hand after SFMSG.MNU: the menu file is not blamed.
+grep -qF "MSG10.CLR is out of date: run the Message area again." \
   "$scratch/page.html" || fault "pwview: the changed MSG10.CLR is not flagged"
-n=$(grep -c 'is not what' "$scratch/page.html")
+n=$(grep -c 'is out of date\|is not what' "$scratch/page.html")
 [[ $n == 1 ]] || fault "pwview: $n files flagged as stale, not 1"
+# Levels whose files hold the same bytes share a picture, but each level's files are
+# looked at: both stale, both flagged.
+same="$scratch/same"
+make_tree "$same"
+printf '10,5,60\r\n15,5,60\r\n' >"$same/bbs/DAILYLMT.DAT"
+run_program "$same" "5y 7"
+cmp -s "$same/display/SOP10.CLR" "$same/display/SOP15.CLR" || fault "pwview: SOP10.CLR and SOP15.CLR differ"
+sed -i 's/Read the news/Read the old news/' "$same/bbs/SFSYSOP.MNU"
+status=0
+(cd "$same" && "$PWVIEW" --html . -o "$scratch/same.html" 2>/dev/null) || status=$?
+[[ $status == 2 ]] || fault "pwview: status $status over two stale levels, not 2"
+for name in SOP10.CLR SOP10.BBS SOP15.CLR SOP15.BBS; do
+  grep -qE "$name (is not what|is out of date)" "$scratch/same.html" || fault "pwview: the stale $name is not flagged"
+done
 
 echo "== the group of a file replaced by a user who is not root"
 if ((EUID != 0)) || ! command -v setpriv >/dev/null || ! id nobody >/dev/null 2>&1; then

@@ -3,15 +3,17 @@
 # unreadable DAILYLMT.DAT, SFSYSOP.MNU, SFDOOR.MNU or PNLWRT.CFG, a BBS directory that
 # cannot be entered, and a PNLWRT.CFG that is a directory. Each must give its screen
 # (for a refused file the permission to give) and exit status and change nothing it
-# must not.
-# Root ignores permission bits, so as root the program runs as the nobody user.
-# Usage: refused_access_test.sh PROGRAM
+# must not. A display file that cannot be read is told so by --check and by pwview's
+# page. Root ignores permission bits, so as root the programs run as the nobody user.
+# Usage: refused_access_test.sh PROGRAM PWVIEW
 set -uo pipefail
 source "$(dirname "$0")/common.sh"
-# The program is copied where the unprivileged user can surely reach it.
+# The programs are copied where the unprivileged user can surely reach them.
 cp "$1" "$scratch/panelwright"
+cp "$2" "$scratch/pwview"
 PROGRAM="$scratch/panelwright"
-chmod 755 "$PROGRAM"
+PWVIEW="$scratch/pwview"
+chmod 755 "$PROGRAM" "$PWVIEW"
 
 owner=()
 if ((EUID == 0)); then
@@ -25,10 +27,11 @@ fi
 
 denied="Permission denied"
 advice="Access is refused: give the user that runs Panelwright the right to read it."
-# name | setup | keys | status (2: Exit reached after a warning) | text on the screen (| separates
+# name | setup | keys | status (2: Exit reached after a warning; 3: after display files
+# were not written) | text on the screen (| separates
 # several) | unchanged
 cases=(
-  "display-read-only|chmod 555 display|5y |2|Could not write SOP10.CLR: $denied|Could not write SOP20.BBS: $denied|display"
+  "display-read-only|chmod 555 display|5y |3|Could not write SOP10.CLR: $denied|Could not write SOP20.BBS: $denied|display"
   # DAILYLMT.DAT is clean (nothing to write, nothing to tell); SFDOOR.MNU is not, and its
   # doors are read as the cleaning would leave them.
   "bbs-read-only|chmod 555 bbs|1y |2|SFDOOR.MNU could not be cleaned and was left as it was: $denied|Total Doors: 2|bbs"
@@ -68,6 +71,28 @@ for entry in "${cases[@]}"; do
   fi
   chmod -R u+rwX "$dir"
 done
+
+# A display file that cannot be read is not missing: --check and the page say why.
+dir="$scratch/display-unreadable"
+make_tree "$dir"
+((${#owner[@]})) && "${owner[@]}" "$dir"
+(cd "$dir" && "${runner[@]}" "$PROGRAM" --make sysop </dev/null >/dev/null 2>&1) ||
+  fault "display-unreadable: the first run failed"
+# Write without read: with no write bit it would be a read-only file, kept as the
+# sysop's own.
+chmod 200 "$dir/display/SOP10.BBS"
+status=0
+(cd "$dir" && "${runner[@]}" "$PROGRAM" --check sysop </dev/null >"$dir.screen" 2>&1) || status=$?
+tried=$((tried + 1))
+[[ $status == 2 ]] || fault "display-unreadable: --check ended with status $status, not 2"
+grep -qx "SOP10.BBS could not be read: $denied" "$dir.screen" ||
+  fault "display-unreadable: --check does not tell SOP10.BBS as unreadable"
+status=0
+(cd "$dir" && "${runner[@]}" "$PWVIEW" --html . -o page.html >/dev/null 2>&1) || status=$?
+[[ $status == 2 ]] || fault "display-unreadable: pwview ended with status $status, not 2"
+grep -q "SOP10\.BBS[^<]* read: $denied" "$dir/page.html" 2>/dev/null ||
+  fault "display-unreadable: the page does not flag SOP10.BBS as unreadable"
+if ((fault_count > 0)); then cat "$dir.screen"; fi
 
 echo "access cases tried: $tried, ran as: $(${runner[@]+"${runner[@]}"} id -un)"
 echo "faults: $fault_count"

@@ -103,7 +103,7 @@ printf '1\0,5\r\n10,5\r\n' >"$dir/bbs/DAILYLMT.DAT"
 printf 'A,Re\0ad,X,10,Y\r\nB,\0\0\0,X,\0,Y\r\n' >"$dir/bbs/SFSYSOP.MNU"
 run_program "$dir" "5y "
 [[ $status == 2 ]] || fault "NUL bytes: status $status, not 2 (a level was refused)"
-screen_has "$dir" "cannot be used in a file name; its menus were not written." ||
+screen_has "$dir" "cannot be used in a file name; it has no menus." ||
   fault "NUL bytes: the level with a NUL was not reported"
 grep -qaF $'Re\x00ad' "$dir/display/SOP10.BBS" || fault "NUL bytes: the label with a NUL is not in SOP10.BBS"
 [[ $(ls "$dir/display" | grep -vx PNLWRT.LCK | wc -l) == 2 ]] || fault "NUL bytes: not just the two files of level 10"

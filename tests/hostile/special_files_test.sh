@@ -35,8 +35,8 @@ cases=(
   "display-link-shared|printf 'old\\r\\n' >display/MAIN10.CLR && ln -s MAIN10.CLR display/MAIN20.CLR|2y 7|0|Choose|test ! -L display/MAIN20.CLR && grep -q 'Chat with the sysop' display/MAIN20.CLR && ! grep -q 'Chat with the sysop' display/MAIN10.CLR"
   "display-link-right|\"\$PROGRAM\" <<<'5y 7' >/dev/null; mkdir kept && mv display/SOP10.BBS kept/ && ln -s ../kept/SOP10.BBS display/SOP10.BBS|5y 7|0|Choose|test -f display/SOP10.BBS && test ! -L display/SOP10.BBS && cmp -s display/SOP10.BBS kept/SOP10.BBS"
   # Neither a file nor a link: left alone and told, and the run goes on.
-  "display-directory|mkdir display/SOP10.CLR|5y 7|2|Could not write SOP10.CLR: Is a directory|test -d display/SOP10.CLR && test -f display/SOP10.BBS && test -f display/SOP20.CLR"
-  "display-fifo|mkfifo display/SOP10.BBS|5y 7|2|Could not write SOP10.BBS: $fifo|test -p display/SOP10.BBS && test -f display/SOP20.BBS"
+  "display-directory|mkdir display/SOP10.CLR|5y 7|3|Could not write SOP10.CLR: Is a directory|test -d display/SOP10.CLR && test -f display/SOP10.BBS && test -f display/SOP20.CLR"
+  "display-fifo|mkfifo display/SOP10.BBS|5y 7|3|Could not write SOP10.BBS: $fifo|test -p display/SOP10.BBS && test -f display/SOP20.BBS"
   # A shared file elsewhere: cleaned where the link leads, the link kept.
   "levels-shared|mkdir shared && mv bbs/DAILYLMT.DAT shared/ && ln -s ../shared/DAILYLMT.DAT bbs/DAILYLMT.DAT| 7|0|Choose|test -L bbs/DAILYLMT.DAT && cmp -s shared/DAILYLMT.DAT <(printf '10,5,60\r\n20,5,60\r\n') && test ! -e shared/DAILYLMT.NEW"
 )

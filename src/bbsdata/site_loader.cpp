@@ -1,0 +1,209 @@
+// The reading of a BBS's configuration, directories, name and level list, as values.
+#include "bbsdata/site_loader.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <utility>
+
+#include "platform/file_system.h"
+
+namespace pw {
+namespace {
+
+// The directory `path` names a file in: what comes before its last separator (a root,
+// or a drive's root, keeps its separator); empty when it has none.
+std::string directoryOf(const std::string& path) {
+  const std::size_t separator = path.find_last_of(kPathSeparators);
+  if (separator == std::string::npos) return {};
+  if (separator == 0 || (separator == 2 && path[1] == ':')) return path.substr(0, separator + 1);
+  return path.substr(0, separator);
+}
+
+// A path of PNLWRT.CFG as the program takes it: relative ones from `configDir` (empty:
+// the current directory). An empty path stays empty, for its check to fail.
+std::string fromConfigDirectory(const std::string& configDir, std::string path) {
+  if (configDir.empty() || path.empty()) return path;
+  return pathFromDirectory(configDir, path);
+}
+
+// "N characters", or "1 character".
+std::string characters(std::size_t count) {
+  return std::to_string(count) + (count == 1 ? " character" : " characters");
+}
+
+// `text` between double quotes, cut to 20 characters.
+std::string quotedLevel(const std::string& level) {
+  constexpr std::size_t kShown = 20;
+  std::string out(1, '"');
+  out += level.size() > kShown ? level.substr(0, kShown - 3) + "..." : level;
+  out += '"';
+  return out;
+}
+
+// What PNLWRT.CFG's line `line` lacks, or what is wrong with the directory it names.
+Error pathTried(const SiteLocation& location, const std::string& path, int line,
+                bool wantDirectory) {
+  if (path.empty()) return Error{location.configFile, "line " + std::to_string(line) + " is empty"};
+  // The kind of a failure to look at it, for the advice: held, refused or missing.
+  const Result<std::int64_t> stamp = modificationTime(path);
+  return Error{path, pathProblem(path, wantDirectory),
+               stamp ? ErrorKind::kOther : stamp.error().kind};
+}
+
+// The level list without blank levels, each level once; the warnings about the list.
+std::vector<std::string> settleLevels(LevelList& list) {
+  std::vector<std::string> warnings;
+  std::vector<std::string> kept;
+  std::map<std::string, std::size_t> times;
+  for (std::string& level : list.levels) {
+    if (level.empty()) continue;
+    if (times[level]++ == 0) kept.push_back(std::move(level));
+  }
+  list.levels = std::move(kept);
+  if (list.levels.empty()) {
+    warnings.push_back("DAILYLMT.DAT holds no security level: no menus can be made from it.");
+  }
+  for (const std::string& level : list.levels) {
+    const std::size_t count = times[level];
+    if (count < 2) continue;
+    warnings.push_back("Security level " + quotedLevel(level) + " is listed " +
+                       (count == 2 ? std::string("twice") : std::to_string(count) + " times") +
+                       " in DAILYLMT.DAT; its menus are written once.");
+  }
+  if (list.ignoredLines > 0) {
+    warnings.push_back("Only the first " + std::to_string(kMaxLevels) +
+                       " security levels are used; " + std::to_string(list.ignoredLines) +
+                       " more lines were ignored.");
+  }
+  if (list.lfLineEnds) {
+    // The BBS reads the file too, and it needs CR LF: read as it would, but say so.
+    const std::size_t count = list.levels.size();
+    warnings.push_back("DAILYLMT.DAT has lines that end in LF alone; the BBS needs CR LF. Only " +
+                       std::to_string(count) +
+                       (count == 1 ? " security level was read." : " security levels were read."));
+  }
+  return warnings;
+}
+
+// What the making of the BBS name for the display files changed.
+std::vector<std::string> bbsNameWarnings(const DisplayName& name) {
+  std::vector<std::string> warnings;
+  if (name.unmapped > 0) {
+    warnings.push_back("The BBS name has " + characters(name.unmapped) +
+                       " that code page 437 lacks; the menus show \"?\" for each.");
+  }
+  if (name.controls > 0) {
+    warnings.push_back("The BBS name has " + characters(name.controls) +
+                       " that would control the caller's terminal (ESC, BEL, ...); the "
+                       "menus show a space for each.");
+  }
+  return warnings;
+}
+
+}  // namespace
+
+std::string pathProblem(const std::string& path, bool wantDirectory) {
+  if (path.empty()) return "no path is given";
+  if (Result<std::int64_t> stamp = modificationTime(path); !stamp) return stamp.error().reason;
+  if (wantDirectory) return isDirectory(path) ? "" : "it is not a directory";
+  return isDirectory(path) ? "it is a directory" : "";
+}
+
+LocatedSite locateSite(const ConfigSource& source) {
+  LocatedSite located;
+  SiteLocation& location = located.location;
+  // Each place to look, and the directory relative paths are then taken from.
+  std::vector<std::pair<std::string, bool>> places;
+  if (!source.file.empty()) {
+    places.emplace_back(source.file, true);
+  } else {
+    places.emplace_back(findFile(source.workDir, kConfigFileName), false);
+    if (!source.programDir.empty()) {
+      places.emplace_back(findFile(source.programDir, kConfigFileName), true);
+    }
+  }
+  std::vector<Error> failures;
+  bool found = false;
+  for (const auto& [path, besideIt] : places) {
+    Result<SiteConfig> read = readSiteConfigFile(path);
+    if (read) {
+      location.config = std::move(*read);
+      location.configFile = path;
+      if (besideIt) {
+        location.configDir = directoryOf(path);
+      } else if (source.workDir != ".") {
+        location.configDir = source.workDir;
+      }
+      found = true;
+      break;
+    }
+    failures.push_back(read.error());
+    if (read.error().kind != ErrorKind::kNotFound) break;
+  }
+  if (!found) {
+    located.failure = SiteFailure{SiteCheck::kConfigFile, std::move(failures)};
+    return located;
+  }
+  SiteConfig& config = location.config;
+  config.bbsPath = fromConfigDirectory(location.configDir, removeTrailingSeparator(config.bbsPath));
+  if (!isDirectory(config.bbsPath)) {
+    located.failure =
+        SiteFailure{SiteCheck::kBbsPath, {pathTried(location, config.bbsPath, 1, true)}};
+    return located;
+  }
+  location.levelFile = findFile(config.bbsPath, kLevelFileName);
+  if (!isFile(location.levelFile)) {
+    located.failure =
+        SiteFailure{SiteCheck::kLevelFile, {pathTried(location, location.levelFile, 1, false)}};
+  }
+  return located;
+}
+
+LoadedSite readSite(SiteLocation location, std::optional<std::size_t> knownLines) {
+  LoadedSite loaded;
+  Site& site = loaded.site;
+  site.config = std::move(location.config);
+  site.configFile = location.configFile;
+  Result<LevelList> levels = readLevelFile(location.levelFile, knownLines);
+  if (!levels) {
+    loaded.failure = SiteFailure{SiteCheck::kLevelFileRead, {levels.error()}};
+    return loaded;
+  }
+  site.levels = std::move(*levels);
+  site.warnings.levels = settleLevels(site.levels);
+
+  SiteConfig& config = site.config;
+  config.displayPath =
+      fromConfigDirectory(location.configDir, removeTrailingSeparator(config.displayPath));
+  if (!isDirectory(config.displayPath)) {
+    loaded.failure =
+        SiteFailure{SiteCheck::kDisplayPath, {pathTried(location, config.displayPath, 2, true)}};
+    return loaded;
+  }
+  if (config.bbsName.empty()) {
+    loaded.failure = SiteFailure{SiteCheck::kBbsName, {Error{site.configFile, "line 3 is empty"}}};
+    return loaded;
+  }
+  // The name goes into every display file: in code page 437, with nothing that would
+  // act on a caller's terminal.
+  DisplayName name = displayBbsName(config.bbsName, config.unicodeText);
+  config.bbsName = std::move(name.text);
+  if (config.bbsName.size() > kMaxBbsName) config.bbsName.resize(kMaxBbsName);
+  site.warnings.name = bbsNameWarnings(name);
+  return loaded;
+}
+
+LoadedSite loadSite(const ConfigSource& source) {
+  LocatedSite located = locateSite(source);
+  if (located.failure) {
+    LoadedSite loaded;
+    loaded.failure = std::move(located.failure);
+    loaded.site.config = std::move(located.location.config);
+    loaded.site.configFile = std::move(located.location.configFile);
+    return loaded;
+  }
+  return readSite(std::move(located.location));
+}
+
+}  // namespace pw

@@ -1,0 +1,97 @@
+// The one reading of a BBS for every program and mode: PNLWRT.CFG found and read, the
+// two directories it names, the BBS name as the menus show it and the level list, with
+// what the sysop should be told as values. Nothing here prints.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "bbsdata/level_list.h"
+#include "bbsdata/site_config.h"
+#include "platform/result.h"
+
+namespace pw {
+
+// Where PNLWRT.CFG is taken from.
+struct ConfigSource {
+  std::string file;        // given on the command line: this file and nothing else
+  std::string workDir;     // otherwise PNLWRT.CFG here,
+  std::string programDir;  // then beside the program (empty: nowhere else)
+};
+
+// The check of the reading that failed, in the order they are made.
+enum class SiteCheck {
+  kConfigFile,     // no PNLWRT.CFG could be read
+  kBbsPath,        // line 1 names no directory
+  kLevelFile,      // DAILYLMT.DAT is not a file there
+  kLevelFileRead,  // DAILYLMT.DAT could not be read
+  kDisplayPath,    // line 2 names no directory
+  kBbsName,        // line 3 is empty
+};
+
+// A failed check and what was tried: every PNLWRT.CFG looked for, or the one path (or
+// line of PNLWRT.CFG) that failed with its reason.
+struct SiteFailure {
+  SiteCheck check = SiteCheck::kConfigFile;
+  std::vector<Error> tried;
+};
+
+// The first part of the reading: PNLWRT.CFG and the BBS directory with its level file,
+// everything that comes before DAILYLMT.DAT is cleaned.
+struct SiteLocation {
+  SiteConfig config;       // bbsPath taken from the file's directory; displayPath and
+                           // bbsName still as the file has them
+  std::string configFile;  // the PNLWRT.CFG read
+  std::string configDir;   // its directory for relative paths; empty: the current one
+  std::string levelFile;   // DAILYLMT.DAT as found in bbsPath
+};
+
+struct LocatedSite {
+  std::optional<SiteFailure> failure;
+  SiteLocation location;
+};
+
+// Finds and reads PNLWRT.CFG (the file given, or the one in `workDir`, else the one
+// beside the program; a file there that cannot be read is not passed over), takes one
+// trailing separator off line 1 and checks that it names a directory holding
+// DAILYLMT.DAT. Relative paths are taken from the directory of a PNLWRT.CFG found
+// beside the program or given, else from `workDir`.
+LocatedSite locateSite(const ConfigSource& source);
+
+// Everything the sysop is told about the BBS's own files and the BBS name, in the
+// order it is told.
+struct SiteWarnings {
+  std::vector<std::string> levels;  // about DAILYLMT.DAT
+  std::vector<std::string> name;    // about the BBS name (told after the display path)
+};
+
+// The whole reading.
+struct Site {
+  SiteConfig config;  // both paths checked; bbsName in code page 437, cut to kMaxBbsName
+  std::string configFile;
+  // The levels to make menus for, in file order: a blank level (an empty line) left
+  // out, a level listed again kept once.
+  LevelList levels;
+  SiteWarnings warnings;
+};
+
+struct LoadedSite {
+  std::optional<SiteFailure> failure;  // the reading stopped at this check
+  Site site;                           // as far as it got
+};
+
+// The rest of the reading, after DAILYLMT.DAT was cleaned (or not, for a reading that
+// writes nothing: the file is read as the cleaning would leave it): the level list
+// (`knownLines` as for readLevelFile), the display path, the BBS name.
+LoadedSite readSite(SiteLocation location, std::optional<std::size_t> knownLines = {});
+
+// locateSite and readSite, for readers that clean nothing.
+LoadedSite loadSite(const ConfigSource& source);
+
+// Why `path` is not an existing directory (`wantDirectory`) or file: the system's
+// reason, or what stands there instead. Empty when it is what was wanted.
+std::string pathProblem(const std::string& path, bool wantDirectory);
+
+}  // namespace pw
