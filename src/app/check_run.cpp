@@ -18,7 +18,7 @@ CheckReport runCheck(Console& console, ShellState& state, const AreaSpec& spec) 
   drawHeader(console, state.confirmed);
   printLine(console, "");
   const std::string name = findName(state.bbsDir, spec.sourceFile);
-  if (!fileProblem(state.bbsDir, name).empty()) {
+  if (fileProblem(state.bbsDir, name)) {
     menuFileFailure(console, state.confirmed, spec, state.bbsDir, name, std::nullopt);
     report.failed = true;
     return report;

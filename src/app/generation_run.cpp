@@ -171,7 +171,7 @@ RunReport runGeneration(Console& console, ShellState& state, const AreaSpec& spe
   drawHeader(console, state.confirmed);
   printLine(console, "");
   const std::string name = findName(state.bbsDir, spec.sourceFile);
-  if (!fileProblem(state.bbsDir, name).empty()) {
+  if (fileProblem(state.bbsDir, name)) {
     menuFileFailure(console, state.confirmed, spec, state.bbsDir, name, std::nullopt);
     report.outcome = RunOutcome::kFailed;
     return report;

@@ -12,9 +12,6 @@ namespace pw {
 
 struct ShellState {
   SiteConfig config;
-  // The BBS and display directories, held from start-up to the end of the program.
-  Directory bbsDir;
-  Directory displayDir;
   LevelList levels;
   std::string menuTitle;
   std::string areaName;
@@ -24,6 +21,9 @@ struct ShellState {
   // A check: no BBS file is cleaned and nothing is written or locked.
   bool writesNothing = false;
   std::string configFile;  // the PNLWRT.CFG that start-up read
+  // The BBS and display directories, opened by start-up's reading and held to the end.
+  Directory bbsDir;
+  Directory displayDir;
 };
 
 }  // namespace pw

@@ -107,11 +107,14 @@ std::vector<std::string> bbsNameWarnings(const DisplayName& name) {
 
 }  // namespace
 
-std::string fileProblem(const Directory& dir, std::string_view name) {
-  if (Result<std::int64_t> stamp = modificationTime(dir, name); !stamp) return stamp.error().reason;
+std::optional<Error> fileProblem(const Directory& dir, std::string_view name) {
+  if (Result<std::int64_t> stamp = modificationTime(dir, name); !stamp) return stamp.error();
   Result<FileFacts> facts = fileFacts(dir, name);
-  if (!facts && facts.error().kind == ErrorKind::kIsDirectory) return "it is a directory";
-  return facts ? "" : facts.error().reason;
+  if (facts) return std::nullopt;
+  if (facts.error().kind == ErrorKind::kIsDirectory) {
+    return Error{pathIn(dir, name), "it is a directory", ErrorKind::kOther};
+  }
+  return facts.error();
 }
 
 LocatedSite locateSite(const ConfigSource& source) {
@@ -158,9 +161,8 @@ LocatedSite locateSite(const ConfigSource& source) {
   location.bbsDir = std::move(*bbsDir);
   location.levelName = findName(location.bbsDir, kLevelFileName);
   location.levelFile = pathIn(location.bbsDir, location.levelName);
-  if (std::string problem = fileProblem(location.bbsDir, location.levelName); !problem.empty()) {
-    located.failure =
-        SiteFailure{SiteCheck::kLevelFile, {Error{location.levelFile, std::move(problem)}}};
+  if (std::optional<Error> problem = fileProblem(location.bbsDir, location.levelName)) {
+    located.failure = SiteFailure{SiteCheck::kLevelFile, {std::move(*problem)}};
   }
   return located;
 }

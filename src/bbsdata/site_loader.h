@@ -92,14 +92,15 @@ struct LoadedSite {
 
 // The rest of the reading, after DAILYLMT.DAT was cleaned (or not, for a reading that
 // writes nothing: the file is read as the cleaning would leave it): the level list
-// (`knownLines` as for readLevelFile), the display path, the BBS name.
+// (`knownLines` as for readLevelFile), the display path (opened and held), the BBS name.
 LoadedSite readSite(SiteLocation location, std::optional<std::size_t> knownLines = {});
 
 // locateSite and readSite, for readers that clean nothing.
 LoadedSite loadSite(const ConfigSource& source);
 
-// Why `name` in `dir` is not an existing file (a link to one counts): the system's
-// reason, or what stands there instead. Empty when it is one.
-std::string fileProblem(const Directory& dir, std::string_view name);
+// Why `name` in `dir` is not an existing file (a link to one counts): its path, the
+// system's reason (or what stands there instead) and the kind of the failure to look at
+// it. None when it is one.
+std::optional<Error> fileProblem(const Directory& dir, std::string_view name);
 
 }  // namespace pw
