@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -133,6 +134,9 @@ struct FileFacts {
   // The name is a symbolic link (the facts above are of where it leads, when anything
   // is there).
   bool link = false;
+  // For a link: where it leads as it says, a relative target taken from the link's
+  // directory (its path as opened); empty when that cannot be read.
+  std::string linkTarget;
 };
 
 // The facts of `path`. Fails with the kind and the system's reason: kNotFound when
@@ -159,25 +163,91 @@ struct FileStamp {
   friend bool operator==(const FileStamp&, const FileStamp&) = default;
 };
 
-// A file being replaced: its new content goes to a temporary file beside it, which
-// takes the final name in one rename when complete. The destructor removes the
-// temporary file when the replacement was not committed, so a failure leaves the old
-// file whole and no temporary file behind. `tempPath` is emptied once the temporary
-// file is gone (removed after a failure, or renamed).
-struct ReplacementFile {
+// A directory held open from the moment it is opened to the end of the program: every
+// later call on a file in it goes through this handle, so the program reads and writes
+// only in the directory it opened, whatever becomes of the path meanwhile (renamed,
+// replaced by a link). On Windows the directory cannot be renamed or removed while it
+// is held. Closed by the destructor.
+struct Directory {
   NativeHandle handle = kNoHandle;
-  std::string finalPath;  // the file that is replaced (a link's target when links are followed)
-  std::string tempPath;
-  bool committed = false;
-  std::optional<FileStamp> source;  // the final file as it was read, when it must not have changed
-  int hostForm = 0;  // how the host made the new file; 0 a temporary file under `tempPath`
+  std::string path;        // as it was opened, for messages
+  std::wstring finalPath;  // Windows: the system's own name of it, that its files are named from
 
-  ReplacementFile() = default;
+  Directory() = default;
+  Directory(const Directory&) = delete;
+  Directory& operator=(const Directory&) = delete;
+  Directory(Directory&& other) noexcept;
+  Directory& operator=(Directory&& other) noexcept;
+  ~Directory();
+};
+
+// Opens the directory `path`; links in the path are followed, this once. Fails with the
+// path, the system's reason and its kind: kNotFound when nothing is there (or a part of
+// the path is not a directory), kNotDirectory when a file is there, kAccessRefused.
+Result<Directory> openDirectory(const std::string& path);
+
+// The name of `name` in `dir` for messages: the directory's path as opened, the host's
+// separator and the name.
+std::string pathIn(const Directory& dir, std::string_view name);
+
+// The entries of `dir`, read once; empty when it cannot be read.
+DirectoryListing listDirectory(const Directory& dir);
+
+// The name under which the fixed file `name` is found in `dir`, as findFile: the exact
+// name when that entry exists, else the first in byte order that matches ignoring ASCII
+// case, else `name` itself (so the caller's open fails on it).
+std::string findName(const Directory& dir, std::string_view name);
+
+// findName for a listed directory, without asking the system again.
+std::string findListedName(const DirectoryListing& listing, std::string_view name);
+
+// Opens `name` in `dir` for reading, as openForReading does a path: a link there is
+// followed, to a regular file only unless `special` is kRead. Errors name pathIn.
+Result<InputFile> openForReading(const Directory& dir, std::string_view name,
+                                 SpecialFiles special = SpecialFiles::kRefused);
+
+// readFileUpTo for `name` in `dir`.
+Result<FileBytes> readFileUpTo(const Directory& dir, std::string_view name, std::size_t limit,
+                               SpecialFiles special = SpecialFiles::kRefused);
+
+// The facts of `name` in `dir`, the name itself looked at without following it: a link
+// gives `link`, `linkTarget` and the facts of where it leads. Fails as fileFacts does.
+Result<FileFacts> fileFacts(const Directory& dir, std::string_view name);
+
+// fileHolds for `name` in `dir`.
+Result<bool> fileHolds(const Directory& dir, std::string_view name, std::string_view bytes);
+
+// modificationTime for `name` in `dir` (a link's target).
+Result<std::int64_t> modificationTime(const Directory& dir, std::string_view name);
+
+// Removes `name` from `dir` if it is there (a link itself, never what it leads to; a
+// directory is left alone).
+void removeFileIfPresent(const Directory& dir, std::string_view name);
+
+// How far a replacement has come; the host's own record of it.
+struct ReplacementState;
+
+// A file being replaced: its new content goes to a new file in the same directory,
+// which takes the final name in one step when complete. The destructor removes the new
+// file when it was not given the final name, so a failure leaves the old file whole and
+// nothing behind. Its state is the file-system layer's own.
+class ReplacementFile {
+ public:
+  ReplacementFile();
+  explicit ReplacementFile(std::unique_ptr<ReplacementState> state);
   ReplacementFile(const ReplacementFile&) = delete;
   ReplacementFile& operator=(const ReplacementFile&) = delete;
   ReplacementFile(ReplacementFile&& other) noexcept;
   ReplacementFile& operator=(ReplacementFile&& other) noexcept;
   ~ReplacementFile();
+
+  // The file that is replaced, as messages name it.
+  const std::string& path() const;
+  // The host's record; only the file-system layer uses it.
+  ReplacementState& state() { return *state_; }
+
+ private:
+  std::unique_ptr<ReplacementState> state_;
 };
 
 // What a replacement does with a symbolic link under the final name.
@@ -198,6 +268,17 @@ enum class Links {
 Result<ReplacementFile> beginReplacement(const std::string& finalPath, std::string_view tempName,
                                          const InputFile* source = nullptr,
                                          Links links = Links::kFollowed);
+
+// Starts replacing `name` in `dir` (`dir` must outlive the replacement). A link under
+// that name is replaced by the new file, never written through; a FIFO, a device, a
+// socket or a directory there is never replaced (kNotRegular, kIsDirectory), and a name
+// that cannot be looked at fails with the system's reason. Where the host can, the new
+// file has no name until it is complete; else it is `tempName` in `dir`, made
+// exclusively after a left-over of that name is removed. `source`: as above. Fails,
+// naming pathIn(dir, name), when the new file cannot be made.
+Result<ReplacementFile> beginReplacement(const Directory& dir, std::string_view name,
+                                         std::string_view tempName,
+                                         const InputFile* source = nullptr);
 
 // Writes all of `bytes` to the temporary file (short writes and interruptions handled).
 // Fails with the replaced file's path and the system's reason (ENOSPC, EIO, ...); the
@@ -223,14 +304,45 @@ struct Committed {
   std::optional<Warning> attributesNotKept;
 };
 
+// The steps of a commit, for a caller that writes a batch of files and syncs them in
+// one step: completeReplacement for each (optional: the later steps do it), the bytes
+// to disk (syncReplacement for each, or one sync of the whole directory's file system),
+// nameReplacement for each, then syncDirectory once. commitReplacement does them all
+// for one file.
+
+// Gives the new file what it keeps of the old one: its permission bits and group (when
+// run as root its owner too; otherwise the group only when the user belongs to it),
+// its extended attributes and ACL, its Windows attributes. Its last change before it is
+// synced. What cannot be given is kept as a warning for the Committed. Fails (the new
+// file removed) when the mode or owner cannot be set.
+Result<void> completeReplacement(ReplacementFile& file);
+
+// Completes the new file (when not yet done) and syncs its bytes to disk. A failure is
+// final (the new file removed): the system may have dropped the unwritten pages.
+Result<void> syncReplacement(ReplacementFile& file);
+
+// Completes the new file (when not yet done), closes it (checked), checks that the
+// final file is still the one read (when a source was given) and gives the new file the
+// final name in one step. The directory is not synced (Committed::notDurable stays
+// empty). On Windows a synced replacement's rename is written through. On a failure
+// before the rename the old file is untouched, the new one removed, and the error names
+// the file and the reason.
+Result<Committed> nameReplacement(ReplacementFile& file);
+
+// Syncs `dir`, so that names given in it survive a crash. A file system that cannot
+// sync a directory is no failure; Windows has nothing to sync (the renames of synced
+// files are written through). Fails with the directory's path and the reason.
+Result<void> syncDirectory(const Directory& dir);
+
 // Finishes the replacement: gives the temporary file the old file's permission bits
 // and group (when run as root, its owner too; otherwise the group only when the user
 // belongs to it, else the new file keeps the user's group) and its extended attributes
 // and ACL (a warning in the result for what cannot be given), syncs it when `durable`, closes it
 // (checked), checks that the final file is still the one read (when a source was given), renames
-// the temporary file over the final name in one step, and syncs the directory when `durable`. On
-// any failure before the rename the old file is untouched, the temporary file is removed and the
-// error names the file and the reason.
+// the temporary file over the final name in one step, and syncs the directory when `durable`
+// (a failed directory sync is the `notDurable` warning). On any failure before the rename the
+// old file is untouched, the temporary file is removed and the error names the file and the
+// reason.
 Result<Committed> commitReplacement(ReplacementFile& file, bool durable);
 
 // An advisory lock on a directory, taken on its lock file; the system drops it when
@@ -259,6 +371,12 @@ inline constexpr std::string_view kLockFileName = "PNLWRT.LCK";
 // read-only directory, say), and at once, as kNotRegular, when it is a FIFO, a device
 // or a socket.
 Result<DirectoryLock> tryLockDirectory(const std::string& dir, const DirectoryLock* held = nullptr);
+
+// Takes the lock of `dir` as above, through its handle. A PNLWRT.LCK that is a link or a
+// file of another kind that can be removed (the link itself, never what it leads to) is
+// removed and made again as a regular file; a directory or a FIFO under that name is
+// left alone and fails as kIsDirectory or kNotRegular.
+Result<DirectoryLock> tryLockDirectory(const Directory& dir, const DirectoryLock* held = nullptr);
 
 // Removes `path` if it exists; used for left-over temporary files.
 void removeFileIfPresent(const std::string& path);

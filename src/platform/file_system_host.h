@@ -1,12 +1,43 @@
-// What the host-independent part of the file-system layer (file_system.cpp) and each
-// host's part (file_system_posix.cpp, file_system_win.cpp) give each other; nothing
-// outside these three files includes it.
+// What each host's part of the file-system layer (file_system_posix.cpp,
+// file_system_win.cpp) gives the host-independent part (file_system.cpp), and the
+// record of the temporary file for a signal (file_system_record.cpp) beneath both. The
+// shared part calls down into the host's, never the other way; nothing outside these
+// files includes this header.
 #pragma once
 
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/file_system.h"
+
+namespace pw {
+
+// How the host holds a replacement's new file while it is written.
+enum class NewFileForm {
+  kNamed,               // a temporary file under the replacement's temporary name
+  kUnnamedNew,          // without a name (O_TMPFILE), linked in under the final name
+  kUnnamedReplacement,  // without a name, named as the temporary file only at the commit
+};
+
+struct ReplacementState {
+  NativeHandle handle = kNoHandle;    // the new file, open for writing
+  const Directory* dir = nullptr;     // where it is made; outlives the replacement
+  std::unique_ptr<Directory> ownDir;  // a replacement begun from a path holds its directory
+  std::string name;                   // the final name in `dir`
+  std::string tempName;               // the temporary name in `dir`
+  std::string shownPath;              // pathIn(dir, name), for messages
+  NewFileForm form = NewFileForm::kNamed;
+  bool tempNamed = false;  // a file of ours stands under `tempName`, to be removed on failure
+  bool completed = false;  // completeReplacement done
+  bool synced = false;     // syncReplacement done
+  bool named = false;      // the new file stands under the final name
+  std::optional<FileStamp> source;  // the final file as it was read, when it must not change
+  std::optional<Warning> attributesNotKept;
+};
+
+}  // namespace pw
 
 namespace pw::host {
 
@@ -22,29 +53,30 @@ EntryType entryTypeOf(const std::string& path);
 // The failure of a step on a replacement whose file is no longer open.
 Error notOpen(const std::string& path);
 
-// One write of the start of `bytes` (not empty) to the temporary file, retried when
+// One write of the start of `bytes` (not empty) to the new file, retried when
 // interrupted: the count written, or the failure naming the replaced file.
-Result<std::size_t> writeSome(ReplacementFile& file, std::string_view bytes);
+Result<std::size_t> writeSome(ReplacementState& file, std::string_view bytes);
 
-// Given by file_system.cpp.
+// Closes the new file of an unfinished replacement and removes it (unless it stands
+// under the final name); nothing of it is left afterwards.
+void abandon(ReplacementState& file);
 
-// Closes `handle` when it is open; it is kNoHandle afterwards.
-void closeHandle(NativeHandle& handle);
+// Removes the named file `name` in the directory `dir`. Only async-signal-safe calls.
+void removeOnSignal(NativeHandle dir, const char* name);
 
-// Closes the temporary file of an unfinished replacement and removes it (unless the
-// replacement was committed, or the host made the file without a name); `tempPath` is
-// empty afterwards.
-void abandon(ReplacementFile& file);
+// Given by file_system_record.cpp: the one piece of process-wide state of the layer.
 
-// The path of `name` in the directory of `path` (just `name` when `path` has none).
-std::string siblingPath(const std::string& path, std::string_view name);
+// Records `name` in the directory `dir` as the temporary file a replacement has under a
+// name now, for removeTemporaryFileOnSignal.
+void recordTemporaryName(NativeHandle dir, std::string_view name);
 
-// Gives up the replacement after a failed step: the temporary file is removed and
-// `error` (naming the replaced file) returned.
-Error failReplacement(ReplacementFile& file, Error error);
+// Clears the record: from now a signal removes nothing.
+void clearTemporaryName();
 
-// Records that the new content now stands under the final name.
-void markCommitted(ReplacementFile& file);
+// Copies the recorded name into `name` (of `size` bytes, NUL-ended) and gives its
+// directory; false when none is recorded or it changed while it was copied. Lock-free,
+// safe in a signal handler and on a console handler's own thread.
+bool recordedTemporaryName(NativeHandle& dir, char* name, std::size_t size);
 
 // The commit's result when another program saved the file meanwhile: left as it is.
 inline Committed leftAsItIs() {
@@ -52,16 +84,5 @@ inline Committed leftAsItIs() {
   committed.replaced = false;
   return committed;
 }
-
-// Records `path` as the temporary file a replacement has under a name now, for
-// removeTemporaryFileOnSignal; "" when it has none (renamed, removed or unnamed).
-void recordTemporaryName(const std::string& path);
-
-// The name recorded, as a C string ("" when none). Safe in a signal handler.
-const char* recordedTemporaryName();
-
-// Given by each host: removes the named file `path` (a C string). Only
-// async-signal-safe calls.
-void removeOnSignal(const char* path);
 
 }  // namespace pw::host

@@ -26,14 +26,6 @@ namespace {
 // Where this process's descriptors have names: an unnamed file is linked in through it.
 constexpr const char* kOwnDescriptors = "/proc/self/fd";
 
-// A new file written without a name, linked in at the commit (ReplacementFile::hostForm).
-// `tempPath` is then only the name it falls back to, which is not ours to remove.
-constexpr int kUnnamedFile = 1;
-// The new content of an existing file, written without a name: it gets the temporary
-// name only at the commit, just before it is renamed over the old file, so a kill
-// while it is written leaves nothing.
-constexpr int kUnnamedReplacement = 2;
-
 ErrorKind kindOf(int e) {
   if (e == ENOENT || e == ENOTDIR) return ErrorKind::kNotFound;
   if (e == EACCES || e == EPERM || e == EROFS) return ErrorKind::kAccessRefused;
@@ -64,13 +56,19 @@ int fdOf(NativeHandle handle) {
   return static_cast<int>(handle);
 }
 
-bool entryExists(const std::string& path) {
-  struct stat st {};
-  return ::lstat(path.c_str(), &st) == 0;
+int dirFdOf(const Directory& dir) {
+  return fdOf(dir.handle);
 }
 
-// The directory part of `path` ("." when it has none), for the temporary file and the
-// directory sync.
+// The name of the open descriptor `fd` under kOwnDescriptors, and of `name` in the
+// directory open as `fd`: what the calls that take no descriptor are given.
+std::string ownDescriptorPath(int fd, std::string_view name = {}) {
+  std::string path = std::string(kOwnDescriptors) + "/" + std::to_string(fd);
+  if (!name.empty()) path += "/" + std::string(name);
+  return path;
+}
+
+// The directory part of `path` ("." when it has none).
 std::string directoryOf(const std::string& path) {
   const std::size_t slash = path.rfind(kPathSeparator);
   if (slash == std::string::npos) return ".";
@@ -78,11 +76,12 @@ std::string directoryOf(const std::string& path) {
   return path.substr(0, slash);
 }
 
-// The file a replacement of `path` must write: `path` itself, or for a symbolic link
-// the file it leads to, so the link survives. A link whose target does not exist yet
-// gives the target's path (relative targets are taken from the link's directory).
-std::string replacementTarget(const std::string& path, const struct stat& st) {
-  if (!S_ISLNK(st.st_mode)) return path;
+// The file a replacement of `path` that follows links must write: `path` itself, or for
+// a symbolic link the file it leads to, so the link survives. A link whose target does
+// not exist yet gives the target's path (relative targets from the link's directory).
+std::string replacementTarget(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
   if (char* resolved = ::realpath(path.c_str(), nullptr)) {
     std::string target(resolved);
     std::free(resolved);
@@ -93,13 +92,7 @@ std::string replacementTarget(const std::string& path, const struct stat& st) {
   if (length <= 0 || static_cast<std::size_t>(length) >= sizeof link) return path;
   std::string target(link, static_cast<std::size_t>(length));
   if (target.front() == kPathSeparator) return target;
-  return host::siblingPath(path, target);
-}
-
-Committed replacedButNotSynced(const std::string& path, int errorNumber) {
-  Committed committed;
-  committed.notDurable = Warning{path, std::strerror(errorNumber)};
-  return committed;
+  return joinPath(directoryOf(path), target);
 }
 
 FileStamp stampOf(const struct stat& st) {
@@ -110,63 +103,13 @@ FileStamp stampOf(const struct stat& st) {
 }
 
 // Gives up the replacement after a failed step; the error names the replaced file.
-Error failReplacement(ReplacementFile& file, int errorNumber) {
-  return host::failReplacement(file, systemError(file.finalPath, errorNumber));
+Error failReplacement(ReplacementState& file, int errorNumber) {
+  host::abandon(file);
+  return systemError(file.shownPath, errorNumber);
 }
 
-// Syncs the directory that holds `path`, so a rename or link in it survives a crash.
-// Returns the system's error number when that failed.
-std::optional<int> syncDirectoryOf(const std::string& path) {
-  const int dirFd = ::open(directoryOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd < 0) return errno;
-  // Some file systems cannot sync a directory (EINVAL); the rename stands either way.
-  const int synced = ::fsync(dirFd);
-  const int errorNumber = errno;
-  ::close(dirFd);
-  if (synced != 0 && errorNumber != EINVAL) return errorNumber;
-  return std::nullopt;
-}
-
-// The new content stands under the final name: the replacement is committed, and with
-// `durable` the directory synced so the new name survives a crash.
-Committed finishCommit(ReplacementFile& file, bool durable) {
-  host::markCommitted(file);
-  if (durable) {
-    if (std::optional<int> failed = syncDirectoryOf(file.finalPath)) {
-      return replacedButNotSynced(file.finalPath, *failed);
-    }
-  }
-  return Committed{};
-}
-
-// Links an unnamed temporary file in under the final name. Should the name have come
-// into being meanwhile, the file is linked under the temporary name instead and renamed
-// over it, as any replacement.
-Result<Committed> commitUnnamed(ReplacementFile& file, int tempFd, bool durable) {
-  const std::string self = std::string(kOwnDescriptors) + "/" + std::to_string(tempFd);
-  std::string linked = file.finalPath;
-  if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, linked.c_str(), AT_SYMLINK_FOLLOW) != 0) {
-    if (errno != EEXIST) return failReplacement(file, errno);
-    removeFileIfPresent(file.tempPath);
-    linked = file.tempPath;
-    host::recordTemporaryName(linked);  // before the name exists: a signal may come at once
-    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, linked.c_str(), AT_SYMLINK_FOLLOW) != 0) {
-      return failReplacement(file, errno);
-    }
-  }
-  file.handle = kNoHandle;
-  const bool closed = ::close(tempFd) == 0;
-  const int closeError = errno;
-  if (!closed ||
-      (linked != file.finalPath && ::rename(linked.c_str(), file.finalPath.c_str()) != 0)) {
-    const int errorNumber = closed ? errno : closeError;
-    // A file that may not be whole must not stand under a name.
-    ::unlink(linked.c_str());
-    host::recordTemporaryName("");
-    file.tempPath.clear();
-    return systemError(file.finalPath, errorNumber);
-  }
-  return finishCommit(file, durable);
+int dirFdOf(const ReplacementState& file) {
+  return dirFdOf(*file.dir);
 }
 
 #ifdef __linux__
@@ -193,16 +136,17 @@ bool readSized(std::vector<char>& buffer, Call call) {
 // Gives the new file (`toFd`) the extended attributes of `from`, the file it replaces:
 // its POSIX ACL travels as system.posix_acl_access, labels and users' own attributes
 // likewise. Set after the mode, which setting an ACL adjusts to it. Every attribute is
-// tried; the first that cannot be read or set is told, naming `from`. A file system
-// without extended attributes has none to lose.
-std::optional<Warning> copyExtendedAttributes(const std::string& from, int toFd) {
+// tried; the first that cannot be read or set is told, naming `shown`. `from` is never
+// followed when it is a link. A file system without extended attributes has none to lose.
+std::optional<Warning> copyExtendedAttributes(const std::string& from, const std::string& shown,
+                                              int toFd) {
 #ifdef __linux__
   const auto lost = [&](const std::string& what, int errorNumber) {
-    return Warning{from, "its " + what + " could not be kept: " + std::strerror(errorNumber)};
+    return Warning{shown, "its " + what + " could not be kept: " + std::strerror(errorNumber)};
   };
   std::vector<char> names;
   if (!readSized(names, [&](char* data, std::size_t size) {
-        return ::listxattr(from.c_str(), data, size);
+        return ::llistxattr(from.c_str(), data, size);
       })) {
     if (errno == ENOTSUP) return std::nullopt;
     return lost("extended attributes", errno);
@@ -214,7 +158,7 @@ std::optional<Warning> copyExtendedAttributes(const std::string& from, int toFd)
     const std::string name(names.data() + at);
     at += name.size() + 1;
     const bool read = readSized(value, [&](char* data, std::size_t size) {
-      return ::getxattr(from.c_str(), name.c_str(), data, size);
+      return ::lgetxattr(from.c_str(), name.c_str(), data, size);
     });
     // One the new file has already (a security label its directory gave) is not set
     // again, which a user may not be allowed to do.
@@ -234,14 +178,72 @@ std::optional<Warning> copyExtendedAttributes(const std::string& from, int toFd)
   return first;
 #else
   (void)from;
+  (void)shown;
   (void)toFd;
   return std::nullopt;
 #endif
 }
 
-Committed withAttributes(Committed committed, std::optional<Warning> attributesNotKept) {
-  committed.attributesNotKept = std::move(attributesNotKept);
-  return committed;
+// Opens `name` (a path when `dirFd` is AT_FDCWD) for reading; errors name `shown`.
+Result<InputFile> openReading(int dirFd, const char* name, const std::string& shown,
+                              SpecialFiles special) {
+  const bool refuseSpecial = special == SpecialFiles::kRefused;
+  // A special file is refused before it is opened, as opening a device may act on it;
+  // O_NONBLOCK keeps one put there meanwhile (a FIFO) from holding the open.
+  struct stat before {};
+  if (refuseSpecial && ::fstatat(dirFd, name, &before, 0) == 0 && isSpecial(before.st_mode)) {
+    return notRegularFile(shown, before.st_mode);
+  }
+  const int fd = ::openat(dirFd, name, O_RDONLY | O_CLOEXEC | (refuseSpecial ? O_NONBLOCK : 0));
+  if (fd < 0) return systemError(shown, errno);
+  // A directory opens on POSIX; refuse it here rather than at the first read.
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    const int errorNumber = errno;
+    ::close(fd);
+    return systemError(shown, errorNumber);
+  }
+  if (S_ISDIR(st.st_mode) || (refuseSpecial && !S_ISREG(st.st_mode))) {
+    ::close(fd);
+    if (S_ISDIR(st.st_mode)) return systemError(shown, EISDIR);
+    return notRegularFile(shown, st.st_mode);
+  }
+  if (refuseSpecial) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  InputFile file;
+  file.handle = fd;
+  file.path = shown;
+  return file;
+}
+
+// The facts of `name` in `dirFd` (a path when AT_FDCWD), the name itself not followed.
+// A relative link target is given from `dirPath`.
+Result<FileFacts> factsAt(int dirFd, const char* name, const std::string& dirPath,
+                          const std::string& shown) {
+  struct stat st {};
+  if (::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return systemError(shown, errno);
+  FileFacts facts;
+  if (S_ISLNK(st.st_mode)) {
+    facts.link = true;
+    char target[PATH_MAX];
+    const ssize_t length = ::readlinkat(dirFd, name, target, sizeof target);
+    if (length > 0 && static_cast<std::size_t>(length) < sizeof target) {
+      facts.linkTarget.assign(target, static_cast<std::size_t>(length));
+      if (facts.linkTarget.front() != kPathSeparator) {
+        facts.linkTarget = joinPath(dirPath, facts.linkTarget);
+      }
+    }
+    if (::fstatat(dirFd, name, &st, 0) != 0) return facts;
+  }
+  if (S_ISDIR(st.st_mode)) return systemError(shown, EISDIR);
+  facts.size = static_cast<std::uint64_t>(st.st_size);
+  facts.readOnly = (st.st_mode & S_IWUSR) == 0;
+  return facts;
+}
+
+// Names the new file `to` in the replacement's directory from its descriptor.
+bool linkIn(const ReplacementState& file, const std::string& to) {
+  const std::string self = ownDescriptorPath(fdOf(file.handle));
+  return ::linkat(AT_FDCWD, self.c_str(), dirFdOf(file), to.c_str(), AT_SYMLINK_FOLLOW) == 0;
 }
 
 #ifdef RENAME_EXCHANGE
@@ -254,30 +256,30 @@ struct Exchange {
 // stands under the temporary name: the file read, which is removed, or a file another
 // program saved meanwhile, which is exchanged back and kept (the temporary file then
 // removed). kUnsupported where the system or the file system has no exchange.
-Exchange exchangeIfUnchanged(ReplacementFile& file) {
-  const char* temp = file.tempPath.c_str();
-  const char* final = file.finalPath.c_str();
-  if (::renameat2(AT_FDCWD, temp, AT_FDCWD, final, RENAME_EXCHANGE) != 0) {
+Exchange exchangeIfUnchanged(ReplacementState& file) {
+  const int dirFd = dirFdOf(file);
+  const char* temp = file.tempName.c_str();
+  const char* final = file.name.c_str();
+  if (::renameat2(dirFd, temp, dirFd, final, RENAME_EXCHANGE) != 0) {
     if (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP) {
       return {Exchange::kUnsupported, 0};
     }
     return {Exchange::kFailed, errno};
   }
-  // What stands under the temporary name now is not ours to remove on a signal.
-  host::recordTemporaryName("");
+  // What stands under the temporary name now is not ours to remove but the file read,
+  // or another program's save.
+  file.tempNamed = false;
   struct stat out {};
-  if (::lstat(temp, &out) == 0 && stampOf(out) == *file.source) {
-    ::unlink(temp);
+  if (::fstatat(dirFd, temp, &out, AT_SYMLINK_NOFOLLOW) == 0 && stampOf(out) == *file.source) {
+    ::unlinkat(dirFd, temp, 0);
     return {Exchange::kDone, 0};
   }
-  if (::renameat2(AT_FDCWD, temp, AT_FDCWD, final, RENAME_EXCHANGE) != 0) {
+  if (::renameat2(dirFd, temp, dirFd, final, RENAME_EXCHANGE) != 0) {
     // The other program's file stays under the temporary name rather than be lost; the
     // final name holds our copy, made from the content read.
-    const int errorNumber = errno;
-    host::recordTemporaryName("");
-    file.tempPath.clear();
-    return {Exchange::kFailed, errorNumber};
+    return {Exchange::kFailed, errno};
   }
+  file.tempNamed = true;  // our copy is back under the temporary name
   host::abandon(file);
   return {Exchange::kChanged, 0};
 }
@@ -299,66 +301,94 @@ Error host::notOpen(const std::string& path) {
   return systemError(path, EBADF);
 }
 
+Result<Directory> openDirectory(const std::string& path) {
+  const int fd = path.empty() ? -1 : ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) {
+    const int errorNumber = path.empty() ? ENOENT : errno;
+    struct stat st {};
+    if (errorNumber == ENOTDIR && ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) {
+      return Error{path, std::strerror(ENOTDIR), ErrorKind::kNotDirectory};
+    }
+    return systemError(path, errorNumber);
+  }
+  Directory dir;
+  dir.handle = fd;
+  dir.path = path;
+  return dir;
+}
+
 std::string findFile(const std::string& dir, std::string_view name) {
   const std::string exact = joinPath(dir, name);
-  if (entryExists(exact)) return exact;
+  struct stat st {};
+  if (::lstat(exact.c_str(), &st) == 0) return exact;
   return findListedFile(listDirectory(dir), name);
 }
 
-DirectoryListing listDirectory(const std::string& dir) {
-  DirectoryListing listing{dir, {}};
-  DIR* stream = ::opendir(dir.c_str());
-  if (stream == nullptr) return listing;
+std::string findName(const Directory& dir, std::string_view name) {
+  struct stat st {};
+  if (::fstatat(dirFdOf(dir), std::string(name).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    return std::string(name);
+  }
+  return findListedName(listDirectory(dir), name);
+}
+
+namespace {
+
+// The names in the open directory `stream` (closed here), without "." and "..", sorted.
+std::vector<std::string> namesIn(DIR* stream) {
+  std::vector<std::string> names;
+  if (stream == nullptr) return names;
   while (const dirent* entry = ::readdir(stream)) {
     const std::string_view entryName(entry->d_name);
-    if (entryName != "." && entryName != "..") listing.names.emplace_back(entryName);
+    if (entryName != "." && entryName != "..") names.emplace_back(entryName);
   }
   ::closedir(stream);
-  std::sort(listing.names.begin(), listing.names.end());
-  return listing;
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+}  // namespace
+
+DirectoryListing listDirectory(const std::string& dir) {
+  return DirectoryListing{dir, namesIn(::opendir(dir.c_str()))};
+}
+
+DirectoryListing listDirectory(const Directory& dir) {
+  // A descriptor of its own: the listing reads and closes it.
+  const int fd = ::openat(dirFdOf(dir), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  DIR* stream = fd < 0 ? nullptr : ::fdopendir(fd);
+  if (fd >= 0 && stream == nullptr) ::close(fd);
+  return DirectoryListing{dir.path, namesIn(stream)};
 }
 
 Result<InputFile> openForReading(const std::string& path, SpecialFiles special) {
-  const bool refuseSpecial = special == SpecialFiles::kRefused;
-  // A special file is refused before it is opened, as opening a device may act on it;
-  // O_NONBLOCK keeps one put there meanwhile (a FIFO) from holding the open.
-  struct stat before {};
-  if (refuseSpecial && ::stat(path.c_str(), &before) == 0 && isSpecial(before.st_mode)) {
-    return notRegularFile(path, before.st_mode);
-  }
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | (refuseSpecial ? O_NONBLOCK : 0));
-  if (fd < 0) return systemError(path, errno);
-  // A directory opens on POSIX; refuse it here rather than at the first read.
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) {
-    const int errorNumber = errno;
-    ::close(fd);
-    return systemError(path, errorNumber);
-  }
-  if (S_ISDIR(st.st_mode) || (refuseSpecial && !S_ISREG(st.st_mode))) {
-    ::close(fd);
-    if (S_ISDIR(st.st_mode)) return systemError(path, EISDIR);
-    return notRegularFile(path, st.st_mode);
-  }
-  if (refuseSpecial) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  InputFile file;
-  file.handle = fd;
-  file.path = path;
-  return file;
+  return openReading(AT_FDCWD, path.c_str(), path, special);
+}
+
+Result<InputFile> openForReading(const Directory& dir, std::string_view name,
+                                 SpecialFiles special) {
+  return openReading(dirFdOf(dir), std::string(name).c_str(), pathIn(dir, name), special);
 }
 
 Result<FileFacts> fileFacts(const std::string& path) {
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0) return systemError(path, errno);
-  const bool link = S_ISLNK(st.st_mode);
-  if (link && ::stat(path.c_str(), &st) != 0) return FileFacts{0, false, true};
-  if (S_ISDIR(st.st_mode)) return systemError(path, EISDIR);
-  return FileFacts{static_cast<std::uint64_t>(st.st_size), (st.st_mode & S_IWUSR) == 0, link};
+  return factsAt(AT_FDCWD, path.c_str(), directoryOf(path), path);
+}
+
+Result<FileFacts> fileFacts(const Directory& dir, std::string_view name) {
+  return factsAt(dirFdOf(dir), std::string(name).c_str(), dir.path, pathIn(dir, name));
 }
 
 Result<std::int64_t> modificationTime(const std::string& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return systemError(path, errno);
+  return stampOf(st).modifiedNs;
+}
+
+Result<std::int64_t> modificationTime(const Directory& dir, std::string_view name) {
+  struct stat st {};
+  if (::fstatat(dirFdOf(dir), std::string(name).c_str(), &st, 0) != 0) {
+    return systemError(pathIn(dir, name), errno);
+  }
   return stampOf(st).modifiedNs;
 }
 
@@ -371,88 +401,131 @@ Result<std::size_t> readSome(InputFile& file, char* buffer, std::size_t size) {
   }
 }
 
-Result<ReplacementFile> beginReplacement(const std::string& finalPath, std::string_view tempName,
-                                         const InputFile* source, Links links) {
-  ReplacementFile file;
+Result<ReplacementFile> beginReplacement(const Directory& dir, std::string_view name,
+                                         std::string_view tempName, const InputFile* source) {
+  auto state = std::make_unique<ReplacementState>();
+  ReplacementState& file = *state;
+  file.dir = &dir;
+  file.name = std::string(name);
+  file.tempName = std::string(tempName);
+  file.shownPath = pathIn(dir, name);
+  const int dirFd = dirFdOf(dir);
   if (source != nullptr) {
     struct stat st {};
-    if (::fstat(fdOf(source->handle), &st) != 0) return systemError(finalPath, errno);
+    if (::fstat(fdOf(source->handle), &st) != 0) return systemError(file.shownPath, errno);
     // Only a regular file can be saved over by another program; a pipe's times change
     // as it is read.
     if (S_ISREG(st.st_mode)) file.source = stampOf(st);
   }
   struct stat existing {};
-  bool missing = ::lstat(finalPath.c_str(), &existing) != 0 && errno == ENOENT;
-  const bool follow = links == Links::kFollowed;
-  file.finalPath = missing || !follow ? finalPath : replacementTarget(finalPath, existing);
-  if (file.finalPath != finalPath) {
-    missing = ::lstat(file.finalPath.c_str(), &existing) != 0 && errno == ENOENT;
+  bool missing = false;
+  if (::fstatat(dirFd, file.name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (errno != ENOENT) return systemError(file.shownPath, errno);
+    missing = true;
   }
   // Renaming over a device or a FIFO would put a file in its place.
-  if (!missing && isSpecial(existing.st_mode)) return notRegularFile(finalPath, existing.st_mode);
-  if (!missing && S_ISDIR(existing.st_mode)) return systemError(finalPath, EISDIR);
-  const std::string tempPath = host::siblingPath(file.finalPath, tempName);
+  if (!missing && isSpecial(existing.st_mode)) {
+    return notRegularFile(file.shownPath, existing.st_mode);
+  }
+  if (!missing && S_ISDIR(existing.st_mode)) return systemError(file.shownPath, EISDIR);
 #ifdef O_TMPFILE
   // Whether this process's descriptors can be linked by name does not change while it runs.
   static const bool canLinkUnnamed = ::access(kOwnDescriptors, X_OK) == 0;
   if (canLinkUnnamed) {
     // A file that does not exist yet is written without a name and linked in whole:
     // one directory entry, as a plain copy makes, and nothing left behind by a kill.
-    const int fd =
-        ::open(directoryOf(file.finalPath).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    const int fd = ::openat(dirFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     if (fd >= 0) {
       file.handle = fd;
-      file.tempPath = tempPath;
-      file.hostForm = missing ? kUnnamedFile : kUnnamedReplacement;
-      return file;
+      file.form = missing ? NewFileForm::kUnnamedNew : NewFileForm::kUnnamedReplacement;
+      return ReplacementFile(std::move(state));
     }
     // A file system without unnamed files says so with one of these; then a named
     // temporary file as for a replacement. Any other failure is the directory's.
     if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
-      return systemError(file.finalPath, errno);
+      return systemError(file.shownPath, errno);
     }
   }
 #endif
   // O_EXCL after the removal: whatever is planted under the temporary name (a link
   // above all) is never opened or followed.
-  removeFileIfPresent(tempPath);
+  ::unlinkat(dirFd, file.tempName.c_str(), 0);
   // Recorded before the name exists, so that no moment has it unrecorded.
-  host::recordTemporaryName(tempPath);
-  const int fd = ::open(tempPath.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
+  host::recordTemporaryName(dir.handle, file.tempName);
+  const int fd = ::openat(dirFd, file.tempName.c_str(),
+                          O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC | O_NOFOLLOW, 0666);
   if (fd < 0) {
     const int errorNumber = errno;
-    host::recordTemporaryName("");
-    return systemError(file.finalPath, errorNumber);
+    host::clearTemporaryName();
+    return systemError(file.shownPath, errorNumber);
   }
   file.handle = fd;
-  file.tempPath = tempPath;
+  file.tempNamed = true;
+  return ReplacementFile(std::move(state));
+}
+
+Result<ReplacementFile> beginReplacement(const std::string& finalPath, std::string_view tempName,
+                                         const InputFile* source, Links links) {
+  const std::string target = links == Links::kFollowed ? replacementTarget(finalPath) : finalPath;
+  auto dir = std::make_unique<Directory>();
+  Result<Directory> opened = openDirectory(directoryOf(target));
+  if (!opened) {
+    Error error = opened.error();
+    error.path = target;
+    return error;
+  }
+  *dir = std::move(*opened);
+  Result<ReplacementFile> file = beginReplacement(*dir, fileNameOf(target), tempName, source);
+  if (!file) {
+    Error error = file.error();
+    error.path = target;
+    return error;
+  }
+  file->state().ownDir = std::move(dir);
+  file->state().shownPath = target;
   return file;
 }
 
-Result<std::size_t> host::writeSome(ReplacementFile& file, std::string_view bytes) {
+Result<std::size_t> host::writeSome(ReplacementState& file, std::string_view bytes) {
   for (;;) {
     const ssize_t count = ::write(fdOf(file.handle), bytes.data(), bytes.size());
     if (count >= 0) return static_cast<std::size_t>(count);
-    if (errno != EINTR) return systemError(file.finalPath, errno);
+    if (errno != EINTR) return systemError(file.shownPath, errno);
   }
 }
 
 void startWriteback(ReplacementFile& file) {
 #ifdef __linux__
-  if (file.handle != kNoHandle) ::sync_file_range(fdOf(file.handle), 0, 0, SYNC_FILE_RANGE_WRITE);
+  const NativeHandle handle = file.state().handle;
+  if (handle != kNoHandle) ::sync_file_range(fdOf(handle), 0, 0, SYNC_FILE_RANGE_WRITE);
 #else
   (void)file;
 #endif
 }
 
-Result<Committed> commitReplacement(ReplacementFile& file, bool durable) {
-  if (file.handle == kNoHandle || file.committed) return host::notOpen(file.finalPath);
+void host::abandon(ReplacementState& file) {
+  if (file.handle != kNoHandle) {
+    ::close(fdOf(file.handle));
+    file.handle = kNoHandle;
+  }
+  // A file without a name goes with its descriptor.
+  if (file.tempNamed) {
+    ::unlinkat(dirFdOf(file), file.tempName.c_str(), 0);
+    host::clearTemporaryName();
+    file.tempNamed = false;
+  }
+}
+
+Result<void> completeReplacement(ReplacementFile& replacement) {
+  ReplacementState& file = replacement.state();
+  if (file.handle == kNoHandle || file.named) return host::notOpen(file.shownPath);
+  if (file.completed) return {};
   const int tempFd = fdOf(file.handle);
-  std::optional<Warning> attributesNotKept;
   struct stat old {};
   // A new file has no old one whose owner and mode it should take, nor has a link that
   // the file replaces.
-  if (file.hostForm != kUnnamedFile && ::lstat(file.finalPath.c_str(), &old) == 0 &&
+  if (file.form != NewFileForm::kUnnamedNew &&
+      ::fstatat(dirFdOf(file), file.name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 &&
       S_ISREG(old.st_mode)) {
     // Only calls that change something: a run replaces a thousand files.
     struct stat fresh {};
@@ -476,60 +549,125 @@ Result<Committed> commitReplacement(ReplacementFile& file, bool durable) {
         ::fchmod(tempFd, old.st_mode & 07777) != 0) {
       return failReplacement(file, errno);
     }
-    attributesNotKept = copyExtendedAttributes(file.finalPath, tempFd);
+    file.attributesNotKept =
+        copyExtendedAttributes(ownDescriptorPath(dirFdOf(file), file.name), file.shownPath, tempFd);
   }
+  file.completed = true;
+  return {};
+}
+
+Result<void> syncReplacement(ReplacementFile& replacement) {
+  if (Result<void> completed = completeReplacement(replacement); !completed) return completed;
+  ReplacementState& file = replacement.state();
   // A failed fsync is final: the kernel may have dropped the unwritten pages, so a
   // retry could report success for data that is gone.
-  if (durable && ::fsync(tempFd) != 0) return failReplacement(file, errno);
-  if (file.hostForm == kUnnamedFile) return commitUnnamed(file, tempFd, durable);
-  if (file.hostForm == kUnnamedReplacement) {
+  if (::fsync(fdOf(file.handle)) != 0) return failReplacement(file, errno);
+  file.synced = true;
+  return {};
+}
+
+Result<Committed> nameReplacement(ReplacementFile& replacement) {
+  if (Result<void> completed = completeReplacement(replacement); !completed) {
+    return completed.error();
+  }
+  ReplacementState& file = replacement.state();
+  const int dirFd = dirFdOf(file);
+  Committed committed;
+  committed.attributesNotKept = std::move(file.attributesNotKept);
+  if (file.form == NewFileForm::kUnnamedNew) {
+    if (linkIn(file, file.name)) {
+      if (::close(fdOf(std::exchange(file.handle, kNoHandle))) != 0) {
+        // A file that may not be whole must not stand under a name.
+        const int errorNumber = errno;
+        ::unlinkat(dirFd, file.name.c_str(), 0);
+        return systemError(file.shownPath, errorNumber);
+      }
+      file.named = true;
+      return committed;
+    }
+    if (errno != EEXIST) return failReplacement(file, errno);
+    // The name came into being meanwhile: the file is named as a temporary file and
+    // renamed over it, as any replacement.
+    file.form = NewFileForm::kUnnamedReplacement;
+  }
+  if (file.form == NewFileForm::kUnnamedReplacement) {
     // Named only now, for the rename; from here on it is a named temporary file.
-    const std::string self = std::string(kOwnDescriptors) + "/" + std::to_string(tempFd);
-    removeFileIfPresent(file.tempPath);
-    host::recordTemporaryName(file.tempPath);  // before the name exists
-    if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, file.tempPath.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+    ::unlinkat(dirFd, file.tempName.c_str(), 0);
+    host::recordTemporaryName(file.dir->handle, file.tempName);  // before the name exists
+    if (!linkIn(file, file.tempName)) {
       const int errorNumber = errno;
-      file.hostForm = kUnnamedFile;  // nothing of ours under the name to remove
+      host::clearTemporaryName();
       return failReplacement(file, errorNumber);
     }
-    file.hostForm = 0;
+    file.tempNamed = true;
+    file.form = NewFileForm::kNamed;
   }
-  file.handle = kNoHandle;
+  const int tempFd = fdOf(std::exchange(file.handle, kNoHandle));
   if (::close(tempFd) != 0) return failReplacement(file, errno);
   if (file.source) {
     // Another program (the BBS's own editor) may have saved the file meanwhile: its
     // content is newer than ours, so it stays.
     struct stat now {};
-    if (::stat(file.finalPath.c_str(), &now) != 0 || !(stampOf(now) == *file.source)) {
+    if (::fstatat(dirFd, file.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !(stampOf(now) == *file.source)) {
       host::abandon(file);
       return host::leftAsItIs();
     }
   }
+  // From the exchange of names on, what stands under the temporary name may be the old
+  // file or another program's save, never ours to remove on a signal.
+  host::clearTemporaryName();
 #ifdef RENAME_EXCHANGE
   if (file.source) {
     // A save between the look above and a rename would be lost: exchange the two names
     // in one step instead, and look at what came out.
     const Exchange exchanged = exchangeIfUnchanged(file);
     if (exchanged.outcome == Exchange::kDone) {
-      return withAttributes(finishCommit(file, durable), attributesNotKept);
+      file.named = true;
+      return committed;
     }
     if (exchanged.outcome == Exchange::kChanged) return host::leftAsItIs();
     if (exchanged.outcome == Exchange::kFailed) return failReplacement(file, exchanged.error);
   }
 #endif
-  if (::rename(file.tempPath.c_str(), file.finalPath.c_str()) != 0) {
+  if (::renameat(dirFd, file.tempName.c_str(), dirFd, file.name.c_str()) != 0) {
     return failReplacement(file, errno);
   }
-  return withAttributes(finishCommit(file, durable), attributesNotKept);
+  file.tempNamed = false;
+  file.named = true;
+  return committed;
 }
 
-Result<DirectoryLock> tryLockDirectory(const std::string& dir, const DirectoryLock* held) {
+Result<void> syncDirectory(const Directory& dir) {
+  // Some file systems cannot sync a directory (EINVAL); the names stand either way.
+  if (::fsync(dirFdOf(dir)) != 0 && errno != EINVAL) return systemError(dir.path, errno);
+  return {};
+}
+
+namespace {
+
+// Locks the lock file `name` in `dirFd` (a path when AT_FDCWD); errors name `shown`.
+Result<DirectoryLock> lockAt(int dirFd, const char* name, const std::string& shown,
+                             const DirectoryLock* held) {
   DirectoryLock lock;
-  lock.path = joinPath(dir, kLockFileName);
-  // Read-only is enough for flock, and closing it can lose nothing.
-  const int fd =
-      ::open(lock.path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
-  if (fd < 0) return systemError(lock.path, errno);
+  lock.path = shown;
+  int fd = -1;
+  // Twice at most: a link or a device under the name is removed and the file made again.
+  for (int attempt = 0; attempt < 2 && fd < 0; ++attempt) {
+    struct stat st {};
+    if (::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(st.st_mode)) {
+      // A directory is the sysop's, a FIFO may be another program's: both left alone.
+      if (S_ISDIR(st.st_mode)) return systemError(lock.path, EISDIR);
+      if (S_ISFIFO(st.st_mode)) return notRegularFile(lock.path, st.st_mode);
+      // The link itself, never what it leads to.
+      if (::unlinkat(dirFd, name, 0) != 0) return systemError(lock.path, errno);
+    }
+    // Read-only is enough for flock, and closing it can lose nothing.
+    fd = ::openat(dirFd, name, O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
+    // ELOOP: a link was made under the name since the look; looked at again.
+    if (fd < 0 && errno != ELOOP) return systemError(lock.path, errno);
+  }
+  if (fd < 0) return systemError(lock.path, ELOOP);
   if (struct stat st{}; ::fstat(fd, &st) == 0 && !S_ISREG(st.st_mode)) {
     ::close(fd);
     if (S_ISDIR(st.st_mode)) return systemError(lock.path, EISDIR);
@@ -560,12 +698,27 @@ Result<DirectoryLock> tryLockDirectory(const std::string& dir, const DirectoryLo
   return lock;
 }
 
+}  // namespace
+
+Result<DirectoryLock> tryLockDirectory(const Directory& dir, const DirectoryLock* held) {
+  return lockAt(dirFdOf(dir), kLockFileName.data(), pathIn(dir, kLockFileName), held);
+}
+
+Result<DirectoryLock> tryLockDirectory(const std::string& dir, const DirectoryLock* held) {
+  const std::string path = joinPath(dir, kLockFileName);
+  return lockAt(AT_FDCWD, path.c_str(), path, held);
+}
+
 void removeFileIfPresent(const std::string& path) {
   ::unlink(path.c_str());
 }
 
-void host::removeOnSignal(const char* path) {
-  ::unlink(path);
+void removeFileIfPresent(const Directory& dir, std::string_view name) {
+  ::unlinkat(dirFdOf(dir), std::string(name).c_str(), 0);
+}
+
+void host::removeOnSignal(NativeHandle dir, const char* name) {
+  ::unlinkat(fdOf(dir), name, 0);
 }
 
 std::string programDirectory() {

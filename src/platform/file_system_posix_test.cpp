@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -489,6 +490,197 @@ TEST(FileSystem, NewFilesAppearWholeOrNotAtAll) {
   EXPECT_TRUE(committed->replaced);
   EXPECT_EQ(readBytes(dir.file("N.DAT")), "ours");
   EXPECT_FALSE(exists(dir.file("N.NEW")));
+}
+
+}  // namespace
+}  // namespace pw
+
+namespace pw {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Replaces `name` in `dir` with `bytes` through every step of a commit, apart.
+std::optional<Error> replaceIn(const Directory& dir, std::string_view name,
+                               std::string_view bytes) {
+  Result<ReplacementFile> file = beginReplacement(dir, name, std::string(name) + ".NEW");
+  if (!file) return file.error();
+  if (Result<void> written = writeToReplacement(*file, bytes); !written) return written.error();
+  if (Result<void> synced = syncReplacement(*file); !synced) return synced.error();
+  Result<Committed> named = nameReplacement(*file);
+  if (!named) return named.error();
+  if (Result<void> synced = syncDirectory(dir); !synced) return synced.error();
+  return std::nullopt;
+}
+
+// The directory opened is the one written, read, listed and locked to the end, though
+// its path now leads to another directory.
+TEST(FileSystemDirectory, WorksInTheDirectoryItOpenedAfterThePathIsSwapped) {
+  ScratchDir scratch;
+  fs::create_directory(scratch.file("display"));
+  fs::create_directory(scratch.file("elsewhere"));
+  writeBytes(scratch.file("display/SOP10.CLR"), "old");
+  writeBytes(scratch.file("elsewhere/SOP10.CLR"), "not ours");
+  writeBytes(scratch.file("elsewhere/x.pwtmp"), "not ours");
+  Result<Directory> dir = openDirectory(scratch.file("display"));
+  ASSERT_TRUE(dir) << dir.error().reason;
+  fs::rename(scratch.file("display"), scratch.file("moved"));
+  fs::create_directory_symlink("elsewhere", scratch.file("display"));
+
+  EXPECT_FALSE(replaceIn(*dir, "SOP10.CLR", "new"));
+  EXPECT_FALSE(replaceIn(*dir, "SOP10.BBS", "made"));
+  writeBytes(scratch.file("moved/x.pwtmp"), "left over");
+  removeFileIfPresent(*dir, "x.pwtmp");
+  Result<DirectoryLock> lock = tryLockDirectory(*dir);
+  ASSERT_TRUE(lock);
+  EXPECT_EQ(lock->path, scratch.file("display/PNLWRT.LCK")) << "named as the sysop knows it";
+
+  EXPECT_EQ(readBytes(scratch.file("moved/SOP10.CLR")), "new");
+  EXPECT_EQ(readBytes(scratch.file("moved/SOP10.BBS")), "made");
+  EXPECT_FALSE(exists(scratch.file("moved/x.pwtmp")));
+  EXPECT_TRUE(exists(scratch.file("moved/PNLWRT.LCK")));
+  EXPECT_EQ(readBytes(scratch.file("elsewhere/SOP10.CLR")), "not ours");
+  EXPECT_EQ(readBytes(scratch.file("elsewhere/x.pwtmp")), "not ours");
+  EXPECT_FALSE(exists(scratch.file("elsewhere/SOP10.BBS")));
+  EXPECT_FALSE(exists(scratch.file("elsewhere/PNLWRT.LCK")));
+
+  const DirectoryListing listing = listDirectory(*dir);
+  EXPECT_EQ(listing.names, (std::vector<std::string>{"PNLWRT.LCK", "SOP10.BBS", "SOP10.CLR"}));
+  Result<FileBytes> read = readFileUpTo(*dir, "SOP10.CLR", 100);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(read->bytes, "new");
+  EXPECT_EQ(findName(*dir, "sop10.clr"), "SOP10.CLR");
+  Result<FileFacts> facts = fileFacts(*dir, "SOP10.BBS");
+  ASSERT_TRUE(facts);
+  EXPECT_EQ(facts->size, 4U);
+}
+
+TEST(FileSystemDirectory, OpeningTellsWhatIsThere) {
+  ScratchDir scratch;
+  fs::create_directory(scratch.file("bbs"));
+  writeBytes(scratch.file("file"), "x");
+  fs::create_directory_symlink("bbs", scratch.file("link"));
+  struct Case {
+    std::string path;
+    bool opens;
+    ErrorKind kind;
+  };
+  const std::vector<Case> cases = {
+      {scratch.file("bbs"), true, ErrorKind::kOther},
+      {scratch.file("link"), true, ErrorKind::kOther},  // links in the path are followed
+      {scratch.file("missing"), false, ErrorKind::kNotFound},
+      {scratch.file("file"), false, ErrorKind::kNotDirectory},
+      {scratch.file("file/bbs"), false, ErrorKind::kNotFound},
+      {"", false, ErrorKind::kNotFound},
+  };
+  for (const Case& c : cases) {
+    Result<Directory> dir = openDirectory(c.path);
+    EXPECT_EQ(dir.ok(), c.opens) << c.path;
+    if (dir) {
+      EXPECT_EQ(dir->path, c.path);
+      continue;
+    }
+    EXPECT_EQ(dir.error().kind, c.kind) << c.path;
+    EXPECT_EQ(dir.error().path, c.path);
+  }
+}
+
+// A name that cannot be looked at is refused with the system's own reason, never taken
+// for a special file.
+TEST(FileSystemDirectory, ANameThatCannotBeLookedAtIsToldWithItsReason) {
+  ScratchDir scratch;
+  writeBytes(scratch.file("plain"), "x");
+  Result<Directory> dir = openDirectory(scratch.path);
+  ASSERT_TRUE(dir);
+  struct Case {
+    std::string name;
+    std::string reason;
+    ErrorKind kind;
+  };
+  const std::vector<Case> cases = {
+      {std::string(300, 'n'), "File name too long", ErrorKind::kOther},
+      {"plain/SOP10.CLR", "Not a directory", ErrorKind::kNotFound},
+  };
+  for (const Case& c : cases) {
+    Result<ReplacementFile> file = beginReplacement(*dir, c.name, "T.NEW");
+    ASSERT_FALSE(file) << c.name;
+    EXPECT_EQ(file.error().reason, c.reason);
+    EXPECT_EQ(file.error().kind, c.kind);
+  }
+  if (!runningAsRoot()) {
+    fs::create_directory(scratch.file("shut"));
+    writeBytes(scratch.file("shut/A"), "x");
+    Result<Directory> shut = openDirectory(scratch.file("shut"));
+    ASSERT_TRUE(shut);
+    fs::permissions(scratch.file("shut"), fs::perms::owner_read);
+    Result<ReplacementFile> file = beginReplacement(*shut, "A", "A.NEW");
+    fs::permissions(scratch.file("shut"), fs::perms::owner_all);
+    ASSERT_FALSE(file);
+    EXPECT_EQ(file.error().reason, "Permission denied");
+    EXPECT_EQ(file.error().kind, ErrorKind::kAccessRefused);
+  }
+}
+
+// A lock file that is a link is made again as a file of the directory's own; what the
+// link led to is not touched. A directory or a FIFO under the name is left alone.
+TEST(FileSystemDirectory, ALockFileLinkIsMadeAgainAsAFile) {
+  ScratchDir scratch;
+  fs::create_directory(scratch.file("bbs"));
+  writeBytes(scratch.file("outside"), "someone's file");
+  fs::create_symlink(scratch.file("outside"), scratch.file("bbs/PNLWRT.LCK"));
+  Result<Directory> dir = openDirectory(scratch.file("bbs"));
+  ASSERT_TRUE(dir);
+  {
+    Result<DirectoryLock> lock = tryLockDirectory(*dir);
+    ASSERT_TRUE(lock) << lock.error().reason;
+    EXPECT_NE(lock->handle, kNoHandle);
+    EXPECT_FALSE(fs::is_symlink(scratch.file("bbs/PNLWRT.LCK")));
+    EXPECT_TRUE(fs::is_regular_file(scratch.file("bbs/PNLWRT.LCK")));
+    EXPECT_EQ(readBytes(scratch.file("outside")), "someone's file");
+  }
+  // A link that leads nowhere, as well.
+  fs::remove(scratch.file("bbs/PNLWRT.LCK"));
+  fs::create_symlink(scratch.file("nowhere"), scratch.file("bbs/PNLWRT.LCK"));
+  {
+    Result<DirectoryLock> lock = tryLockDirectory(*dir);
+    ASSERT_TRUE(lock) << lock.error().reason;
+    EXPECT_FALSE(exists(scratch.file("nowhere")));
+  }
+  fs::remove(scratch.file("bbs/PNLWRT.LCK"));
+  fs::create_directory(scratch.file("bbs/PNLWRT.LCK"));
+  Result<DirectoryLock> onDirectory = tryLockDirectory(*dir);
+  ASSERT_FALSE(onDirectory);
+  EXPECT_EQ(onDirectory.error().kind, ErrorKind::kIsDirectory);
+  fs::remove(scratch.file("bbs/PNLWRT.LCK"));
+  ASSERT_EQ(::mkfifo(scratch.file("bbs/PNLWRT.LCK").c_str(), 0644), 0);
+  Result<DirectoryLock> onFifo = tryLockDirectory(*dir);
+  ASSERT_FALSE(onFifo);
+  EXPECT_EQ(onFifo.error().kind, ErrorKind::kNotRegular);
+  EXPECT_EQ(fs::status(scratch.file("bbs/PNLWRT.LCK")).type(), fs::file_type::fifo);
+}
+
+// A link's facts say where it leads, a relative target from the directory's path.
+TEST(FileSystemDirectory, FactsOfALinkSayWhereItLeads) {
+  ScratchDir scratch;
+  fs::create_directory(scratch.file("bbs"));
+  writeBytes(scratch.file("shared.dat"), "12345");
+  fs::create_symlink(scratch.file("shared.dat"), scratch.file("bbs/ABS"));
+  fs::create_symlink("../shared.dat", scratch.file("bbs/REL"));
+  Result<Directory> dir = openDirectory(scratch.file("bbs"));
+  ASSERT_TRUE(dir);
+  for (const auto& [name, target] : std::vector<std::pair<std::string, std::string>>{
+           {"ABS", scratch.file("shared.dat")}, {"REL", scratch.file("bbs/../shared.dat")}}) {
+    Result<FileFacts> facts = fileFacts(*dir, name);
+    ASSERT_TRUE(facts) << name;
+    EXPECT_TRUE(facts->link);
+    EXPECT_EQ(facts->linkTarget, target);
+    EXPECT_EQ(facts->size, 5U);
+  }
+  writeBytes(scratch.file("bbs/PLAIN"), "x");
+  Result<FileFacts> plain = fileFacts(*dir, "PLAIN");
+  ASSERT_TRUE(plain);
+  EXPECT_FALSE(plain->link);
+  EXPECT_EQ(plain->linkTarget, "");
 }
 
 }  // namespace

@@ -178,8 +178,15 @@ bool hasForbiddenCharacter(std::string_view name) {
   return name.find_first_of(kForbiddenInName) != std::string_view::npos;
 }
 
-Error failReplacement(ReplacementFile& file, DWORD code) {
-  return host::failReplacement(file, systemError(file.finalPath, code));
+// The wide name of `name` in `dir`, from the directory's final path: the directory the
+// program holds, whatever its configured path names now.
+std::wstring inDirectory(const Directory& dir, std::string_view name) {
+  return dir.finalPath + L"\\" + toWide(name);
+}
+
+Error failReplacement(ReplacementState& file, DWORD code) {
+  host::abandon(file);
+  return systemError(file.shownPath, code);
 }
 
 // The identity, size and time of last change of the open file `handle`.
@@ -256,11 +263,11 @@ DirectoryListing listDirectory(const std::string& dir) {
   return listing;
 }
 
-Result<InputFile> openForReading(const std::string& path, SpecialFiles special) {
-  const std::wstring wide = systemPath(path);
-  if (wide.empty() || hasForbiddenCharacter(fileNameOf(path))) {
-    return systemError(path, ERROR_INVALID_NAME);
-  }
+namespace {
+
+// Opens `wide` for reading; errors name `shown`.
+Result<InputFile> openReading(const std::wstring& wide, const std::string& shown,
+                              SpecialFiles special) {
   // Others may go on reading, writing, renaming or removing it meanwhile. Backup
   // semantics open a directory too, so the handle itself tells that it is one, where
   // a refusal would say only "access denied".
@@ -274,27 +281,62 @@ Result<InputFile> openForReading(const std::string& path, SpecialFiles special) 
     if (handle != INVALID_HANDLE_VALUE) break;
     const DWORD code = ::GetLastError();
     const bool inUse = code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION;
-    if (!inUse || attempt == kInUseTries) return systemError(path, code);
+    if (!inUse || attempt == kInUseTries) return systemError(shown, code);
     ::Sleep(kInUseWaitMs);
   }
   BY_HANDLE_FILE_INFORMATION info{};
   if (::GetFileInformationByHandle(handle, &info) &&
       (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
     ::CloseHandle(handle);
-    return Error{path, kIsDirectoryReason, ErrorKind::kIsDirectory};
+    return Error{shown, kIsDirectoryReason, ErrorKind::kIsDirectory};
   }
   // A pipe or a device (a reserved name, a named pipe) reads without end or not at all.
   if (special == SpecialFiles::kRefused && ::GetFileType(handle) != FILE_TYPE_DISK) {
     ::CloseHandle(handle);
-    return Error{path, "a device or a pipe, not a regular file", ErrorKind::kNotRegular};
+    return Error{shown, "a device or a pipe, not a regular file", ErrorKind::kNotRegular};
   }
   InputFile file;
   file.handle = asNative(handle);
-  file.path = path;
+  file.path = shown;
   return file;
 }
 
+}  // namespace
+
+Result<InputFile> openForReading(const std::string& path, SpecialFiles special) {
+  const std::wstring wide = systemPath(path);
+  if (wide.empty() || hasForbiddenCharacter(fileNameOf(path))) {
+    return systemError(path, ERROR_INVALID_NAME);
+  }
+  return openReading(wide, path, special);
+}
+
+Result<InputFile> openForReading(const Directory& dir, std::string_view name,
+                                 SpecialFiles special) {
+  if (name.empty() || hasForbiddenCharacter(name)) {
+    return systemError(pathIn(dir, name), ERROR_INVALID_NAME);
+  }
+  return openReading(inDirectory(dir, name), pathIn(dir, name), special);
+}
+
 namespace {
+
+// The system's own name of the open `handle`, in the \\?\ form; empty when it cannot tell.
+std::wstring finalPathOf(HANDLE handle) {
+  // Asked again with room for what it said it needs, which some systems tell short.
+  std::wstring path(MAX_PATH, L'\0');
+  for (int tries = 0; tries < 4; ++tries) {
+    const DWORD length =
+        ::GetFinalPathNameByHandleW(handle, path.data(), static_cast<DWORD>(path.size()), 0);
+    if (length == 0) return {};
+    if (length < path.size()) {
+      path.resize(length);
+      return path;
+    }
+    path.resize(std::max<std::size_t>(length + 1, path.size() * 2));
+  }
+  return {};
+}
 
 // True when `wide` is a symbolic link itself (not a junction or another reparse point).
 bool isSymbolicLink(const std::wstring& wide) {
@@ -309,139 +351,62 @@ bool isSymbolicLink(const std::wstring& wide) {
   return found.dwReserved0 == IO_REPARSE_TAG_SYMLINK;
 }
 
-// Where the link `path` leads, as the system names the file there; `path` itself when
-// that cannot be told (a link that leads nowhere is then replaced).
-std::string linkTarget(const std::string& path, const std::wstring& wide) {
-  const HANDLE handle = ::CreateFileW(wide.c_str(), FILE_READ_ATTRIBUTES,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return path;
-  std::wstring target(MAX_PATH, L'\0');
-  DWORD length =
-      ::GetFinalPathNameByHandleW(handle, target.data(), static_cast<DWORD>(target.size()), 0);
-  if (length >= target.size()) {
-    target.resize(length + 1);
-    length =
-        ::GetFinalPathNameByHandleW(handle, target.data(), static_cast<DWORD>(target.size()), 0);
-  }
-  ::CloseHandle(handle);
-  if (length == 0 || length >= target.size()) return path;
-  target.resize(length);
-  return fromWide(target);
+// A path of the system's \\?\ form as a sysop writes it ("C:\x", "\\server\share\x").
+std::wstring withoutLongPrefix(std::wstring path) {
+  if (path.rfind(L"\\\\?\\UNC\\", 0) == 0) return L"\\" + path.substr(7);
+  if (path.rfind(L"\\\\?\\", 0) == 0) return path.substr(4);
+  return path;
 }
 
-}  // namespace
-
-Result<FileFacts> fileFacts(const std::string& path) {
-  const std::wstring wide = systemPath(path);
-  if (wide.empty() || hasForbiddenCharacter(fileNameOf(path))) {
-    return systemError(path, ERROR_INVALID_NAME);
-  }
+// Where the link `wide` leads, as the system names the file there; empty when that
+// cannot be told (a link that leads nowhere).
+std::string linkTarget(const std::wstring& wide) {
   const HANDLE handle = ::CreateFileW(wide.c_str(), FILE_READ_ATTRIBUTES,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return systemError(path, ::GetLastError());
+  if (handle == INVALID_HANDLE_VALUE) return {};
+  const std::wstring target = finalPathOf(handle);
+  ::CloseHandle(handle);
+  return fromWide(withoutLongPrefix(target));
+}
+
+Result<FileFacts> factsOf(const std::wstring& wide, const std::string& shown) {
+  const HANDLE handle = ::CreateFileW(wide.c_str(), FILE_READ_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    const DWORD code = ::GetLastError();
+    // A link that leads nowhere.
+    if (isSymbolicLink(wide)) return FileFacts{0, false, true, {}};
+    return systemError(shown, code);
+  }
   BY_HANDLE_FILE_INFORMATION info{};
   const BOOL known = ::GetFileInformationByHandle(handle, &info);
   const DWORD code = ::GetLastError();
   ::CloseHandle(handle);
-  if (!known) return systemError(path, code);
+  if (!known) return systemError(shown, code);
   if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-    return Error{path, kIsDirectoryReason, ErrorKind::kIsDirectory};
+    return Error{shown, kIsDirectoryReason, ErrorKind::kIsDirectory};
   }
-  return FileFacts{(static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow,
-                   (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0, isSymbolicLink(wide)};
+  FileFacts facts{(static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow,
+                  (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0,
+                  isSymbolicLink(wide),
+                  {}};
+  if (facts.link) facts.linkTarget = linkTarget(wide);
+  return facts;
 }
 
-Result<std::int64_t> modificationTime(const std::string& path) {
-  const std::wstring wide = systemPath(path);
-  if (wide.empty()) return systemError(path, ERROR_INVALID_NAME);
+Result<std::int64_t> modificationTimeOf(const std::wstring& wide, const std::string& shown) {
   const HANDLE handle = ::CreateFileW(wide.c_str(), FILE_READ_ATTRIBUTES,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return systemError(path, ::GetLastError());
+  if (handle == INVALID_HANDLE_VALUE) return systemError(shown, ::GetLastError());
   const std::optional<FileStamp> stamp = stampOf(handle);
   const DWORD code = ::GetLastError();
   ::CloseHandle(handle);
-  if (!stamp) return systemError(path, code);
+  if (!stamp) return systemError(shown, code);
   return stamp->modifiedNs;
 }
-
-Result<std::size_t> readSome(InputFile& file, char* buffer, std::size_t size) {
-  const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(size, MAXDWORD));
-  DWORD count = 0;
-  if (::ReadFile(asHandle(file.handle), buffer, wanted, &count, nullptr)) {
-    return static_cast<std::size_t>(count);
-  }
-  const DWORD code = ::GetLastError();
-  // The end of a pipe's data is a failed read on Windows.
-  if (code == ERROR_BROKEN_PIPE || code == ERROR_HANDLE_EOF) return std::size_t{0};
-  return systemError(file.path, code);
-}
-
-Result<ReplacementFile> beginReplacement(const std::string& rawFinalPath, std::string_view tempName,
-                                         const InputFile* source, Links links) {
-  std::optional<FileStamp> sourceStamp;
-  if (source != nullptr && ::GetFileType(asHandle(source->handle)) == FILE_TYPE_DISK) {
-    // Only a file on disk can be saved over by another program.
-    sourceStamp = stampOf(asHandle(source->handle));
-    if (!sourceStamp) return systemError(rawFinalPath, ::GetLastError());
-  }
-  if (hasForbiddenCharacter(fileNameOf(rawFinalPath)) || hasForbiddenCharacter(tempName)) {
-    return systemError(rawFinalPath, ERROR_INVALID_NAME);
-  }
-  const std::wstring rawWide = systemPath(rawFinalPath);
-  if (rawWide.empty()) return systemError(rawFinalPath, ERROR_INVALID_NAME);
-  // A rename over a link replaces the link; followed, the file it leads to is replaced.
-  const std::string finalPath = links == Links::kFollowed && isSymbolicLink(rawWide)
-                                    ? linkTarget(rawFinalPath, rawWide)
-                                    : rawFinalPath;
-  const DWORD existing = ::GetFileAttributesW(systemPath(finalPath).c_str());
-  if (existing != INVALID_FILE_ATTRIBUTES && (existing & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-    return Error{rawFinalPath, kIsDirectoryReason, ErrorKind::kIsDirectory};
-  }
-  const std::string tempPath = host::siblingPath(finalPath, tempName);
-  const std::wstring wide = systemPath(tempPath);
-  if (wide.empty()) return systemError(finalPath, ERROR_INVALID_NAME);
-  // CREATE_NEW after the removal: nothing left under the temporary name is written into.
-  ::DeleteFileW(wide.c_str());
-  host::recordTemporaryName(tempPath);  // before the name exists: no moment unrecorded
-  // Shared for deletion only: the console's control handler must be able to remove the
-  // file while it is still open, when Ctrl-C or closing the window ends the program.
-  const HANDLE handle = ::CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
-                                      CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) {
-    const DWORD code = ::GetLastError();
-    host::recordTemporaryName("");
-    return systemError(finalPath, code);
-  }
-  ReplacementFile file;
-  file.handle = asNative(handle);
-  file.finalPath = finalPath;
-  file.tempPath = tempPath;
-  file.source = sourceStamp;
-  return file;
-}
-
-Error host::notOpen(const std::string& path) {
-  return systemError(path, ERROR_INVALID_HANDLE);
-}
-
-// A write that takes nothing fails, so that the caller's loop ends.
-Result<std::size_t> host::writeSome(ReplacementFile& file, std::string_view bytes) {
-  const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), std::size_t{1} << 30));
-  DWORD count = 0;
-  if (!::WriteFile(asHandle(file.handle), bytes.data(), chunk, &count, nullptr)) {
-    return systemError(file.finalPath, ::GetLastError());
-  }
-  if (count == 0) return systemError(file.finalPath, ERROR_WRITE_FAULT);
-  return std::size_t{count};
-}
-
-// Windows has no call that starts writing back without waiting for it.
-void startWriteback(ReplacementFile& /*file*/) {}
-
-namespace {
 
 // Gives the new file the old file's own access entries: a new file gets only what its
 // directory hands down, which is all a plain file has, so only a file with entries of
@@ -485,13 +450,227 @@ std::optional<Warning> keepAccessEntries(const std::wstring& from, const std::ws
 
 }  // namespace
 
-Result<Committed> commitReplacement(ReplacementFile& file, bool durable) {
-  if (file.handle == kNoHandle || file.committed) return host::notOpen(file.finalPath);
-  const std::wstring finalWide = systemPath(file.finalPath);
-  const std::wstring tempWide = systemPath(file.tempPath);
-  if (durable && !::FlushFileBuffers(asHandle(file.handle))) {
-    return failReplacement(file, ::GetLastError());
+Result<Directory> openDirectory(const std::string& path) {
+  const std::wstring wide = systemPath(path);
+  if (wide.empty()) return systemError(path, ERROR_PATH_NOT_FOUND);
+  // Without FILE_SHARE_DELETE: while the program holds it, the directory can be neither
+  // renamed nor removed, so its path names it to the end.
+  const HANDLE handle =
+      ::CreateFileW(wide.c_str(), FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                    FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return systemError(path, ::GetLastError());
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!::GetFileInformationByHandle(handle, &info)) {
+    const DWORD code = ::GetLastError();
+    ::CloseHandle(handle);
+    return systemError(path, code);
   }
+  if ((info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    ::CloseHandle(handle);
+    return Error{path, "Not a directory", ErrorKind::kNotDirectory};
+  }
+  Directory dir;
+  dir.handle = asNative(handle);
+  dir.path = path;
+  dir.finalPath = finalPathOf(handle);
+  // Wine cannot tell a name past MAX_PATH; the full path then, which names the same
+  // directory as long as it is held.
+  if (dir.finalPath.empty()) dir.finalPath = wide;
+  if (dir.finalPath.back() == L'\\') dir.finalPath.pop_back();  // a drive's root
+  return dir;
+}
+
+// Windows itself matches names ignoring case, as the BBS does: the exact name is found
+// whatever the case of the entry on disk.
+std::string findName(const Directory& /*dir*/, std::string_view name) {
+  return std::string(name);
+}
+
+DirectoryListing listDirectory(const Directory& dir) {
+  DirectoryListing listing{dir.path, {}};
+  const std::wstring pattern = dir.finalPath + L"\\*";
+  WIN32_FIND_DATAW entry{};
+  const HANDLE search = ::FindFirstFileW(pattern.c_str(), &entry);
+  if (search == INVALID_HANDLE_VALUE) return listing;
+  do {
+    const std::wstring_view entryName(entry.cFileName);
+    if (entryName != L"." && entryName != L"..") listing.names.push_back(fromWide(entryName));
+  } while (::FindNextFileW(search, &entry));
+  ::FindClose(search);
+  std::sort(listing.names.begin(), listing.names.end());
+  return listing;
+}
+
+Result<FileFacts> fileFacts(const std::string& path) {
+  const std::wstring wide = systemPath(path);
+  if (wide.empty() || hasForbiddenCharacter(fileNameOf(path))) {
+    return systemError(path, ERROR_INVALID_NAME);
+  }
+  return factsOf(wide, path);
+}
+
+Result<FileFacts> fileFacts(const Directory& dir, std::string_view name) {
+  if (name.empty() || hasForbiddenCharacter(name)) {
+    return systemError(pathIn(dir, name), ERROR_INVALID_NAME);
+  }
+  return factsOf(inDirectory(dir, name), pathIn(dir, name));
+}
+
+Result<std::int64_t> modificationTime(const std::string& path) {
+  const std::wstring wide = systemPath(path);
+  if (wide.empty()) return systemError(path, ERROR_INVALID_NAME);
+  return modificationTimeOf(wide, path);
+}
+
+Result<std::int64_t> modificationTime(const Directory& dir, std::string_view name) {
+  if (name.empty() || hasForbiddenCharacter(name)) {
+    return systemError(pathIn(dir, name), ERROR_INVALID_NAME);
+  }
+  return modificationTimeOf(inDirectory(dir, name), pathIn(dir, name));
+}
+
+Result<std::size_t> readSome(InputFile& file, char* buffer, std::size_t size) {
+  const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(size, MAXDWORD));
+  DWORD count = 0;
+  if (::ReadFile(asHandle(file.handle), buffer, wanted, &count, nullptr)) {
+    return static_cast<std::size_t>(count);
+  }
+  const DWORD code = ::GetLastError();
+  // The end of a pipe's data is a failed read on Windows.
+  if (code == ERROR_BROKEN_PIPE || code == ERROR_HANDLE_EOF) return std::size_t{0};
+  return systemError(file.path, code);
+}
+
+Result<ReplacementFile> beginReplacement(const Directory& dir, std::string_view name,
+                                         std::string_view tempName, const InputFile* source) {
+  auto state = std::make_unique<ReplacementState>();
+  ReplacementState& file = *state;
+  file.dir = &dir;
+  file.name = std::string(name);
+  file.tempName = std::string(tempName);
+  file.shownPath = pathIn(dir, name);
+  if (source != nullptr && ::GetFileType(asHandle(source->handle)) == FILE_TYPE_DISK) {
+    // Only a file on disk can be saved over by another program.
+    file.source = stampOf(asHandle(source->handle));
+    if (!file.source) return systemError(file.shownPath, ::GetLastError());
+  }
+  if (name.empty() || tempName.empty() || hasForbiddenCharacter(name) ||
+      hasForbiddenCharacter(tempName)) {
+    return systemError(file.shownPath, ERROR_INVALID_NAME);
+  }
+  const std::wstring finalWide = inDirectory(dir, name);
+  const DWORD existing = ::GetFileAttributesW(finalWide.c_str());
+  if (existing != INVALID_FILE_ATTRIBUTES && (existing & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+      (existing & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+    return Error{file.shownPath, kIsDirectoryReason, ErrorKind::kIsDirectory};
+  }
+  const std::wstring tempWide = inDirectory(dir, tempName);
+  // CREATE_NEW after the removal: nothing left under the temporary name is written into.
+  ::DeleteFileW(tempWide.c_str());
+  host::recordTemporaryName(dir.handle, tempName);  // before the name exists
+  // Shared for deletion only: the console's control handler must be able to remove the
+  // file while it is still open, when Ctrl-C or closing the window ends the program.
+  const HANDLE handle = ::CreateFileW(tempWide.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
+                                      CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    const DWORD code = ::GetLastError();
+    host::clearTemporaryName();
+    return systemError(file.shownPath, code);
+  }
+  file.handle = asNative(handle);
+  file.tempNamed = true;
+  return ReplacementFile(std::move(state));
+}
+
+Result<ReplacementFile> beginReplacement(const std::string& rawFinalPath, std::string_view tempName,
+                                         const InputFile* source, Links links) {
+  const std::wstring rawWide = systemPath(rawFinalPath);
+  if (rawWide.empty() || hasForbiddenCharacter(fileNameOf(rawFinalPath))) {
+    return systemError(rawFinalPath, ERROR_INVALID_NAME);
+  }
+  // A rename over a link replaces the link; followed, the file it leads to is replaced.
+  std::string finalPath = rawFinalPath;
+  if (links == Links::kFollowed && isSymbolicLink(rawWide)) {
+    const std::string target = linkTarget(rawWide);
+    if (!target.empty()) finalPath = target;
+  }
+  const std::size_t separator = finalPath.find_last_of(kPathSeparators);
+  const std::string dirPath = separator == std::string::npos ? "." : finalPath.substr(0, separator);
+  auto dir = std::make_unique<Directory>();
+  Result<Directory> opened = openDirectory(dirPath.empty() ? "\\" : dirPath);
+  if (!opened) {
+    Error error = opened.error();
+    error.path = finalPath;
+    return error;
+  }
+  *dir = std::move(*opened);
+  Result<ReplacementFile> file = beginReplacement(*dir, fileNameOf(finalPath), tempName, source);
+  if (!file) {
+    Error error = file.error();
+    error.path = finalPath;
+    return error;
+  }
+  file->state().ownDir = std::move(dir);
+  file->state().shownPath = finalPath;
+  return file;
+}
+
+Error host::notOpen(const std::string& path) {
+  return systemError(path, ERROR_INVALID_HANDLE);
+}
+
+// A write that takes nothing fails, so that the caller's loop ends.
+Result<std::size_t> host::writeSome(ReplacementState& file, std::string_view bytes) {
+  const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), std::size_t{1} << 30));
+  DWORD count = 0;
+  if (!::WriteFile(asHandle(file.handle), bytes.data(), chunk, &count, nullptr)) {
+    return systemError(file.shownPath, ::GetLastError());
+  }
+  if (count == 0) return systemError(file.shownPath, ERROR_WRITE_FAULT);
+  return std::size_t{count};
+}
+
+// Windows has no call that starts writing back without waiting for it.
+void startWriteback(ReplacementFile& /*file*/) {}
+
+void host::abandon(ReplacementState& file) {
+  if (file.handle != kNoHandle) {
+    ::CloseHandle(asHandle(file.handle));
+    file.handle = kNoHandle;
+  }
+  if (file.tempNamed) {
+    ::DeleteFileW(inDirectory(*file.dir, file.tempName).c_str());
+    host::clearTemporaryName();
+    file.tempNamed = false;
+  }
+}
+
+// What the new file keeps of the old one is given by name once it is closed (in
+// nameReplacement): Windows sets a file's attributes and access entries apart from its
+// bytes, and a sync of the bytes is all a caller waits for here.
+Result<void> completeReplacement(ReplacementFile& replacement) {
+  ReplacementState& file = replacement.state();
+  if (file.handle == kNoHandle || file.named) return host::notOpen(file.shownPath);
+  file.completed = true;
+  return {};
+}
+
+Result<void> syncReplacement(ReplacementFile& replacement) {
+  if (Result<void> completed = completeReplacement(replacement); !completed) return completed;
+  ReplacementState& file = replacement.state();
+  if (!::FlushFileBuffers(asHandle(file.handle))) return failReplacement(file, ::GetLastError());
+  file.synced = true;
+  return {};
+}
+
+Result<Committed> nameReplacement(ReplacementFile& replacement) {
+  if (Result<void> completed = completeReplacement(replacement); !completed) {
+    return completed.error();
+  }
+  ReplacementState& file = replacement.state();
+  const std::wstring finalWide = inDirectory(*file.dir, file.name);
+  const std::wstring tempWide = inDirectory(*file.dir, file.tempName);
   const NativeHandle handle = std::exchange(file.handle, kNoHandle);
   if (!::CloseHandle(asHandle(handle))) return failReplacement(file, ::GetLastError());
   DWORD old = ::GetFileAttributesW(finalWide.c_str());
@@ -503,18 +682,21 @@ Result<Committed> commitReplacement(ReplacementFile& file, bool durable) {
       !::SetFileAttributesW(tempWide.c_str(), (old & kKeptAttributes) | FILE_ATTRIBUTE_ARCHIVE)) {
     return failReplacement(file, ::GetLastError());
   }
-  std::optional<Warning> notKept;
-  if (old != INVALID_FILE_ATTRIBUTES)
-    notKept = keepAccessEntries(finalWide, tempWide, file.finalPath);
+  Committed committed;
+  if (old != INVALID_FILE_ATTRIBUTES) {
+    committed.attributesNotKept = keepAccessEntries(finalWide, tempWide, file.shownPath);
+  }
   if (file.source && stampOfPath(finalWide) != file.source) {
     // Another program (the BBS's own editor) saved the file meanwhile: its content is
     // newer than ours, so it stays.
     host::abandon(file);
     return host::leftAsItIs();
   }
-  // Write-through: the rename is on the disk when the call returns, where the POSIX
-  // side syncs the directory.
-  const DWORD flags = MOVEFILE_REPLACE_EXISTING | (durable ? MOVEFILE_WRITE_THROUGH : 0);
+  // From the rename on, nothing under the temporary name is ours to remove.
+  host::clearTemporaryName();
+  // Write-through for a synced file: the rename is on the disk when the call returns,
+  // where the POSIX side syncs the directory.
+  const DWORD flags = MOVEFILE_REPLACE_EXISTING | (file.synced ? MOVEFILE_WRITE_THROUGH : 0);
   for (int attempt = 1;; ++attempt) {
     if (::MoveFileExW(tempWide.c_str(), finalWide.c_str(), flags)) break;
     const DWORD code = ::GetLastError();
@@ -524,21 +706,47 @@ Result<Committed> commitReplacement(ReplacementFile& file, bool durable) {
     if (attempt == kInUseTries) return failReplacement(file, ERROR_SHARING_VIOLATION);
     ::Sleep(kInUseWaitMs);
   }
-  host::markCommitted(file);
-  Committed committed;
-  committed.attributesNotKept = std::move(notKept);
+  file.tempNamed = false;
+  file.named = true;
   return committed;
 }
 
-Result<DirectoryLock> tryLockDirectory(const std::string& dir, const DirectoryLock* held) {
+// The renames of synced files are written through; a directory has nothing more.
+Result<void> syncDirectory(const Directory& /*dir*/) {
+  return {};
+}
+
+Result<DirectoryLock> tryLockDirectory(const Directory& dir, const DirectoryLock* held) {
   DirectoryLock lock;
-  lock.path = joinPath(dir, kLockFileName);
-  const std::wstring wide = systemPath(lock.path);
-  if (wide.empty()) return systemError(lock.path, ERROR_INVALID_NAME);
-  const HANDLE handle = ::CreateFileW(wide.c_str(), GENERIC_READ,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return systemError(lock.path, ::GetLastError());
+  lock.path = pathIn(dir, kLockFileName);
+  const std::wstring wide = inDirectory(dir, kLockFileName);
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  // Twice at most: a link under the name is removed and the file made again.
+  for (int attempt = 0; attempt < 2 && handle == INVALID_HANDLE_VALUE; ++attempt) {
+    const DWORD attributes = ::GetFileAttributesW(wide.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+      // The link itself, never what it leads to.
+      const bool removed = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0
+                               ? ::RemoveDirectoryW(wide.c_str())
+                               : ::DeleteFileW(wide.c_str());
+      if (!removed) return systemError(lock.path, ::GetLastError());
+    } else if (attributes != INVALID_FILE_ATTRIBUTES &&
+               (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      return Error{lock.path, kIsDirectoryReason, ErrorKind::kIsDirectory};
+    }
+    handle = ::CreateFileW(
+        wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+        OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return systemError(lock.path, ::GetLastError());
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (::GetFileInformationByHandle(handle, &info) &&
+        (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+      // A link made under the name since the look: looked at again.
+      ::CloseHandle(handle);
+      handle = INVALID_HANDLE_VALUE;
+    }
+  }
+  if (handle == INVALID_HANDLE_VALUE) return systemError(lock.path, ERROR_CANT_RESOLVE_FILENAME);
   if (held != nullptr && held->handle != kNoHandle) {
     const std::optional<FileStamp> mine = stampOf(handle);
     const std::optional<FileStamp> theirs = stampOf(asHandle(held->handle));
@@ -565,6 +773,16 @@ Result<DirectoryLock> tryLockDirectory(const std::string& dir, const DirectoryLo
   return lock;
 }
 
+Result<DirectoryLock> tryLockDirectory(const std::string& dir, const DirectoryLock* held) {
+  Result<Directory> opened = openDirectory(dir);
+  if (!opened) {
+    Error error = opened.error();
+    error.path = joinPath(dir, kLockFileName);
+    return error;
+  }
+  return tryLockDirectory(*opened, held);
+}
+
 void host::closeNative(NativeHandle handle) {
   ::CloseHandle(asHandle(handle));
 }
@@ -574,11 +792,17 @@ void removeFileIfPresent(const std::string& path) {
   if (!wide.empty()) ::DeleteFileW(wide.c_str());
 }
 
+void removeFileIfPresent(const Directory& dir, std::string_view name) {
+  if (!name.empty() && !hasForbiddenCharacter(name)) {
+    ::DeleteFileW(inDirectory(dir, name).c_str());
+  }
+}
+
 // A console's control handler runs on a thread of its own, not inside a signal: it
-// may convert the name.
-void host::removeOnSignal(const char* path) {
-  const std::wstring wide = systemPath(path);
-  if (!wide.empty()) ::DeleteFileW(wide.c_str());
+// may ask for the directory's name and convert the file's.
+void host::removeOnSignal(NativeHandle dir, const char* name) {
+  const std::wstring dirPath = finalPathOf(asHandle(dir));
+  if (!dirPath.empty()) ::DeleteFileW((dirPath + L"\\" + toWide(name)).c_str());
 }
 
 std::string programDirectory() {

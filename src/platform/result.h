@@ -20,6 +20,7 @@ enum class ErrorKind {
   kInUse,          // another program holds the file
   kIsDirectory,    // a directory where a file was wanted
   kNotRegular,     // a FIFO, a device or a socket where a file was wanted
+  kNotDirectory,   // a file where a directory was wanted
 };
 
 // A failure that must reach the operator. `path` names what the sysop knows (the BBS

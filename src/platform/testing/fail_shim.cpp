@@ -5,9 +5,9 @@
 //   PW_FAIL_PATH   only calls on paths containing this text (and on the descriptors
 //                  opened from them) are counted; the console's reads and writes never are
 //   PW_FAIL_CALL   open, read, write, fsync, close (of a file opened for writing),
-//                  rename (renameat2 too), fchmod, fchown, link (linkat, of a file made
-//                  without a name), fsetxattr, listxattr or getxattr (each with its l- and
-//                  f- forms)
+//                  rename (renameat and renameat2 too), fchmod, fchown, link (linkat, of a
+//                  file made without a name), fsetxattr, listxattr or getxattr (each with
+//                  its l- and f- forms)
 //   PW_FAIL_NTH    which counted call of that kind fails (1 = the first)
 //   PW_FAIL_ERRNO  ENOSPC, EIO, EFBIG, EACCES or ENOTSUP; SHORT writes half and fails the next
 //                  write on that descriptor with ENOSPC (a disk filling up); SHORTOK only
@@ -146,9 +146,23 @@ void touchFile() {
   realClose(fd);
 }
 
+// The program reaches a file in a directory it holds through /proc/self/fd/N/NAME:
+// counted as the directory's path and the name.
+constexpr char kOwnDescriptors[] = "/proc/self/fd/";
+
 bool pathCounts(const char* path) {
   setUp();
-  return path != nullptr && state.pathPart != nullptr && strstr(path, state.pathPart) != nullptr;
+  if (path == nullptr || state.pathPart == nullptr) return false;
+  if (strncmp(path, kOwnDescriptors, sizeof kOwnDescriptors - 1) == 0) {
+    char* rest = nullptr;
+    const long fd = strtol(path + sizeof kOwnDescriptors - 1, &rest, 10);
+    if (fd >= 0 && fd < kMaxFd && *rest == '/') {
+      char buffer[kMaxPath];
+      snprintf(buffer, sizeof buffer, "%s%s", state.paths[fd], rest);
+      return strstr(buffer, state.pathPart) != nullptr;
+    }
+  }
+  return strstr(path, state.pathPart) != nullptr;
 }
 
 bool fdCounts(int fd) {
@@ -182,13 +196,29 @@ void track(int fd, const char* path, int flags) {
     state.fullAfterShort[fd] = false;
     // A file made without a name is known by its directory until it is linked in.
     const bool unnamed = (flags & O_TMPFILE) == O_TMPFILE;
-    snprintf(state.paths[fd], kMaxPath, "%s%s", path != nullptr ? path : "",
+    // A path longer than the record is cut; the tests' paths are short.
+    constexpr int kRoom = kMaxPath - static_cast<int>(sizeof "/(unnamed)");
+    snprintf(state.paths[fd], kMaxPath, "%.*s%s", kRoom, path != nullptr ? path : "",
              unnamed ? "/(unnamed)" : "");
   }
 }
 
-int openThrough(int (*real)(int, const char*, int, mode_t), int dirFd, const char* path, int flags,
+// The path a call on `path` in the directory open as `dirFd` reaches, in `buffer`: the
+// program names its files from the directories it holds open.
+const char* pathAt(int dirFd, const char* path, char* buffer) {
+  if (path == nullptr || path[0] == '/' || dirFd == AT_FDCWD || dirFd < 0 || dirFd >= kMaxFd) {
+    return path;
+  }
+  if (strcmp(path, ".") == 0) return state.paths[dirFd];
+  snprintf(buffer, kMaxPath, "%s/%s", state.paths[dirFd], path);
+  return buffer;
+}
+
+int openThrough(int (*real)(int, const char*, int, mode_t), int dirFd, const char* name, int flags,
                 mode_t mode) {
+  setUp();
+  char buffer[kMaxPath];
+  const char* path = pathAt(dirFd, name, buffer);
   if (pathCounts(path)) {
     const bool unnamed = (flags & O_TMPFILE) == O_TMPFILE;
     logCall(kOpen, path, unnamed ? "(unnamed)" : nullptr);
@@ -201,7 +231,7 @@ int openThrough(int (*real)(int, const char*, int, mode_t), int dirFd, const cha
       return -1;
     }
   }
-  const int fd = real(dirFd, path, flags, mode);
+  const int fd = real(dirFd, name, flags, mode);
   track(fd, path, flags);
   return fd;
 }
@@ -346,18 +376,40 @@ int rename(const char* from, const char* to) {
 }
 
 // The exchange of two names counts as a rename.
-int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned int flags) {
+int renameat2(int fromDir, const char* fromName, int toDir, const char* toName,
+              unsigned int flags) {
   static auto real = next<int (*)(int, const char*, int, const char*, unsigned int)>("renameat2");
+  char fromBuffer[kMaxPath];
+  char toBuffer[kMaxPath];
+  const char* from = pathAt(fromDir, fromName, fromBuffer);
+  const char* to = pathAt(toDir, toName, toBuffer);
   if (pathCounts(from) || pathCounts(to)) logCall(kRename, from, to);
   if ((pathCounts(from) || pathCounts(to)) && shouldFail(kRename)) {
     errno = state.failErrno > 0 ? state.failErrno : EIO;
     return -1;
   }
-  return real(fromDir, from, toDir, to, flags);
+  return real(fromDir, fromName, toDir, toName, flags);
 }
 
-int linkat(int fromDir, const char* from, int toDir, const char* to, int flags) {
+int renameat(int fromDir, const char* fromName, int toDir, const char* toName) {
+  static auto real = next<int (*)(int, const char*, int, const char*)>("renameat");
+  char fromBuffer[kMaxPath];
+  char toBuffer[kMaxPath];
+  const char* from = pathAt(fromDir, fromName, fromBuffer);
+  const char* to = pathAt(toDir, toName, toBuffer);
+  if (pathCounts(from) || pathCounts(to)) logCall(kRename, from, to);
+  if ((pathCounts(from) || pathCounts(to)) && shouldFail(kRename)) {
+    errno = state.failErrno > 0 ? state.failErrno : EIO;
+    return -1;
+  }
+  return real(fromDir, fromName, toDir, toName);
+}
+
+int linkat(int fromDir, const char* from, int toDir, const char* toName, int flags) {
   static auto real = next<int (*)(int, const char*, int, const char*, int)>("linkat");
+  char buffer[kMaxPath];
+  setUp();
+  const char* to = pathAt(toDir, toName, buffer);
   if (pathCounts(to)) {
     logCall(kLink, to);
     if (shouldFail(kLink)) {
@@ -365,7 +417,7 @@ int linkat(int fromDir, const char* from, int toDir, const char* to, int flags) 
       return -1;
     }
   }
-  return real(fromDir, from, toDir, to, flags);
+  return real(fromDir, from, toDir, toName, flags);
 }
 
 int fsetxattr(int fd, const char* name, const void* value, size_t size, int flags) {

@@ -1,0 +1,97 @@
+// The part of the file-system layer that calls no system: paths, names and the lookup of
+// a name in a directory's listing, beneath both hosts' parts.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/file_system.h"
+
+namespace pw {
+
+namespace {
+
+bool isSeparator(char c) {
+  return kPathSeparators.find(c) != std::string_view::npos;
+}
+
+char asciiLower(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool equalIgnoringAsciiCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (asciiLower(a[i]) != asciiLower(b[i])) return false;
+  }
+  return true;
+}
+
+// "C:" and the like: a path that names its drive.
+bool namesDrive(std::string_view path) {
+#ifdef _WIN32
+  const auto letter = static_cast<unsigned char>(path.size() >= 2 ? path[0] : 0);
+  return path.size() >= 2 && path[1] == ':' &&
+         ((letter >= 'A' && letter <= 'Z') || (letter >= 'a' && letter <= 'z'));
+#else
+  (void)path;
+  return false;
+#endif
+}
+
+}  // namespace
+
+std::string joinPath(std::string_view dir, std::string_view name) {
+  std::string path;
+  path.reserve(dir.size() + 1 + name.size());
+  path.append(dir);
+  path.push_back(kPathSeparator);
+  path.append(name);
+  return path;
+}
+
+std::string pathIn(const Directory& dir, std::string_view name) {
+  return joinPath(dir.path, name);
+}
+
+std::string_view fileNameOf(std::string_view path) {
+  const std::size_t at = path.find_last_of(kPathSeparators);
+  return at == std::string_view::npos ? path : path.substr(at + 1);
+}
+
+std::string removeTrailingSeparator(std::string path) {
+  if (!path.empty() && isSeparator(path.back())) path.pop_back();
+  return path;
+}
+
+bool isAbsolutePath(std::string_view path) {
+  if (namesDrive(path)) return path.size() > 2 && isSeparator(path[2]);
+  // On Windows a leading separator is the current drive's root, two a share's name.
+  return !path.empty() && isSeparator(path[0]);
+}
+
+std::string pathFromDirectory(std::string_view dir, std::string_view path) {
+  if (isAbsolutePath(path) || namesDrive(path)) return std::string(path);
+  return joinPath(dir, path);
+}
+
+std::string findListedName(const DirectoryListing& listing, std::string_view name) {
+  const std::vector<std::string>& names = listing.names;
+  if (std::binary_search(names.begin(), names.end(), name)) return std::string(name);
+  // Names in byte order: the first match does not depend on the order the system lists.
+  for (const std::string& entryName : names) {
+    if (equalIgnoringAsciiCase(entryName, name)) return entryName;
+  }
+  return std::string(name);
+}
+
+std::string findListedFile(const DirectoryListing& listing, std::string_view name) {
+  return joinPath(listing.dir, findListedName(listing, name));
+}
+
+void addListedName(DirectoryListing& listing, std::string_view name) {
+  std::vector<std::string>& names = listing.names;
+  const auto place = std::lower_bound(names.begin(), names.end(), name);
+  if (place == names.end() || *place != name) names.insert(place, std::string(name));
+}
+
+}  // namespace pw
