@@ -2,6 +2,7 @@
 #include "app/bbs_file_cleaning.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "app/messages.h"
 #include "bbsdata/cleaner.h"
@@ -48,6 +49,29 @@ BbsFileCleaning cleanBbsFile(Console& console, int& confirmed, const std::string
                             cleaned->attributesNotKept->reason);
   }
   return step;
+}
+
+std::vector<std::string> warningsOfACleaning(const std::string& path, std::string_view fileName) {
+  Result<InputFile> file = openForReading(path);
+  if (!file) return {};
+  constexpr std::size_t kChunk = 64 * 1024;
+  std::string buffer(kChunk, '\0');
+  std::optional<std::uint64_t> afterMark;  // bytes after the first Ctrl-Z, once it is met
+  for (;;) {
+    Result<std::size_t> got = readSome(*file, buffer.data(), buffer.size());
+    if (!got) return {};
+    if (*got == 0) break;
+    const std::string_view chunk(buffer.data(), *got);
+    if (afterMark) {
+      *afterMark += chunk.size();
+    } else if (const std::size_t mark = chunk.find(kCtrlZ); mark != std::string_view::npos) {
+      afterMark = chunk.size() - mark - 1;
+    }
+  }
+  if (!afterMark || *afterMark == 0) return {};
+  CleanedFile would;
+  would.droppedAfterMark = *afterMark;
+  return cleaningWarnings(fileName, would);
 }
 
 }  // namespace pw

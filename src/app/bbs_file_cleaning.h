@@ -32,4 +32,10 @@ BbsFileCleaning cleanBbsFile(Console& console, int& confirmed, const std::string
                              const std::string& path, std::string_view fileName,
                              std::string_view tempName);
 
+// The warnings a cleaning of `path` (the file `fileName`) would give about its content,
+// found by reading alone, for a check that writes nothing: the bytes after its
+// end-of-file mark that it would drop. None when the file cannot be read (the reading
+// that follows tells that).
+std::vector<std::string> warningsOfACleaning(const std::string& path, std::string_view fileName);
+
 }  // namespace pw

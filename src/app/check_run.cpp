@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/bbs_file_cleaning.h"
 #include "app/messages.h"
 #include "display/area_check.h"
 #include "display/area_menu.h"
@@ -31,6 +32,13 @@ CheckReport runCheck(Console& console, ShellState& state, const AreaSpec& spec) 
     return report;
   }
   printLine(console, " - Okay!");
+  // A run cleans SFDOOR.MNU first and tells what that dropped.
+  if (spec.isDoorArea) {
+    for (const std::string& warning : warningsOfACleaning(path, spec.sourceFile)) {
+      printMessage(console, warning);
+      ++report.warnings;
+    }
+  }
   if (std::optional<std::string> ignored = ignoredRecordsWarning(spec, *read)) {
     printMessage(console, *ignored);
     ++report.warnings;

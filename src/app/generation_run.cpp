@@ -88,36 +88,50 @@ void tellNote(Console& console, const AreaSpec& spec, const FileNote& note, RunR
   if (isWarning(note.kind)) ++report.warnings;
 }
 
-// Builds and writes one level's two display files, telling on the console what kept
-// them from being what they should be, and counts them in `report`.
+// Tells on the console what kept display files from being what they should be, and
+// counts them in `report`; read-only files are named with `level`, whose files they are.
+void reportWrite(Console& console, const AreaSpec& spec, const std::string& level,
+                 const LevelWrite& files, RunReport& report) {
+  for (const std::string& kept : files.keptReadOnly) {
+    tellNote(console, spec,
+             FileNote{NoteKind::kReadOnlyKept, std::string(fileNameOf(kept)), level, ""}, report);
+  }
+  for (const Warning& failure : files.failures) {
+    printMessage(console, "Could not write " + shortened(fileNameOf(failure.path), 30) + ": " +
+                              failure.reason);
+  }
+  for (const Warning& notKept : files.attributesNotKept) {
+    printMessage(console,
+                 shortened(fileNameOf(notKept.path), 30) + " was written, but " + notKept.reason);
+    ++report.warnings;
+  }
+  if (files.notDurable) {
+    printMessage(console, "The display files were written, but not yet safely on disk: " +
+                              files.notDurable->reason);
+    ++report.warnings;
+  }
+  report.filesNotWritten += files.failures.size();
+  report.filesWritten += files.written;
+  report.filesUpToDate += files.upToDate;
+  report.filesKept += files.keptReadOnly.size();
+}
+
+// Builds and writes one level's two display files; a new file waits in `batch` for the
+// area's one sync.
 void writeLevel(Console& console, const ShellState& state, const AreaSpec& spec,
                 const std::vector<MenuEntry>& entries, const std::string& level,
-                DirectoryListing& displayDir, DosNameOwners& owners, RunReport& report) {
+                DirectoryListing& displayDir, DisplayBatch& batch, DosNameOwners& owners,
+                RunReport& report) {
   const std::string progress =
       "Now making " + std::string(spec.progressLabel) + " for security level: ";
   std::vector<DisplayRow> rows = buildLevelRows(spec, entries, level);
   printMessage(console, progress + shortened(level, kMessageWidth - progress.size()));
   const std::optional<FileNote> nameNote = levelNameNote(spec, level, owners);
-  Result<LevelWrite> files = writeDisplayFiles(spec, displayDir, level, state.menuTitle, rows);
+  Result<LevelWrite> files =
+      writeDisplayFiles(spec, displayDir, level, state.menuTitle, rows, batch);
   if (nameNote) tellNote(console, spec, *nameNote, report);
   if (!files) return;
-  for (const std::string& kept : files->keptReadOnly) {
-    tellNote(console, spec,
-             FileNote{NoteKind::kReadOnlyKept, std::string(fileNameOf(kept)), level, ""}, report);
-  }
-  for (const Warning& failure : files->failures) {
-    printMessage(console, "Could not write " + shortened(fileNameOf(failure.path), 30) + ": " +
-                              failure.reason);
-  }
-  for (const Warning& notKept : files->attributesNotKept) {
-    printMessage(console,
-                 shortened(fileNameOf(notKept.path), 30) + " was written, but " + notKept.reason);
-    ++report.warnings;
-  }
-  report.filesNotWritten += files->failures.size();
-  report.filesWritten += files->written;
-  report.filesUpToDate += files->upToDate;
-  report.filesKept += files->keptReadOnly.size();
+  reportWrite(console, spec, level, *files, report);
 }
 
 // "1 display file", "2 display files".
@@ -177,9 +191,13 @@ RunReport runGeneration(Console& console, ShellState& state, const AreaSpec& spe
   DirectoryListing displayDir = listDirectory(config.displayPath);
   removeLeftOverTemporaryFiles(displayDir);
   DosNameOwners owners;
+  // The area's new files go to the disk together, then take their names: one flush for
+  // the area rather than one a file.
+  DisplayBatch batch;
   for (const std::string& level : state.levels.levels) {
-    writeLevel(console, state, spec, read->entries, level, displayDir, owners, report);
+    writeLevel(console, state, spec, read->entries, level, displayDir, batch, owners, report);
   }
+  reportWrite(console, spec, "", placeDisplayFiles(displayDir, batch), report);
   for (const FileNote& note : filesOfNoLevel(spec, displayDir, state.levels.levels)) {
     tellNote(console, spec, note, report);
   }

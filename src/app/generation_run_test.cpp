@@ -246,3 +246,74 @@ TEST(GenerationRunTest, WarningsOfARun) {
 
 }  // namespace
 }  // namespace pw
+
+namespace pw {
+namespace {
+
+using namespace pw::testing;
+
+// The run's closing line in each of its forms: one file or many, one level or many, a
+// level listed twice made once, and no levels at all.
+TEST(GenerationRunTest, ClosingLineForms) {
+  struct Case {
+    const char* name;
+    std::string levels;  // DAILYLMT.DAT
+    bool madeBefore;     // a run before, then SOP10.CLR removed
+    std::vector<std::string> told;
+    std::size_t progressLines;
+  };
+  const Case cases[] = {
+      {"one file written of many",
+       "10\r\n20\r\n100\r\n",
+       true,
+       {"Wrote 1 display file for 3 security levels; 5 were already up to date."},
+       3},
+      {"one level, one up to date",
+       "10\r\n",
+       true,
+       {"Total Security Levels:  1 ",
+        "Wrote 1 display file for 1 security level; 1 was already up to date."},
+       1},
+      {"a level listed twice",
+       "10\r\n10,5\r\n",
+       false,
+       {"Total Security Levels:  1 ", "Wrote 2 display files for 1 security level."},
+       1},
+      {"no levels",
+       "",
+       false,
+       {"Total Security Levels:  0 ", "Wrote 0 display files for 0 security levels."},
+       0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchSite site;
+    site.writeGoodBbs();
+    site.write(site.bbs / "DAILYLMT.DAT", c.levels);
+    Console console;
+    ShellState state;
+    state.unattended = true;
+    ASSERT_EQ(runStartup(console, state, site.root.string()).outcome, StartupOutcome::kMenu);
+    const AreaSpec& sysop = areaSpec(MenuArea::Sysop);
+    chooseArea(state, sysop);
+    if (c.madeBefore) {
+      runGeneration(console, state, sysop);
+      std::filesystem::remove(site.display / "SOP10.CLR");
+    }
+    runGeneration(console, state, sysop);
+    const std::string text = screenText(console);
+    for (const std::string& told : c.told) {
+      EXPECT_NE(text.find(told), std::string::npos) << told << "\n" << text;
+    }
+    std::size_t progress = 0;
+    for (std::size_t at = text.find("Now making"); at != std::string::npos;
+         at = text.find("Now making", at + 1)) {
+      ++progress;
+    }
+    EXPECT_EQ(progress, c.progressLines) << text;
+    EXPECT_EQ(text.find("both write"), std::string::npos) << text;
+  }
+}
+
+}  // namespace
+}  // namespace pw

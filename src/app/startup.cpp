@@ -93,6 +93,8 @@ StartupReport runStartup(Console& console, ShellState& state, const ConfigSource
   if (!state.writesNothing) {
     cleaning = cleanBbsFile(console, state.confirmed, location.config.bbsPath, location.levelFile,
                             kLevelFileName, kLevelTempName);
+  } else {
+    cleaning.warnings = warningsOfACleaning(location.levelFile, kLevelFileName);
   }
   if (cleaning.lock == LockOutcome::kGaveUp) return StartupReport{StartupOutcome::kFailed};
   if (cleaning.unreadable) {

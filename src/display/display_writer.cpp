@@ -2,6 +2,7 @@
 #include "display/display_writer.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace pw {
@@ -167,28 +168,79 @@ std::string temporaryNameOf(std::string_view finalName) {
          std::string(kTempSuffix);
 }
 
-Result<std::optional<Warning>> replaceFile(DirectoryListing& listing, const std::string& path,
-                                           std::string_view bytes) {
-  // The operator knows the display file by the name it has in the directory (a link's
-  // own name, where the failure names the file it leads to).
-  auto failed = [&path](Error error) {
-    error.path = path;
-    return error;
-  };
+// The failure of one display file, told by the name it has in the directory (a link's
+// own name, where the system named the file it leads to).
+Warning failureOf(const std::string& path, Error error) {
+  error.path = path;
+  return warningOf(error);
+}
+
+// What a commit gave beside the new name: the attributes it could not keep.
+void countCommitted(LevelWrite& done, const std::string& path, Committed& committed) {
+  ++done.written;
+  if (committed.attributesNotKept) {
+    committed.attributesNotKept->path = path;
+    done.attributesNotKept.push_back(std::move(*committed.attributesNotKept));
+  }
+  if (committed.notDurable && !done.notDurable) done.notDurable = std::move(committed.notDurable);
+}
+
+// Writes `bytes` as the new content of `path`. A file that can wait unnamed joins the
+// batch; any other (one with a temporary name, which must not stand long) is synced and
+// takes its name now, the directory's sync left to the batch.
+void replaceFile(DirectoryListing& listing, const std::string& path, std::string_view bytes,
+                 DisplayBatch& batch, LevelWrite& done) {
   // A link here is replaced, never written through: a display file is the display
   // directory's own, and nothing outside that directory is written.
   Result<ReplacementFile> file =
       beginReplacement(path, temporaryNameOf(fileNameOf(path)), nullptr, Links::kReplaced);
-  if (!file) return failed(file.error());
-  if (Result<void> written = writeToReplacement(*file, bytes); !written)
-    return failed(written.error());
-  // Display files can always be made again: no sync.
-  Result<Committed> committed = commitReplacement(*file, /*durable=*/false);
-  if (!committed) return failed(committed.error());
+  if (!file) {
+    done.failures.push_back(failureOf(path, file.error()));
+    return;
+  }
+  if (Result<void> written = writeToReplacement(*file, bytes); !written) {
+    done.failures.push_back(failureOf(path, written.error()));
+    return;
+  }
   // A later name that differs only in case now replaces this file.
   addListedName(listing, fileNameOf(path));
-  if (committed->attributesNotKept) committed->attributesNotKept->path = path;
-  return std::move(committed->attributesNotKept);
+  if (waitsUnnamed(*file)) {
+    ++done.waiting;
+    // A level whose file names differ from an earlier level's only in case takes that
+    // level's files: the earlier new content, not yet named, is given up.
+    const auto earlier = std::find_if(batch.files.begin(), batch.files.end(),
+                                      [&](const WaitingDisplayFile& w) { return w.path == path; });
+    if (earlier != batch.files.end()) {
+      earlier->file = std::move(*file);
+    } else {
+      batch.files.push_back(WaitingDisplayFile{std::move(*file), path});
+    }
+    return;
+  }
+  if (Result<void> synced = syncReplacement(*file); !synced) {
+    done.failures.push_back(failureOf(path, synced.error()));
+    return;
+  }
+  Result<Committed> committed = nameReplacement(*file);
+  if (!committed) {
+    done.failures.push_back(failureOf(path, committed.error()));
+    return;
+  }
+  batch.named = true;
+  countCommitted(done, path, *committed);
+}
+
+// Adds what `more` did to `done`.
+void addLevelWrite(LevelWrite& done, LevelWrite&& more) {
+  done.written += more.written;
+  done.waiting += more.waiting;
+  done.upToDate += more.upToDate;
+  std::move(more.keptReadOnly.begin(), more.keptReadOnly.end(),
+            std::back_inserter(done.keptReadOnly));
+  std::move(more.failures.begin(), more.failures.end(), std::back_inserter(done.failures));
+  std::move(more.attributesNotKept.begin(), more.attributesNotKept.end(),
+            std::back_inserter(done.attributesNotKept));
+  if (!done.notDurable) done.notDurable = std::move(more.notDurable);
 }
 
 // How the file at `path` stands against `bytes`. The size is asked first, so a file of
@@ -300,7 +352,7 @@ Result<LevelFilesCheck> checkDisplayFiles(const AreaSpec& spec, const DirectoryL
 
 Result<LevelWrite> writeDisplayFiles(const AreaSpec& spec, DirectoryListing& listing,
                                      std::string_view level, std::string_view menuTitle,
-                                     const std::vector<DisplayRow>& rows) {
+                                     const std::vector<DisplayRow>& rows, DisplayBatch& batch) {
   Result<LevelFilesCheck> check = checkDisplayFiles(spec, listing, level, menuTitle, rows);
   if (!check) return check.error();
   LevelWrite done;
@@ -314,14 +366,60 @@ Result<LevelWrite> writeDisplayFiles(const AreaSpec& spec, DirectoryListing& lis
       done.keptReadOnly.push_back(file->path);
       continue;
     }
-    Result<std::optional<Warning>> written = replaceFile(listing, file->path, file->bytes);
-    if (!written) {
-      done.failures.push_back(warningOf(written.error()));
-      continue;
-    }
-    ++done.written;
-    if (*written) done.attributesNotKept.push_back(std::move(**written));
+    replaceFile(listing, file->path, file->bytes, batch, done);
   }
+  return done;
+}
+
+LevelWrite placeDisplayFiles(const DirectoryListing& listing, DisplayBatch& batch) {
+  LevelWrite done;
+  if (batch.files.empty() && !batch.named) return done;
+  Result<Directory> dir = openDirectory(listing.dir);
+  if (dir && !batch.files.empty()) {
+    std::vector<ReplacementFile*> files;
+    files.reserve(batch.files.size());
+    for (WaitingDisplayFile& waiting : batch.files) files.push_back(&waiting.file);
+    // Every byte on the disk before the first name: a name given earlier could come
+    // back after a power cut on an empty or half-written file.
+    const std::vector<std::optional<Error>> unsynced = syncReplacements(*dir, files);
+    for (std::size_t i = 0; i < batch.files.size(); ++i) {
+      const std::string& path = batch.files[i].path;
+      if (unsynced[i]) {
+        done.failures.push_back(failureOf(path, *unsynced[i]));
+        continue;
+      }
+      Result<Committed> committed = nameReplacement(batch.files[i].file);
+      if (!committed) {
+        done.failures.push_back(failureOf(path, committed.error()));
+        continue;
+      }
+      batch.named = true;
+      countCommitted(done, path, *committed);
+    }
+  } else if (!dir) {
+    // The directory is gone or cannot be opened: nothing can take a name in it.
+    for (const WaitingDisplayFile& waiting : batch.files) {
+      done.failures.push_back(failureOf(waiting.path, dir.error()));
+    }
+  }
+  batch.files.clear();
+  // One sync of the directory keeps every name given.
+  if (batch.named) {
+    batch.named = false;
+    Result<void> synced = dir ? syncDirectory(*dir) : Result<void>(dir.error());
+    if (!synced) done.notDurable = warningOf(synced.error());
+  }
+  return done;
+}
+
+Result<LevelWrite> writeDisplayFiles(const AreaSpec& spec, DirectoryListing& listing,
+                                     std::string_view level, std::string_view menuTitle,
+                                     const std::vector<DisplayRow>& rows) {
+  DisplayBatch batch;
+  Result<LevelWrite> done = writeDisplayFiles(spec, listing, level, menuTitle, rows, batch);
+  if (!done) return done;
+  done->waiting = 0;
+  addLevelWrite(*done, placeDisplayFiles(listing, batch));
   return done;
 }
 

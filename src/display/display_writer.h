@@ -78,16 +78,37 @@ Result<LevelFilesCheck> checkDisplayFiles(const AreaSpec& spec, const DirectoryL
                                           std::string_view level, std::string_view menuTitle,
                                           const std::vector<DisplayRow>& rows);
 
-// What writing one level's files did: each file was written, found up to date, kept
-// because it is read-only and differs (named in `keptReadOnly`), or failed with a
-// Warning naming the display file and the system's reason.
+// What writing display files did: each file was written (its new bytes on the disk
+// under its name), is waiting in a batch for its sync and its name, was found up to
+// date, kept because it is read-only and differs (named in `keptReadOnly`), or failed
+// with a Warning naming the display file and the system's reason; the old file is then
+// kept.
 struct LevelWrite {
   std::size_t written = 0;
+  std::size_t waiting = 0;
   std::size_t upToDate = 0;
   std::vector<std::string> keptReadOnly;
   std::vector<Warning> failures;
   // Written, but the old file's extended attributes (its ACL entries) were not all kept.
   std::vector<Warning> attributesNotKept;
+  // Written, but the display directory could not be synced after the names were given:
+  // the new files may not survive a power cut (the directory and the system's reason).
+  std::optional<Warning> notDurable;
+};
+
+// A display file whose new bytes are written and which waits, without a name, for the
+// one sync of its batch.
+struct WaitingDisplayFile {
+  ReplacementFile file;
+  std::string path;  // the name it is to take, as the directory lists it
+};
+
+// The new display files of one area: written one level after another, then put on the
+// disk in one sync, then given their names, then the directory synced once. Files that
+// still wait when the batch goes are given up: the old files stay.
+struct DisplayBatch {
+  std::vector<WaitingDisplayFile> files;
+  bool named = false;  // a file of the batch's run took its name: the directory is to be synced
 };
 
 // True when `name` ends as every temporary name the writer gives a display file while
@@ -98,9 +119,23 @@ bool isTemporaryName(std::string_view name);
 // Writes the level's .CLR, then its .BBS, into the directory of `listing` (read once
 // by the run with listDirectory), each replacing an old file whose name matches
 // ignoring case; the names written are added to `listing`. A file that already holds
-// the new bytes, or is read-only, is left as it is: nothing is written, renamed or
-// linked for it. Fails, touching nothing, when displayFileNames does. A file that
-// cannot be written does not stop the other.
+// the new bytes, or is read-only, is left as it is: nothing is written, synced, renamed
+// or linked for it. A new file that can wait unnamed (waitsUnnamed) joins `batch`, for
+// placeDisplayFiles; any other is synced and given its name at once. Fails, touching
+// nothing, when displayFileNames does. A file that cannot be written does not stop the
+// other.
+Result<LevelWrite> writeDisplayFiles(const AreaSpec& spec, DirectoryListing& listing,
+                                     std::string_view level, std::string_view menuTitle,
+                                     const std::vector<DisplayRow>& rows, DisplayBatch& batch);
+
+// Puts the files waiting in `batch` in place in the directory of `listing`: their bytes
+// on the disk in one step (syncReplacements), then each its name, then one sync of the
+// directory when a name was given. A file whose sync or naming failed is told in
+// `failures` and its old file kept. The batch is empty afterwards.
+LevelWrite placeDisplayFiles(const DirectoryListing& listing, DisplayBatch& batch);
+
+// writeDisplayFiles for one level alone: its files are on the disk under their names
+// (or failed) when it returns.
 Result<LevelWrite> writeDisplayFiles(const AreaSpec& spec, DirectoryListing& listing,
                                      std::string_view level, std::string_view menuTitle,
                                      const std::vector<DisplayRow>& rows);

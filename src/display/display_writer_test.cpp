@@ -314,6 +314,62 @@ TEST(DisplayWriter, LevelsDifferingInCaseShareTheirFilesInOneRun) {
   EXPECT_EQ(listing.names, listDirectory(dir.path).names);
 }
 
+// A run's new files wait, unnamed, for the area's one sync: until the batch is placed
+// the old files stand as they were and nothing else is in the directory; afterwards
+// every file holds its new bytes, a later level differing only in case having taken an
+// earlier one's files. A batch given up leaves the old files and nothing else.
+TEST(DisplayWriter, AnAreaBatchTakesItsNamesOnlyWhenPlaced) {
+  const std::string title = "Night Owl BBS Sysop Menu";
+  for (const bool placed : {true, false}) {
+    SCOPED_TRACE(placed ? "placed" : "given up");
+    ScratchDir dir;
+    // Where the system has no unnamed files each file is synced and named at once.
+    Result<ReplacementFile> probe = beginReplacement(dir.file("PROBE"), "PROBE.TMP");
+    ASSERT_TRUE(probe);
+    const bool unnamed = waitsUnnamed(*probe);
+    probe = Error{};
+    writeBytes(dir.file("SOP10.CLR"), "old colour");
+    writeBytes(dir.file("SOP10.BBS"), "old plain");
+    const std::set<std::string> before = namesIn(dir.path);
+    DirectoryListing listing = listDirectory(dir.path);
+    {
+      DisplayBatch batch;
+      for (const char* level : {"10", "b", "B"}) {
+        const std::size_t rowCount = std::string_view(level) == "B" ? 3 : 2;
+        Result<LevelWrite> levelWrite =
+            writeDisplayFiles(sysop(), listing, level, title, distinctRows(rowCount), batch);
+        ASSERT_TRUE(levelWrite);
+        EXPECT_TRUE(levelWrite->failures.empty());
+        EXPECT_EQ(levelWrite->waiting, unnamed ? 2u : 0u);
+        EXPECT_EQ(levelWrite->written, unnamed ? 0u : 2u);
+      }
+      if (unnamed) {
+        EXPECT_EQ(namesIn(dir.path), before);
+        EXPECT_EQ(readBytes(dir.file("SOP10.CLR")), "old colour");
+      }
+      if (placed) {
+        const LevelWrite done = placeDisplayFiles(listing, batch);
+        EXPECT_TRUE(done.failures.empty());
+        EXPECT_FALSE(done.notDurable);
+        EXPECT_EQ(done.written, unnamed ? 4u : 0u);
+        EXPECT_TRUE(batch.files.empty());
+      }
+    }
+    if (!placed) {
+      if (!unnamed) GTEST_SKIP() << "no unnamed files here: nothing waits to be given up";
+      EXPECT_EQ(namesIn(dir.path), before);
+      EXPECT_EQ(readBytes(dir.file("SOP10.BBS")), "old plain");
+      continue;
+    }
+    EXPECT_EQ(namesIn(dir.path),
+              (std::set<std::string>{"SOP10.BBS", "SOP10.CLR", "SOPb.BBS", "SOPb.CLR"}));
+    EXPECT_TRUE(readBytes(dir.file("SOP10.CLR")) ==
+                renderDisplayFile(sysop(), title, distinctRows(2), true));
+    EXPECT_TRUE(readBytes(dir.file("SOPb.BBS")) ==
+                renderDisplayFile(sysop(), title, distinctRows(3), false));
+  }
+}
+
 // The longest names a file system takes still get a temporary file of their own.
 // Up to the file systems' 255 bytes of a name; over old files the temporary name is
 // used too, which must stay as short.

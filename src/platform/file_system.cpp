@@ -178,6 +178,34 @@ Result<Committed> commitReplacement(ReplacementFile& file, bool durable) {
   return committed;
 }
 
+bool waitsUnnamed(ReplacementFile& file) {
+  const ReplacementState& state = file.state();
+  return state.handle != kNoHandle && !state.named && state.form != NewFileForm::kNamed;
+}
+
+std::vector<std::optional<Error>> syncReplacements(const Directory& dir,
+                                                   const std::vector<ReplacementFile*>& files) {
+  std::vector<std::optional<Error>> failures(files.size());
+  std::vector<std::size_t> complete;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (Result<void> completed = completeReplacement(*files[i]); !completed) {
+      failures[i] = completed.error();
+    } else {
+      complete.push_back(i);
+    }
+  }
+  // One flush of the file system costs about what one file's does: the files go to the
+  // disk together, under one journal commit.
+  if (!complete.empty() && host::syncFileSystem(dir)) {
+    for (std::size_t i : complete) files[i]->state().synced = true;
+    return failures;
+  }
+  for (std::size_t i : complete) {
+    if (Result<void> synced = syncReplacement(*files[i]); !synced) failures[i] = synced.error();
+  }
+  return failures;
+}
+
 DirectoryLock::DirectoryLock(DirectoryLock&& other) noexcept
     : handle(std::exchange(other.handle, kNoHandle)),
       path(std::move(other.path)),

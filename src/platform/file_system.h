@@ -345,6 +345,21 @@ Result<void> syncDirectory(const Directory& dir);
 // reason.
 Result<Committed> commitReplacement(ReplacementFile& file, bool durable);
 
+// True while the new content of `file` has no name at all (where the host writes it
+// unnamed), so that it may wait for one sync of a whole batch (syncReplacements) and
+// leave nothing behind if the program is stopped meanwhile. False for a file that has
+// its temporary name already, and always on Windows.
+bool waitsUnnamed(ReplacementFile& file);
+
+// syncReplacement for a batch of replacements in `dir`, in one step where the host can:
+// each is completed, then on Linux one syncfs of the directory's file system puts all
+// their bytes on the disk. Where the host has no such step, or it reports a failure (a
+// write-back that failed anywhere on that file system), each file is synced alone,
+// which tells which failed. Returns one entry a file, in order: nothing when its bytes
+// are on the disk, else the failure naming the file, its replacement then given up.
+std::vector<std::optional<Error>> syncReplacements(const Directory& dir,
+                                                   const std::vector<ReplacementFile*>& files);
+
 // An advisory lock on a directory, taken on its lock file; the system drops it when
 // the process ends, however it ends, so a killed copy never blocks the next start.
 // Released by the destructor. The lock file itself stays between runs.

@@ -43,6 +43,10 @@ namespace pw::host {
 
 // Given by each host.
 
+// Puts the written bytes of every file on the file system of `dir` on the disk in one
+// step (syncfs). False where the host has no such step, or when it reports a failure.
+bool syncFileSystem(const Directory& dir);
+
 // Closes the open `handle` (not kNoHandle).
 void closeNative(NativeHandle handle);
 

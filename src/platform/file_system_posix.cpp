@@ -638,6 +638,15 @@ Result<Committed> nameReplacement(ReplacementFile& replacement) {
   return committed;
 }
 
+bool host::syncFileSystem(const Directory& dir) {
+#ifdef __linux__
+  return ::syncfs(dirFdOf(dir)) == 0;
+#else
+  (void)dir;
+  return false;
+#endif
+}
+
 Result<void> syncDirectory(const Directory& dir) {
   // Some file systems cannot sync a directory (EINVAL); the names stand either way.
   if (::fsync(dirFdOf(dir)) != 0 && errno != EINVAL) return systemError(dir.path, errno);

@@ -712,6 +712,12 @@ Result<Committed> nameReplacement(ReplacementFile& replacement) {
 }
 
 // The renames of synced files are written through; a directory has nothing more.
+// Short of the whole volume, which takes an administrator, Windows flushes one file at
+// a time.
+bool host::syncFileSystem(const Directory& /*dir*/) {
+  return false;
+}
+
 Result<void> syncDirectory(const Directory& /*dir*/) {
   return {};
 }

@@ -119,6 +119,34 @@ rm "$scratch/check/bbs/SFFILE.MNU"
 check_run files
 check "--check without the menu file: status 1, not $status" [ "$status" = 1 ]
 
+echo "== make, check and pwview read the BBS alike"
+# agree NAME CFG-WRITER STATUS: --make all, then --check and pwview --html over the same
+# tree; all three end with STATUS and the page flags no display file.
+agree() {
+  local name=$1 writer=$2 want=$3 dir="$scratch/agree-$1" made=0 checked=0 viewed=0
+  make_tree "$dir"
+  "$writer" >"$dir/PNLWRT.CFG"
+  (cd "$dir" && timeout 20 "$PROGRAM" --make all </dev/null >"$dir.make" 2>&1) || made=$?
+  (cd "$dir" && timeout 20 "$PROGRAM" --check </dev/null >"$dir.check" 2>&1) || checked=$?
+  (cd "$dir" && timeout 20 "$PWVIEW" --html -o "$dir.html" 2>"$dir.err") || viewed=$?
+  check "$name: --make status $made, not $want" [ "$made" = "$want" ]
+  check "$name: --check status $checked, not $want" [ "$checked" = "$want" ]
+  check "$name: pwview status $viewed, not $want" [ "$viewed" = "$want" ]
+  check "$name: --check names no display file" \
+    bash -c "! grep -E 'is missing|is not what|is out of date' '$dir.check'"
+  check "$name: the page flags no display file" \
+    bash -c "! grep -E 'is missing|is not what|is out of date' '$dir.html'"
+}
+utf8_name() { printf 'bbs\r\ndisplay\r\nCaf\xc3\xa9 Harbour Lights BBS\r\n'; }
+utf16_cfg() { printf '\xff\xfe'; printf 'bbs\r\ndisplay\r\nCaf\xc3\xa9 Harbour BBS\r\n' | iconv -f UTF-8 -t UTF-16LE; }
+tab_name() { printf 'bbs\r\ndisplay\r\nTab\tBBS\r\n'; }
+agree "a name in UTF-8" utf8_name 0
+check "a name in UTF-8: the page's heading in its own letters" \
+  grep -q "Café Harbour Lights BBS menus" "$scratch/agree-a name in UTF-8.html"
+agree "PNLWRT.CFG in UTF-16" utf16_cfg 0
+# A tab would reach the caller's terminal: every program warns of it alike.
+agree "a tab in the name" tab_name 2
+
 echo "== where PNLWRT.CFG is found"
 # --config: relative paths from the file's own directory, whatever the current one.
 make_tree "$scratch/cfg"

@@ -3,7 +3,10 @@
 # shim's log of the calls on the BBS and display files:
 # - a cleaning syncs its temporary file before renaming it over DAILYLMT.DAT, and the
 #   BBS directory after the rename;
-# - a display file's replacement makes no sync call (it can always be made again);
+# - every display file that takes its name was synced after its last write and before
+#   its name (an area's files waiting unnamed by one syncfs, named ones each by its
+#   own), the display directory is synced after the last name, and files up to date
+#   are neither written nor synced;
 # - a new display file is made without a name and linked in whole, and where the file
 #   system has no such files (the shim refuses them as bindfs does) it is written under
 #   its temporary name and renamed in, with the same bytes;
@@ -39,7 +42,7 @@ run_program "$dir" ""
 log="$scratch/sync.log"
 # The cleaned copy is written without a name where the file system allows, and named
 # only for its rename.
-temp_sync=$(index_of "$log" "fsync $bbs/(unnamed)")
+temp_sync=$(grep -nE "^fsync $bbs/\(unnamed#[0-9]+\)$" "$log" | head -n 1 | cut -d: -f1 || true)
 [[ -n $temp_sync ]] || temp_sync=$(index_of "$log" "fsync $bbs/DAILYLMT.NEW")
 renamed=$(index_of "$log" "rename $bbs/DAILYLMT.NEW $bbs/DAILYLMT.DAT")
 dir_sync=$(index_of "$log" "fsync $bbs")
@@ -51,40 +54,91 @@ echo "cleaning's calls: temporary file synced at call ${temp_sync:-never}, renam
   fault "the BBS directory was not synced after the rename"
 cmp -s "$dir/bbs/DAILYLMT.DAT" <(printf '10,5,60\r\n20,5,60\r\n') || fault "DAILYLMT.DAT is not cleaned"
 
-# --- a display run syncs nothing ---------------------------------------------------------
-display=$(realpath "$dir/display")
-env_args=("${base_env[@]}" LD_PRELOAD="$SHIM" PW_FAIL_PATH="$display" PW_FAIL_LOG="$scratch/display.log")
-run_program "$dir" "5y "
-[[ $status == 0 ]] || fault "the display run ended with status $status"
-# New files are linked in whole (made without a name), old ones renamed over.
-placed=$(grep -cE "^(rename [^ ]+|link) $display/SOP" "$scratch/display.log" || true)
-syncs=$(grep -c '^fsync ' "$scratch/display.log" || true)
-echo "display run: $placed files put in place, $syncs sync calls"
-((placed == 4)) || fault "the display run put $placed files in place, not 4"
-((syncs == 0)) || fault "the display run made $syncs sync calls"
+# --- the display files' calls, in order ----------------------------------------------
+# check_order LOG DISPLAY WHAT: every display file that takes its name (a link or a
+# rename onto it) was synced after its last write and before its name, by its own
+# sync or by a syncfs after that write; no write follows a name; the directory is
+# synced after the last name. Sets `order` to "NAMED SYNCFS FILESYNCS DIRSYNCS".
+check_order() {
+  local log=$1 display=$2 what=$3 line
+  order=""
+  while IFS= read -r line; do
+    case $line in
+      "FAULT "*) fault "$what: ${line#FAULT }" ;;
+      *) order=$line ;;
+    esac
+  done < <(awk -v dir="$display" '
+    function bad(text) { print "FAULT " text }
+    function temp(path) { return path ~ /\.pwtmp$/ }
+    function named(final, file,   synced) {
+      count++
+      lastName = NR
+      namedAt[file] = NR
+      synced = syncedAt[file] > syncfsAt ? syncedAt[file] : syncfsAt
+      if (!(file in lastWrite)) bad(final " took its name with no write seen")
+      else if (synced < lastWrite[file])
+        bad(final " took its name (call " NR ") with its last write (call " lastWrite[file] ") not synced")
+    }
+    $1 == "write" {
+      lastWrite[$2] = NR
+      if ($2 in namedAt) bad("a write to " $2 " after its name")
+    }
+    $1 == "syncfs" { syncfsAt = NR; syncfs++ }
+    $1 == "fsync" && $2 != dir { syncedAt[$2] = NR; filesyncs++ }
+    $1 == "fsync" && $2 == dir { dirSyncAt = NR; dirsyncs++ }
+    $1 == "link" { if (temp($2)) alias[$2] = $3; else named($2, $3) }
+    $1 == "rename" && !temp($3) { named($3, ($2 in alias) ? alias[$2] : $2) }
+    END {
+      if (count > 0 && dirSyncAt < lastName)
+        bad("the directory was not synced after the last name (call " lastName ")")
+      print count + 0, syncfs + 0, filesyncs + 0, dirsyncs + 0
+    }' "$log")
+}
 
-# --- new files with and without unnamed files ---------------------------------------------
-# The Sysop run makes four new display files; each is first tried without a name. Where
-# the system refuses that, each goes in by a rename of its named temporary file.
+# The Sysop run makes four display files, then makes them again under a new BBS name
+# (each replacing its old file), then runs once more with nothing changed. A new file
+# is first tried without a name; where the system refuses that (the shim refuses as
+# bindfs does), it is written under its temporary name and renamed in. Unnamed files
+# wait for one syncfs of the area; named ones are each synced before their rename.
 for form in unnamed named; do
   dir="$scratch/new-$form"
   make_tree "$dir"
   display=$(realpath "$dir/display")
-  printf '%s\r\n%s\r\n%s\r\n' "$(realpath "$dir/bbs")" "$display" "New Files BBS" >"$dir/PNLWRT.CFG"
-  env_args=(LD_PRELOAD="$SHIM" PW_FAIL_PATH="$display" PW_FAIL_LOG="$scratch/new-$form.log")
-  [[ $form == named ]] && env_args+=(PW_FAIL_UNNAMED=EOPNOTSUPP)
-  run_program "$dir" "5y "
-  [[ $status == 0 ]] || fault "the $form run ended with status $status"
-  log="$scratch/new-$form.log"
-  tried=$(grep -cxF "open $display (unnamed)" "$log" || true)
-  renamed=$(grep -cE "^rename $display/SOP[^ ]+\.pwtmp $display/SOP[^ ]+$" "$log" || true)
-  linked=$(grep -cE "^link $display/SOP" "$log" || true)
+  for pass in new replaced again; do
+    name="New Files BBS"
+    [[ $pass == new ]] || name="Replaced Files BBS"
+    printf '%s\r\n%s\r\n%s\r\n' "$(realpath "$dir/bbs")" "$display" "$name" >"$dir/PNLWRT.CFG"
+    log="$scratch/$form-$pass.log"
+    env_args=(LD_PRELOAD="$SHIM" PW_FAIL_PATH="$display" PW_FAIL_LOG="$log")
+    [[ $form == named ]] && env_args+=(PW_FAIL_UNNAMED=EOPNOTSUPP)
+    run_program "$dir" "5y "
+    [[ $status == 0 ]] || fault "$form, $pass: the run ended with status $status"
+    check_order "$log" "$display" "$form, $pass"
+    read -r named syncfs filesyncs dirsyncs <<<"$order"
+    echo "$form, $pass files: $named named, $syncfs syncfs, $filesyncs file syncs, $dirsyncs directory syncs"
+    if [[ $pass == again ]]; then
+      ((named + syncfs + filesyncs + dirsyncs == 0)) || fault "$form, again: files up to date were written or synced"
+      continue
+    fi
+    ((named == 4)) || fault "$form, $pass: $named files took their names, not 4"
+    # Files written without a name wait for the area's flush; on a file system without
+    # them (overlayfs before Linux 6.6, or the shim's refusal) each is synced alone.
+    if grep -qF "write $display/(unnamed#" "$log"; then
+      ((syncfs == 1 && dirsyncs == 1 && filesyncs == 0)) ||
+        fault "$form, $pass: not one flush and one directory sync for the area"
+    else
+      [[ $form == named ]] || echo "$form, $pass: this file system has no unnamed files"
+      ((filesyncs == 4 && syncfs == 0)) || fault "$form, $pass: the named files were not each synced"
+    fi
+  done
+  tried=$(grep -cE "^open $display \(unnamed#[0-9]+\)$" "$scratch/$form-new.log" || true)
+  renamed=$(grep -cE "^rename $display/SOP[^ ]+\.pwtmp $display/SOP[^ ]+$" "$scratch/$form-new.log" || true)
+  linked=$(grep -cE "^link $display/SOP[^ ]+ " "$scratch/$form-new.log" || true)
   echo "new files, $form: $tried made without a name first, $linked linked in, $renamed renamed in"
   ((tried == 4)) || fault "$form: $tried of 4 new files were first tried without a name"
   if [[ $form == named ]]; then
     ((renamed == 4 && linked == 0)) || fault "refused unnamed files: $renamed renamed in, $linked linked"
   else
-    # A file system without unnamed files (overlayfs before Linux 6.6) renames here too.
     ((renamed + linked == 4)) || fault "unnamed: $linked linked and $renamed renamed, not 4"
   fi
 done

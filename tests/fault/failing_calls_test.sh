@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Failing calls: every open, read, write, fsync, close, rename, fchmod, fchown and link that
-# the program makes on DAILYLMT.DAT during its cleaning, and on one level's display
-# files, is made to fail in turn (ENOSPC, EIO, EFBIG, EACCES, a short write on a
-# filling disk). Each failure must reach the screen, leave the file as it was and
-# leave no temporary file. A short write alone must be carried on and change nothing.
+# Failing calls: every open, read, write, fsync, close, rename, fchmod, fchown, link
+# and syncfs that the program makes on DAILYLMT.DAT during its cleaning, and
+# on one level's display files, is made to fail in turn (ENOSPC, EIO, EFBIG, EACCES, a
+# short write on a filling disk). Each failure must reach the screen, leave the file as
+# it was and leave no temporary file. A short write alone must be carried on and change
+# nothing; so must a failed syncfs, after which each file is synced alone. With every
+# syncfs failing, each display file's own sync is made to fail in turn: that file is
+# told as not written and keeps its old content.
 # Usage: failing_calls_test.sh PROGRAM SHIM SANITIZED (ON for a sanitizer build)
 set -uo pipefail
 PROGRAM=$1
@@ -51,7 +54,11 @@ reason_of() {
 count_of() { awk -v k="$2" '$1 == k { print $2 }' "$1"; }
 
 # One scenario: NAME, the shim's path filter, the keys, and a checker function called
-# as CHECK DIR MODE after each run (MODE: the failure's errno name).
+# as CHECK DIR MODE after each run (MODE: the failure's errno name). The shim gets
+# `scenario_env` too, and the calls tried are those of `scenario_kinds`.
+all_kinds=(open read write fsync close rename fchmod fchown link syncfs)
+scenario_env=()
+scenario_kinds=("${all_kinds[@]}")
 run_scenario() {
   local name=$1 filter=$2 keys=$3 check=$4
   local base="$scratch/$name-base"
@@ -60,11 +67,12 @@ run_scenario() {
   # The reference: a run without failures, whose calls are counted.
   local ref="$scratch/$name-ref"
   cp -a "$base" "$ref"
-  env_args=(LD_PRELOAD="$SHIM" PW_FAIL_PATH="$filter" PW_FAIL_TRACE="$scratch/$name-calls")
+  env_args=(LD_PRELOAD="$SHIM" PW_FAIL_PATH="$filter" PW_FAIL_TRACE="$scratch/$name-calls"
+    "${scenario_env[@]}")
   run_program "$ref" "$keys"
   [[ $status == 0 ]] || fault "$name: the run without failures ended with status $status"
   local kind n mode total first=$points
-  for kind in open read write fsync close rename fchmod fchown link; do
+  for kind in "${scenario_kinds[@]}"; do
     total=$(count_of "$scratch/$name-calls" "$kind")
     local modes=(ENOSPC EIO EFBIG EACCES)
     [[ $kind == write ]] && modes+=(SHORT SHORTOK)
@@ -74,13 +82,17 @@ run_scenario() {
         cp -a "$base" "$dir"
         rm -f "$scratch/trace"
         env_args=(LD_PRELOAD="$SHIM" PW_FAIL_PATH="$filter" PW_FAIL_CALL="$kind" PW_FAIL_NTH="$n"
-          PW_FAIL_ERRNO="$mode" PW_FAIL_TRACE="$scratch/trace")
+          PW_FAIL_ERRNO="$mode" PW_FAIL_TRACE="$scratch/trace" "${scenario_env[@]}")
         run_program "$dir" "$keys"
         if ! grep -qx injected "$scratch/trace"; then
           fault "$name: $kind #$n ($mode) was never reached"
         elif [[ $mode == SHORTOK ]]; then
           carried_on=$((carried_on + 1))
           "$check" "$dir" "$ref" "" "$kind #$n short write"
+        elif [[ $kind == syncfs ]]; then
+          # It may fail for another file of the file system: each file is then asked.
+          carried_on=$((carried_on + 1))
+          "$check" "$dir" "$ref" "" "$kind #$n ($mode)"
         else
           points=$((points + 1))
           "$check" "$dir" "$ref" "$(reason_of "$mode")" "$kind #$n ($mode)"
@@ -89,7 +101,7 @@ run_scenario() {
       done
     done
   done
-  echo "$name: $((points - first)) failure points"
+  echo "$name: $((points - first)) failure points ($(tr "\n" " " <"$scratch/$name-calls"))"
 }
 
 # The cleaning of DAILYLMT.DAT at start-up; the input ends at the menu.
@@ -156,6 +168,12 @@ check_level_files() {
   if [[ -n $reason ]] && on_screen "$dir" "PNLWRT.LCK to keep other copies out: $reason"; then
     failed=$((failed + 1))
   fi
+  if [[ -n $reason ]] && on_screen "$dir" "The display files were written, but not yet safely on disk: $reason"; then
+    # Only the directory's sync after the names can fail this way: every file is new.
+    ((failed == 0)) || fault "$point: told as not durable, but a file was not written"
+    failed=$((failed + 1))
+    display_late=$((display_late + 1))
+  fi
   # A file not written is work left undone (3); another failure told is a warning (2).
   local want=0
   ((failed > 0)) && want=2
@@ -173,11 +191,19 @@ check_display() { check_level_files display "$@"; }
 setup_newdisplay() { printf '10,5,60\r\n' >"$1/bbs/DAILYLMT.DAT"; }
 check_newdisplay() { check_level_files newdisplay "$@"; }
 
+display_late=0
 run_scenario cleaning bbs "" check_cleaning
 run_scenario display display "5y " check_display
 run_scenario newdisplay display "5y " check_newdisplay
+# Every syncfs fails: each file's own sync then tells which file failed.
+setup_unsynced() { setup_display "$@"; }
+check_unsynced() { check_level_files unsynced "$@"; }
+scenario_env=(PW_FAIL_SYNCFS=EIO)
+scenario_kinds=(fsync)
+run_scenario unsynced display "5y " check_unsynced
 
-echo "failure points tried: $points, ended silently: $silent, short writes carried on: $carried_on"
+echo "failure points tried: $points, ended silently: $silent, short writes and syncfs failures carried on: $carried_on"
+echo "display directory sync failures after the names, reported as written but not durable: $display_late"
 echo "directory sync failures after the rename, reported as cleaned but not durable: $synced_late"
 echo "faults: $fault_count"
 ((fault_count == 0))

@@ -46,7 +46,7 @@ for kind in write rename link fchmod fchown fsync; do
   n=$(count_of "$scratch/again-calls" "$kind")
   [[ $n == 0 ]] || fault "again: $n $kind calls on the display directory"
 done
-grep -E 'pwtmp|\(unnamed\)' "$scratch/again-log" && fault "again: a file was made to replace one"
+grep -E 'pwtmp|\(unnamed' "$scratch/again-log" && fault "again: a file was made to replace one"
 [[ $before == "$(identities "$tree")" ]] || fault "again: a display file's inode or change time changed"
 n=$(summary_count "$tree" "Wrote 0 display files for 2 security levels; 4 were already up to date.")
 [[ $n == 5 ]] || fault "again: $n of the 5 runs said all 4 files were up to date"

@@ -7,7 +7,7 @@
 //   PW_FAIL_CALL   open, read, write, fsync, close (of a file opened for writing),
 //                  rename (renameat and renameat2 too), fchmod, fchown, link (linkat, of a
 //                  file made without a name), fsetxattr, listxattr or getxattr (each with
-//                  its l- and f- forms)
+//                  its l- and f- forms), or syncfs
 //   PW_FAIL_NTH    which counted call of that kind fails (1 = the first)
 //   PW_FAIL_ERRNO  ENOSPC, EIO, EFBIG, EACCES or ENOTSUP; SHORT writes half and fails the next
 //                  write on that descriptor with ENOSPC (a disk filling up); SHORTOK only
@@ -17,8 +17,13 @@
 //   PW_FAIL_TRACE  file that gets, at exit, one "kind count" line per kind and
 //                  "injected" when the failure was made
 //   PW_FAIL_LOG    file that gets one line per counted call, in order: the kind and
-//                  the path (both paths for rename; "(unnamed)" after the directory of
-//                  an open that makes a file without a name, O_TMPFILE)
+//                  the path (both paths for rename; for a link the name given and the
+//                  file linked). A file made without a name (O_TMPFILE) is known as
+//                  "(unnamed#N)", N counting such files from 1: its open is logged as
+//                  the directory and that, its other calls under "DIR/(unnamed#N)".
+//                  Writes are logged as well as counted.
+//   PW_FAIL_SYNCFS EIO: every syncfs fails so, as after a failed write-back anywhere
+//                  on the file system (the PW_FAIL_CALL failure comes on top)
 //   PW_FAIL_UNNAMED  EOPNOTSUPP: every open that would make a file without a name
 //                  fails so, as on file systems that have none (bindfs, fuse-overlayfs)
 //   PW_FAIL_XATTRS ENOTSUP: every extended-attribute call on a counted path or descriptor
@@ -50,11 +55,12 @@ enum Kind {
   kFsetxattr,
   kListxattr,
   kGetxattr,
+  kSyncfs,
   kKindCount
 };
-constexpr const char* kKindNames[kKindCount] = {"open",  "read",      "write",     "fsync",
-                                                "close", "rename",    "fchmod",    "fchown",
-                                                "link",  "fsetxattr", "listxattr", "getxattr"};
+constexpr const char* kKindNames[kKindCount] = {
+    "open",   "read", "write",     "fsync",     "close",    "rename", "fchmod",
+    "fchown", "link", "fsetxattr", "listxattr", "getxattr", "syncfs"};
 constexpr int kMaxFd = 4096;
 constexpr int kShortOnly = -1;
 constexpr int kShortThenFull = -2;
@@ -77,6 +83,8 @@ struct ShimState {
   int logFd = -1;
   int unnamedErrno = 0;  // PW_FAIL_UNNAMED
   int xattrErrno = 0;    // PW_FAIL_XATTRS
+  int syncfsErrno = 0;   // PW_FAIL_SYNCFS
+  int unnamedFiles = 0;  // files made without a name so far
 };
 ShimState state;
 
@@ -111,6 +119,9 @@ void setUp() {
   }
   if (const char* name = getenv("PW_FAIL_XATTRS")) {
     if (strcmp(name, "ENOTSUP") == 0) state.xattrErrno = ENOTSUP;
+  }
+  if (const char* name = getenv("PW_FAIL_SYNCFS")) {
+    if (strcmp(name, "EIO") == 0) state.syncfsErrno = EIO;
   }
   if (const char* log = getenv("PW_FAIL_LOG")) {
     static auto realOpen = next<int (*)(int, const char*, int, ...)>("openat");
@@ -189,17 +200,21 @@ const char* pathOf(int fd) {
   return fd >= 0 && fd < kMaxFd ? state.paths[fd] : "?";
 }
 
-void track(int fd, const char* path, int flags) {
+// The name of the next file made without a name: "(unnamed#N)".
+void nextUnnamedLabel(char* label, size_t size) {
+  snprintf(label, size, "(unnamed#%d)", ++state.unnamedFiles);
+}
+
+void track(int fd, const char* path, int flags, const char* unnamedLabel) {
   if (fd >= 0 && fd < kMaxFd) {
     state.tracked[fd] = pathCounts(path);
     state.writable[fd] = (flags & (O_WRONLY | O_RDWR)) != 0;
     state.fullAfterShort[fd] = false;
-    // A file made without a name is known by its directory until it is linked in.
-    const bool unnamed = (flags & O_TMPFILE) == O_TMPFILE;
-    // A path longer than the record is cut; the tests' paths are short.
-    constexpr int kRoom = kMaxPath - static_cast<int>(sizeof "/(unnamed)");
-    snprintf(state.paths[fd], kMaxPath, "%.*s%s", kRoom, path != nullptr ? path : "",
-             unnamed ? "/(unnamed)" : "");
+    // A file made without a name is known by its directory and its number. A path
+    // longer than the record is cut; the tests' paths are short.
+    constexpr int kRoom = kMaxPath - static_cast<int>(sizeof "/(unnamed#99999)");
+    snprintf(state.paths[fd], kMaxPath, "%.*s%s%s", kRoom, path != nullptr ? path : "",
+             unnamedLabel != nullptr ? "/" : "", unnamedLabel != nullptr ? unnamedLabel : "");
   }
 }
 
@@ -219,9 +234,11 @@ int openThrough(int (*real)(int, const char*, int, mode_t), int dirFd, const cha
   setUp();
   char buffer[kMaxPath];
   const char* path = pathAt(dirFd, name, buffer);
+  const bool unnamed = (flags & O_TMPFILE) == O_TMPFILE;
+  char label[32] = {};
   if (pathCounts(path)) {
-    const bool unnamed = (flags & O_TMPFILE) == O_TMPFILE;
-    logCall(kOpen, path, unnamed ? "(unnamed)" : nullptr);
+    if (unnamed) nextUnnamedLabel(label, sizeof label);
+    logCall(kOpen, path, unnamed ? label : nullptr);
     if (shouldFail(kOpen)) {
       errno = state.failErrno > 0 ? state.failErrno : EIO;
       return -1;
@@ -232,7 +249,7 @@ int openThrough(int (*real)(int, const char*, int, mode_t), int dirFd, const cha
     }
   }
   const int fd = real(dirFd, name, flags, mode);
-  track(fd, path, flags);
+  track(fd, path, flags, unnamed && label[0] != '\0' ? label : nullptr);
   return fd;
 }
 
@@ -325,6 +342,7 @@ ssize_t read(int fd, void* buffer, size_t size) {
 ssize_t write(int fd, const void* buffer, size_t size) {
   static auto real = next<ssize_t (*)(int, const void*, size_t)>("write");
   if (!fdCounts(fd)) return real(fd, buffer, size);
+  logCall(kWrite, pathOf(fd));
   if (state.fullAfterShort[fd]) {
     ++state.counts[kWrite];
     errno = ENOSPC;
@@ -346,6 +364,21 @@ int fsync(int fd) {
   if (fdCounts(fd)) logCall(kFsync, pathOf(fd));
   if (fdCounts(fd) && shouldFail(kFsync)) {
     errno = state.failErrno > 0 ? state.failErrno : EIO;
+    return -1;
+  }
+  return real(fd);
+}
+
+// Any descriptor on the file system stands for all of it: counted when it is one of
+// the program's files.
+int syncfs(int fd) {
+  static auto real = next<int (*)(int)>("syncfs");
+  if (!fdCounts(fd)) return real(fd);
+  logCall(kSyncfs, pathOf(fd));
+  if (shouldFail(kSyncfs) || state.syncfsErrno != 0) {
+    errno = state.syncfsErrno != 0 ? state.syncfsErrno
+            : state.failErrno > 0  ? state.failErrno
+                                   : EIO;
     return -1;
   }
   return real(fd);
@@ -411,7 +444,12 @@ int linkat(int fromDir, const char* from, int toDir, const char* toName, int fla
   setUp();
   const char* to = pathAt(toDir, toName, buffer);
   if (pathCounts(to)) {
-    logCall(kLink, to);
+    int linkedFd = -1;
+    if (sscanf(from, "/proc/self/fd/%d", &linkedFd) == 1) {
+      logCall(kLink, to, pathOf(linkedFd));
+    } else {
+      logCall(kLink, to, from);
+    }
     if (shouldFail(kLink)) {
       errno = state.failErrno > 0 ? state.failErrno : EIO;
       return -1;

@@ -1,0 +1,61 @@
+// The shell's exit statuses over whole sessions, from the menu and from --make: the
+// highest that applies, so that a nightly event tells work left undone from a remark.
+#include "app/shell.h"
+
+#include <gtest/gtest.h>
+
+#include "app/exit_status.h"
+#include "app/shell_test_support.h"
+
+namespace pw {
+namespace {
+
+using namespace pw::testing;
+namespace fs = std::filesystem;
+
+TEST(ShellTest, ExitStatusIsTheHighestThatApplies) {
+  struct Case {
+    const char* name;
+    void (*change)(const ScratchSite& site);
+    int status;
+    bool warnsAtStart = false;  // the menu's first key answers the warnings' prompt
+  };
+  const Case cases[] = {
+      {"all done", [](const ScratchSite&) {}, kExitOk},
+      {"a warning",
+       [](const ScratchSite& site) { site.write(site.bbs / "DAILYLMT.DAT", "10,1\n20,2\n"); },
+       kExitWarned, true},
+      {"no levels", [](const ScratchSite& site) { site.write(site.bbs / "DAILYLMT.DAT", ""); },
+       kExitWarned, true},
+      {"a file not written",
+       [](const ScratchSite& site) { fs::create_directory(site.display / "SOP20.BBS"); },
+       kExitNotWritten},
+      {"a file not written and a warning",
+       [](const ScratchSite& site) {
+         fs::create_directory(site.display / "SOP10.BBS");
+         site.write(site.bbs / "DAILYLMT.DAT", "10,1\n20,2\n");
+       },
+       kExitNotWritten, true},
+      {"a failure screen", [](const ScratchSite& site) { fs::remove(site.bbs / "SFSYSOP.MNU"); },
+       kExitFailure},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchSite site;
+    site.writeGoodBbs();
+    c.change(site);
+    Console menu;
+    std::vector<Key> keys = {"5", "y", " ", "7"};
+    if (c.warnsAtStart) keys.insert(keys.begin(), " ");
+    EXPECT_EQ(runWithKeys(menu, site, keys), c.status) << "the menu";
+    ShellRequest request;
+    request.config.workDir = site.root.string();
+    request.mode = ShellMode::kMake;
+    request.areas = {MenuArea::Sysop};
+    Console make;
+    EXPECT_EQ(runShell(make, request), c.status) << "--make";
+  }
+}
+
+}  // namespace
+}  // namespace pw

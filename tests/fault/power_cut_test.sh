@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# A power cut just after a run: on an XFS file system in a loop file, a run of all five
+# areas, then a new BBS name and doubled CRs put back into DAILYLMT.DAT and SFDOOR.MNU,
+# a second run, and at once a shutdown of the file system, which loses every write not
+# yet on the disk; then it is mounted again. XFS puts a renamed file's name on the disk
+# before its bytes unless they were synced, so a file put in place unsynced comes back
+# empty. Every display file and both cleaned BBS files must be old or new, never empty
+# or half; and since the run had ended before the cut, all of them new. Two cuts: one
+# that writes the file system's log first (names and sizes kept, unsynced data lost)
+# and one that does not (what was not synced is lost whole).
+# Needs root, a loop device and XFS in the kernel; skips and says why without them.
+# Usage: power_cut_test.sh PROGRAM
+set -uo pipefail
+PROGRAM=$(realpath "$1")
+source "$(dirname "$0")/common.sh"
+runner=()
+
+skip() {
+  echo "skipped: $*"
+  exit 77
+}
+[[ $(id -u) == 0 ]] || skip "mounting a file system needs root"
+for tool in mkfs.xfs xfs_io mount umount; do
+  command -v "$tool" >/dev/null || skip "$tool not found (xfsprogs, mount)"
+done
+[[ -e /dev/loop-control ]] || skip "no loop devices (/dev/loop-control is missing)"
+
+mnt="$scratch/mnt"
+mkdir "$mnt"
+cleanup() {
+  mountpoint -q "$mnt" && umount "$mnt"
+  cleanup_scratch
+}
+trap cleanup EXIT
+
+levels=(10 20 30 40 50 60)
+# make_site DIR NAME: the fault tree with six levels and the BBS name NAME; its
+# DAILYLMT.DAT and SFDOOR.MNU have doubled CRs, so every start and every Doors run
+# cleans them.
+make_site() {
+  make_tree "$1"
+  set_name "$1" "$2"
+  printf '%s,5,60\r\r\n' "${levels[@]}" >"$1/bbs/DAILYLMT.DAT"
+}
+set_name() { printf 'bbs\r\ndisplay\r\n%s\r\n' "$2" >"$1/PNLWRT.CFG"; }
+doubled_crs() {
+  printf '%s,5,60\r\r\n' "${levels[@]}" >"$1/bbs/DAILYLMT.DAT"
+  printf 'Trade Wars,S=10\r\r\nLegend of the Red Dragon,S=20\r\r\n' >"$1/bbs/SFDOOR.MNU"
+}
+all_areas="1y 2y 3y 4y 5y "
+
+# The files the second run makes, from a run where nothing is cut.
+ref="$scratch/ref"
+make_site "$ref" "Before The Cut BBS"
+run_program "$ref" "$all_areas"
+set_name "$ref" "After The Cut BBS"
+doubled_crs "$ref"
+cp -a "$ref" "$scratch/old"
+run_program "$ref" "$all_areas"
+[[ $status == 0 ]] || fault "the reference run ended with status $status"
+checked=(bbs/DAILYLMT.DAT bbs/SFDOOR.MNU)
+for file in "$ref"/display/*.CLR "$ref"/display/*.BBS; do checked+=("display/${file##*/}"); done
+((${#checked[@]} == 62)) || fault "the reference run made $((${#checked[@]} - 2)) display files, not 60"
+
+for cut in "shutdown -f" "shutdown"; do
+  image="$scratch/xfs.img"
+  rm -f "$image"
+  # XFS takes no less than 300 MiB; the file is sparse.
+  truncate -s 320M "$image"
+  mkfs.xfs -q -f "$image" || skip "mkfs.xfs could not make a file system"
+  mount -o loop "$image" "$mnt" 2>"$scratch/mount.err" ||
+    skip "an XFS file system in a loop file cannot be mounted: $(cat "$scratch/mount.err")"
+  site="$mnt/site"
+  make_site "$site" "Before The Cut BBS"
+  run_program "$site" "$all_areas"
+  [[ $status == 0 ]] || fault "$cut: the first run ended with status $status"
+  sync -f "$site"
+  set_name "$site" "After The Cut BBS"
+  doubled_crs "$site"
+  sync -f "$site"
+  run_program "$site" "$all_areas"
+  # At once: whatever the run left for the system to write later is lost.
+  xfs_io -x -c "$cut" "$mnt"
+  [[ $status == 0 ]] || fault "$cut: the second run ended with status $status"
+  umount "$mnt"
+  mount -o loop "$image" "$mnt" || fault "$cut: the file system could not be mounted again"
+
+  new=0 old=0 broken=()
+  for file in "${checked[@]}"; do
+    if cmp -s "$site/$file" "$ref/$file"; then
+      new=$((new + 1))
+    elif cmp -s "$site/$file" "$scratch/old/$file"; then
+      old=$((old + 1))
+    elif [[ ! -e $site/$file ]]; then
+      broken+=("$file missing")
+    else
+      broken+=("$file $(stat -c %s "$site/$file") bytes")
+    fi
+  done
+  echo "$cut: of ${#checked[@]} files $new new, $old old, ${#broken[@]} neither${broken:+ (${broken[*]:0:4} ...)}"
+  ((${#broken[@]} == 0)) || fault "$cut: ${#broken[@]} files are neither old nor new"
+  ((old == 0)) || fault "$cut: $old files are old though the run had ended before the cut"
+  umount "$mnt"
+done
+
+echo "faults: $fault_count"
+((fault_count == 0))
