@@ -45,7 +45,10 @@ std::string quotedLevel(const std::string& level) {
 Error pathTried(const SiteLocation& location, const std::string& path, int line,
                 bool wantDirectory) {
   if (path.empty()) return Error{location.configFile, "line " + std::to_string(line) + " is empty"};
-  return Error{path, pathProblem(path, wantDirectory)};
+  // The kind of a failure to look at it, for the advice: held, refused or missing.
+  const Result<std::int64_t> stamp = modificationTime(path);
+  return Error{path, pathProblem(path, wantDirectory),
+               stamp ? ErrorKind::kOther : stamp.error().kind};
 }
 
 // The level list without blank levels, each level once; the warnings about the list.
