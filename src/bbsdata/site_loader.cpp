@@ -153,6 +153,13 @@ LocatedSite locateSite(const ConfigSource& source) {
   SiteConfig& config = location.config;
   config.bbsPath = fromConfigDirectory(location.configDir, removeTrailingSeparator(config.bbsPath));
   Result<Directory> bbsDir = openDirectory(config.bbsPath);
+  if (!bbsDir && bbsDir.error().kind == ErrorKind::kAccessRefused) {
+    // A directory that cannot be searched is told as the level file it hides.
+    Error hidden = bbsDir.error();
+    hidden.path = joinPath(config.bbsPath, kLevelFileName);
+    located.failure = SiteFailure{SiteCheck::kLevelFile, {std::move(hidden)}};
+    return located;
+  }
   if (!bbsDir) {
     located.failure = SiteFailure{SiteCheck::kBbsPath,
                                   {directoryTried(location, config.bbsPath, 1, bbsDir.error())}};

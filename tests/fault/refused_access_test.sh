@@ -4,7 +4,9 @@
 # cannot be entered, and a PNLWRT.CFG that is a directory. Each must give its screen
 # (for a refused file the permission to give) and exit status and change nothing it
 # must not. A display file that cannot be read is told so by --check and by pwview's
-# page. Root ignores permission bits, so as root the programs run as the nobody user.
+# page; a directory in its place, with no menu file to check against, the page tells
+# as missing. Root ignores permission bits, so as root the programs run as the nobody
+# user.
 # Usage: refused_access_test.sh PROGRAM PWVIEW
 set -uo pipefail
 source "$(dirname "$0")/common.sh"
@@ -40,8 +42,7 @@ cases=(
   "menu-unreadable|chmod 000 bbs/SFSYSOP.MNU|5y|1|Your SFSYSOP.MNU file could not be read: $denied|$advice|."
   "door-menu-unreadable|chmod 000 bbs/SFDOOR.MNU|1y|1|Your SFDOOR.MNU file could not be read: $denied|$advice|."
   "cfg-unreadable|chmod 000 PNLWRT.CFG||1|Your PNLWRT.CFG file is not setup correctly, or was not found.|$advice|."
-  # The BBS directory is opened at start-up: refused, it is the path that fails.
-  "bbs-unsearchable|chmod 000 bbs||1|The path to your DAILYLMT.DAT and SFDOOR.MNU is invalid.|$advice|bbs: $denied|."
+  "bbs-unsearchable|chmod 000 bbs||1|Your DAILYLMT.DAT file wasn't found in the path you specified.|$advice|."
   "cfg-is-directory|rm PNLWRT.CFG && mkdir PNLWRT.CFG||1|Your PNLWRT.CFG file is not setup correctly, or was not found.|and that it is setup correctly. Read PNLWRT.DOC for details.|."
 )
 
@@ -82,6 +83,10 @@ make_tree "$dir"
 # Write without read: with no write bit it would be a read-only file, kept as the
 # sysop's own.
 chmod 200 "$dir/display/SOP10.BBS"
+# Where the menu file is not there to check against, the page's own look at a display
+# file tells a directory in its place as missing.
+rm "$dir/bbs/SFMSG.MNU"
+mkdir "$dir/display/MSG10.CLR"
 status=0
 (cd "$dir" && "${runner[@]}" "$PROGRAM" --check sysop </dev/null >"$dir.screen" 2>&1) || status=$?
 tried=$((tried + 1))
@@ -93,6 +98,8 @@ status=0
 [[ $status == 2 ]] || fault "display-unreadable: pwview ended with status $status, not 2"
 grep -q "SOP10\.BBS[^<]* read: $denied" "$dir/page.html" 2>/dev/null ||
   fault "display-unreadable: the page does not flag SOP10.BBS as unreadable"
+grep -q "MSG10\.CLR[^<]* is missing" "$dir/page.html" 2>/dev/null ||
+  fault "display-unreadable: the page does not tell the directory MSG10.CLR as missing"
 if ((fault_count > 0)); then cat "$dir.screen"; fi
 
 echo "access cases tried: $tried, ran as: $(${runner[@]+"${runner[@]}"} id -un)"
