@@ -85,6 +85,7 @@ TEST(GenerationRunTest, UnreadableMenuFileIsAFailureScreen) {
   EXPECT_EQ(runWithKeys(console, site, {"2", "y", "7"}), kExitFailure);
   EXPECT_EQ(trimmed(rowText(console.screen, 5)),
             "Your SFMAIN.MNU file could not be read: " + RefusedReading::reason());
+  EXPECT_EQ(trimmed(rowText(console.screen, 6)), RefusedReading::advice());
   // Only the lock file the run took before reading.
   for (const auto& entry : fs::directory_iterator(site.display)) {
     EXPECT_EQ(entry.path().filename(), "PNLWRT.LCK");

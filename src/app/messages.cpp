@@ -37,13 +37,25 @@ std::string screenText(std::string_view hostText) {
 
 std::string triedLine(std::string_view path, std::string_view reason) {
   constexpr std::string_view kBetween = ": ";
-  const std::string shown = screenText(path);
+  const std::string shown = screenText(fullPath(std::string(path)));
   const std::size_t room = kMessageWidth - kBetween.size();
   if (reason.size() >= room / 2) {
     const std::string cutReason = shortened(reason, room - std::min(shown.size(), room / 2));
     return shortenedPath(shown, room - cutReason.size()) + std::string(kBetween) + cutReason;
   }
   return shortenedPath(shown, room - reason.size()) + std::string(kBetween) + std::string(reason);
+}
+
+std::string adviceLine(ErrorKind kind, std::string_view usual) {
+  if (kind == ErrorKind::kInUse) return std::string(kInUseAdviceLine);
+  if (kind == ErrorKind::kAccessRefused) return std::string(kAccessAdviceLine);
+  return std::string(usual);
+}
+
+ErrorKind pathProblemKind(const std::string& path) {
+  if (path.empty()) return ErrorKind::kOther;
+  Result<std::int64_t> stamp = modificationTime(path);
+  return stamp ? ErrorKind::kOther : stamp.error().kind;
 }
 
 void printMessage(Console& console, std::string_view text) {
@@ -57,13 +69,13 @@ void printMessage(Console& console, std::string_view text) {
   printLine(console, text);
 }
 
-void menuFileFailure(Console& console, int& confirmed, std::string_view message,
+void menuFileFailure(Console& console, int& confirmed, std::string_view message, ErrorKind kind,
                      std::string_view tried) {
   drawHeader(console, confirmed);
   printLine(console, "");
   printLine(console, "");
   printLine(console, message);
-  printLine(console, kCheckConfigLine);
+  printLine(console, adviceLine(kind, kCheckConfigLine));
   printLine(console, tried);
 }
 
@@ -73,10 +85,10 @@ void menuFileFailure(Console& console, int& confirmed, const AreaSpec& spec,
   if (!error) {
     menuFileFailure(console, confirmed,
                     "Your " + sourceFile + " file wasn't found in the path you specified.",
-                    triedLine(path, pathProblem(path, false)));
+                    pathProblemKind(path), triedLine(path, pathProblem(path, false)));
   } else {
     menuFileFailure(console, confirmed,
-                    "Your " + sourceFile + " file could not be read: " + error->reason,
+                    "Your " + sourceFile + " file could not be read: " + error->reason, error->kind,
                     triedLine(path, error->reason));
   }
 }

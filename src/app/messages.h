@@ -41,16 +41,32 @@ std::string shortenedPath(std::string_view path, std::size_t width);
 std::string screenText(std::string_view hostText);
 
 // The line under a failure screen that names what was tried and why it failed:
-// "`path`: `reason`", the path cut from its start so that the line fits kMessageWidth.
+// "`path`: `reason`", the path named from the root (a cron log tells where it looked),
+// cut from its start so that the line fits kMessageWidth.
 std::string triedLine(std::string_view path, std::string_view reason);
+
+// What to do when another program holds the file, or the system refuses access to it.
+inline constexpr std::string_view kInUseAdviceLine =
+    "Another program has this file open: close it, or wait for the node using it.";
+inline constexpr std::string_view kAccessAdviceLine =
+    "Access is refused: give the user that runs Panelwright the right to read it.";
+
+// The line under a failure screen's first: kInUseAdviceLine or kAccessAdviceLine for a
+// failure of those kinds, where PNLWRT.CFG is not the problem; otherwise `usual`.
+std::string adviceLine(ErrorKind kind, std::string_view usual);
+
+// The kind of the system's failure to look at `path`: kOther when it can be looked at
+// (or is empty), whatever it is.
+ErrorKind pathProblemKind(const std::string& path);
 
 // Prints `text` as lines of at most kMessageWidth characters, broken between words (a
 // word longer than a line is broken where it must be).
 void printMessage(Console& console, std::string_view text);
 
 // The failure screen of a menu definition file that is missing or cannot be read: the
-// header, two empty rows, `message`, the line that points to PNLWRT.CFG, and `tried`.
-void menuFileFailure(Console& console, int& confirmed, std::string_view message,
+// header, two empty rows, `message`, the advice for a failure of `kind` (adviceLine:
+// the line that points to PNLWRT.CFG, unless the file is held or refused), and `tried`.
+void menuFileFailure(Console& console, int& confirmed, std::string_view message, ErrorKind kind,
                      std::string_view tried);
 
 // The failure screen of the area's menu definition file at `path`: missing when

@@ -121,6 +121,14 @@ struct RefusedReading {
     return "Permission denied";
 #endif
   }
+  // The advice the failure screen gives for it.
+  static std::string advice() {
+#ifdef _WIN32
+    return "Another program has this file open: close it, or wait for the node using it.";
+#else
+    return "Access is refused: give the user that runs Panelwright the right to read it.";
+#endif
+  }
 };
 
 inline int runWithKeys(Console& console, const ScratchSite& site, std::vector<Key> keys) {

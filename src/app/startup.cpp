@@ -54,6 +54,13 @@ StartupReport drawSiteFailure(Console& console, ShellState& state, const SiteFai
       lines = {"Your BBS Name wasn't found in the PNLWRT.CFG file.", std::string(kSeeCfgLine)};
       break;
   }
+  // A file that is there but held or refused: what to do about that, instead of how
+  // to set up PNLWRT.CFG.
+  const ErrorKind kind = failure.tried.empty() ? ErrorKind::kOther : failure.tried.back().kind;
+  if (const std::string advice = adviceLine(kind, ""); !advice.empty()) {
+    lines.resize(1);
+    lines.push_back(advice);
+  }
   for (const Error& tried : failure.tried) lines.push_back(triedLine(tried.path, tried.reason));
   return failureScreen(console, state, emptyLines, lines);
 }
@@ -114,6 +121,8 @@ StartupReport runStartup(Console& console, ShellState& state, const ConfigSource
   drawWarnings(console, site.warnings.levels, report);
   state.config = std::move(site.config);
   state.levels = std::move(site.levels);
+  state.bbsDir = std::move(site.bbsDir);
+  state.displayDir = std::move(site.displayDir);
   if (loaded.failure) return drawSiteFailure(console, state, *loaded.failure);
   drawWarnings(console, site.warnings.name, report);
 

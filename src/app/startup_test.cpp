@@ -103,8 +103,8 @@ TEST(StartupTest, UnreadableLevelFileIsAFailureScreen) {
   EXPECT_EQ(runWithKeys(console, site, {"7"}), kExitFailure);
   EXPECT_EQ(trimmed(rowText(console.screen, 4)),
             "Your DAILYLMT.DAT file could not be read: " + RefusedReading::reason());
-  EXPECT_EQ(trimmed(rowText(console.screen, 5)),
-            "Please check your PNLWRT.CFG file. Check PNLWRT.DOC for details.");
+  // The file is refused or held, not misconfigured: the advice is for that.
+  EXPECT_EQ(trimmed(rowText(console.screen, 5)), RefusedReading::advice());
 }
 
 TEST(StartupTest, FirstScreenAndWarningWaitForAKey) {

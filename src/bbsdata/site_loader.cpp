@@ -45,7 +45,10 @@ std::string quotedLevel(const std::string& level) {
 Error pathTried(const SiteLocation& location, const std::string& path, int line,
                 bool wantDirectory) {
   if (path.empty()) return Error{location.configFile, "line " + std::to_string(line) + " is empty"};
-  return Error{path, pathProblem(path, wantDirectory)};
+  // The kind of a failure to look at it, for the advice: held, refused or missing.
+  const Result<std::int64_t> stamp = modificationTime(path);
+  return Error{path, pathProblem(path, wantDirectory),
+               stamp ? ErrorKind::kOther : stamp.error().kind};
 }
 
 // The level list without blank levels, each level once; the warnings about the list.
@@ -149,6 +152,12 @@ LocatedSite locateSite(const ConfigSource& source) {
         SiteFailure{SiteCheck::kBbsPath, {pathTried(location, config.bbsPath, 1, true)}};
     return located;
   }
+  Result<Directory> bbsDir = openDirectory(config.bbsPath);
+  if (!bbsDir) {
+    located.failure = SiteFailure{SiteCheck::kBbsPath, {bbsDir.error()}};
+    return located;
+  }
+  location.bbsDir = std::move(*bbsDir);
   location.levelFile = findFile(config.bbsPath, kLevelFileName);
   if (!isFile(location.levelFile)) {
     located.failure =
@@ -162,6 +171,7 @@ LoadedSite readSite(SiteLocation location, std::optional<std::size_t> knownLines
   Site& site = loaded.site;
   site.config = std::move(location.config);
   site.configFile = location.configFile;
+  site.bbsDir = std::move(location.bbsDir);
   Result<LevelList> levels = readLevelFile(location.levelFile, knownLines);
   if (!levels) {
     loaded.failure = SiteFailure{SiteCheck::kLevelFileRead, {levels.error()}};
@@ -178,6 +188,12 @@ LoadedSite readSite(SiteLocation location, std::optional<std::size_t> knownLines
         SiteFailure{SiteCheck::kDisplayPath, {pathTried(location, config.displayPath, 2, true)}};
     return loaded;
   }
+  Result<Directory> displayDir = openDirectory(config.displayPath);
+  if (!displayDir) {
+    loaded.failure = SiteFailure{SiteCheck::kDisplayPath, {displayDir.error()}};
+    return loaded;
+  }
+  site.displayDir = std::move(*displayDir);
   if (config.bbsName.empty()) {
     loaded.failure = SiteFailure{SiteCheck::kBbsName, {Error{site.configFile, "line 3 is empty"}}};
     return loaded;

@@ -8,6 +8,8 @@ namespace pw {
 
 inline constexpr int kScreenWidth = 80;
 inline constexpr int kScreenHeight = 25;
+// A frame holds up to one row more than the screen: a caller's 25 rows and a status line.
+inline constexpr int kMaxFrameRows = kScreenHeight + 1;
 
 struct Cell {
   unsigned char ch = ' ';
@@ -21,7 +23,7 @@ using ScreenRow = std::array<Cell, kScreenWidth>;
 // What a terminal is to show: the first `rowCount` rows, the cursor at `cursorRow`,
 // `cursorCol` (0-based). A default frame is a blank screen with the cursor at the top left.
 struct Frame {
-  std::array<ScreenRow, kScreenHeight> rows{};
+  std::array<ScreenRow, kMaxFrameRows> rows{};
   int rowCount = kScreenHeight;
   int cursorRow = 0;
   int cursorCol = 0;

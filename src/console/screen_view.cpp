@@ -2,6 +2,8 @@
 // prompt stay in view, and the row given up is an empty one wherever there is one.
 #include "console/screen_view.h"
 
+#include <algorithm>
+
 namespace pw {
 
 int shownRows(int lines) {
@@ -10,7 +12,7 @@ int shownRows(int lines) {
 
 Frame screenView(const Screen& screen, int lines) {
   Frame view;
-  view.rows = screen.rows;
+  std::copy(screen.rows.begin(), screen.rows.end(), view.rows.begin());
   view.rowCount = shownRows(lines);
   view.cursorRow = screen.cursorRow;
   view.cursorCol = screen.cursorCol;
@@ -26,7 +28,7 @@ Frame screenView(const Screen& screen, int lines) {
   for (int r = dropped; r + 1 < kScreenHeight; ++r) {
     view.rows[static_cast<std::size_t>(r)] = screen.rows[static_cast<std::size_t>(r + 1)];
   }
-  view.rows.back().fill(Cell{});
+  view.rows[kScreenHeight - 1].fill(Cell{});
   if (view.cursorRow > dropped) --view.cursorRow;
   return view;
 }

@@ -7,6 +7,7 @@
 #include "display/area_menu.h"
 #include "display/display_writer.h"
 #include "display/dos_names.h"
+#include "display/notes.h"
 
 namespace pw {
 namespace {
@@ -69,7 +70,11 @@ bool isOutOfDate(NoteKind kind) {
 }
 
 bool isWarning(NoteKind kind) {
-  return !isOutOfDate(kind) && kind != NoteKind::kReadOnlyKept;
+  return !isOutOfDate(kind) && kind != NoteKind::kReadOnlyKept && !isCallerNote(kind);
+}
+
+bool isCallerNote(NoteKind kind) {
+  return kind == NoteKind::kTallMenu || kind == NoteKind::kKeyClash;
 }
 
 std::string noteText(const FileNote& note, const AreaSpec& spec) {
@@ -95,6 +100,9 @@ std::string noteText(const FileNote& note, const AreaSpec& spec) {
     case NoteKind::kDosCannotOpen:
       return "Security level " + quoted(note.level) + " writes " + file +
              ", which a BBS under DOS cannot open: " + note.detail + ".";
+    case NoteKind::kTallMenu:
+    case NoteKind::kKeyClash:
+      return note.detail;
     case NoteKind::kCaseClash:
       return "Security levels " + quoted(note.detail) + " and " + quoted(note.level) +
              " both write " + dosName(file) +
@@ -172,6 +180,17 @@ AreaCheck checkArea(const AreaSpec& spec, const std::vector<MenuEntry>& entries,
       if (!note) continue;
       if (isOutOfDate(note->kind)) ++check.outOfDate;
       check.notes.push_back(std::move(*note));
+    }
+    // What the level's callers are sent: the menu a run writes (a read-only file is the
+    // sysop's own, which the viewer's caller screen shows as it is).
+    const std::string colourName(fileNameOf(files->colour.path));
+    if (files->colour.state != DisplayFileState::kReadOnly) {
+      if (const std::optional<TallFileNote> tall = tallFileNote(colourName, files->colour.bytes)) {
+        check.notes.push_back(FileNote{NoteKind::kTallMenu, colourName, level, noteText(*tall)});
+      }
+    }
+    for (const KeyClash& clash : findKeyClashes(entries, {level}, spec)) {
+      check.notes.push_back(FileNote{NoteKind::kKeyClash, colourName, level, noteText(clash)});
     }
   }
   for (FileNote& note : filesOfNoLevel(spec, listing, levels))

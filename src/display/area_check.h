@@ -29,6 +29,9 @@ enum class NoteKind {
   kLevelNamesNoFile,  // the level cannot stand in a file name: it has no menus
   kDosCannotOpen,     // a BBS under DOS cannot open the file by its name (`detail`: why)
   kCaseClash,         // the level's files are an earlier level's under DOS (`detail`: that level)
+  // What the level's callers meet, which changes no status (`detail`: the note's text):
+  kTallMenu,  // the .CLR is taller than a caller's 24 rows, so its top scrolls away
+  kKeyClash,  // two commands the level sees show the same key
 };
 
 // One note: the display file (or, for a level's name, its .CLR) and its level.
@@ -42,9 +45,13 @@ struct FileNote {
 // True for a note on a file that a run would write.
 bool isOutOfDate(NoteKind kind);
 
-// True for a note a run tells as a warning: all but the files it would write and the
-// read-only files it keeps (a hand-made menu is meant to differ).
+// True for a note a run tells as a warning: all but the files it would write, the
+// read-only files it keeps (a hand-made menu is meant to differ) and the notes on what
+// callers meet.
 bool isWarning(NoteKind kind);
+
+// True for a note on what the level's callers meet: a tall menu, keys that clash.
+bool isCallerNote(NoteKind kind);
 
 // The line that tells `note` to the sysop, for the area `spec`.
 std::string noteText(const FileNote& note, const AreaSpec& spec);
@@ -63,8 +70,9 @@ std::optional<FileNote> levelNameNote(const AreaSpec& spec, const std::string& l
 std::vector<FileNote> filesOfNoLevel(const AreaSpec& spec, const DirectoryListing& listing,
                                      const std::vector<std::string>& levels);
 
-// An area checked: every note in the order a run tells them (level by level, then the
-// files no level makes), and the counts.
+// An area checked: every note in the order a run tells them (level by level, each
+// level's notes on what its callers meet after those on its files, then the files no
+// level makes), and the counts.
 struct AreaCheck {
   std::vector<FileNote> notes;
   std::size_t files = 0;      // display files the levels make

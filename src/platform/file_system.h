@@ -405,4 +405,11 @@ void removeTemporaryFileOnSignal();
 // kept beside it; empty when the system cannot tell.
 std::string programDirectory();
 
+// `path` named from the root, for messages that must say where a file was looked for:
+// a relative path joined to the current directory, "." components and doubled
+// separators dropped (on Windows as the system completes it: the drive, "\" for "/").
+// Links are not followed and ".." stays. `path` as it is when it is empty or the
+// current directory cannot be told.
+std::string fullPath(const std::string& path);
+
 }  // namespace pw

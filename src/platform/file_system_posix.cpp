@@ -730,6 +730,32 @@ void host::removeOnSignal(NativeHandle dir, const char* name) {
   ::unlinkat(fdOf(dir), name, 0);
 }
 
+std::string fullPath(const std::string& path) {
+  if (path.empty()) return path;
+  std::string joined;
+  if (path.front() != kPathSeparator) {
+    char* current = ::getcwd(nullptr, 0);
+    if (current == nullptr) return path;
+    joined = current;
+    std::free(current);
+  }
+  joined += kPathSeparator;
+  joined += path;
+  std::string full;
+  std::size_t start = 0;
+  while (start <= joined.size()) {
+    std::size_t end = joined.find(kPathSeparator, start);
+    if (end == std::string::npos) end = joined.size();
+    const std::string_view part(joined.data() + start, end - start);
+    if (!part.empty() && part != ".") {
+      full += kPathSeparator;
+      full += part;
+    }
+    start = end + 1;
+  }
+  return full.empty() ? std::string(1, kPathSeparator) : full;
+}
+
 std::string programDirectory() {
   char buffer[PATH_MAX];
   const ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer);

@@ -214,5 +214,33 @@ TEST(FileSystem, PathsFromADirectory) {
   }
 }
 
+// Where a failure screen says a file was looked for: from the root, whatever the
+// current directory.
+TEST(FileSystem, FullPathsFromTheRoot) {
+  const std::string here = std::filesystem::current_path().string();
+  const std::string separator = kWindows ? "\\" : "/";
+  struct Case {
+    std::string path;
+    std::string full;
+  };
+  std::vector<Case> cases = {
+      {"", ""},
+      {"PNLWRT.CFG", here + separator + "PNLWRT.CFG"},
+      {"./PNLWRT.CFG", here + separator + "PNLWRT.CFG"},
+      {".", here},
+  };
+  if (kWindows) {
+    cases.push_back({"C:\\sf\\.\\bbs", "C:\\sf\\bbs"});
+    cases.push_back({"C:/sf/bbs/", "C:\\sf\\bbs\\"});
+  } else {
+    cases.push_back({"/srv//bbs/./pnlwrt/", "/srv/bbs/pnlwrt"});
+    cases.push_back({"/srv/bbs/../x", "/srv/bbs/../x"});  // a link may stand for bbs
+    cases.push_back({"/", "/"});
+  }
+  for (const Case& c : cases) {
+    EXPECT_EQ(fullPath(c.path), c.full) << c.path;
+  }
+}
+
 }  // namespace
 }  // namespace pw

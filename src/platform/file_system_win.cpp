@@ -811,6 +811,18 @@ void host::removeOnSignal(NativeHandle dir, const char* name) {
   if (!dirPath.empty()) ::DeleteFileW((dirPath + L"\\" + toWide(name)).c_str());
 }
 
+std::string fullPath(const std::string& path) {
+  const std::wstring wide = toWide(path);
+  if (wide.empty()) return path;
+  DWORD size = ::GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+  if (size == 0) return path;
+  std::wstring full(size, L'\0');
+  size = ::GetFullPathNameW(wide.c_str(), size, full.data(), nullptr);
+  if (size == 0 || size >= full.size()) return path;
+  full.resize(size);
+  return fromWide(full);
+}
+
 std::string programDirectory() {
   std::wstring path(MAX_PATH, L'\0');
   for (;;) {

@@ -1,6 +1,8 @@
-// pwview: shows one display file as a caller's terminal would, or writes the page of a
-// BBS's menus with the access matrix; every way out goes through main's one return.
+// pwview: shows one display file as a caller's terminal would, the screen a caller at a
+// level is left with, or writes the page of a BBS's menus with the access matrix; every
+// way out goes through main's one return.
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,6 +10,7 @@
 #include "platform/command_forms.h"
 #include "platform/file_system.h"
 #include "platform/terminal_device.h"
+#include "viewer/caller_view.h"
 #include "viewer/menu_html.h"
 #include "viewer/menu_page.h"
 #include "viewer/screen_file.h"
@@ -24,7 +27,8 @@ constexpr int kExitUsage = 64;
 std::string usageSynopsis() {
   const std::string name(pw::kViewerName);
   return "usage: " + name + " [--ansi] FILE\n       " + name + " --html [DIR] [-o FILE]\n       " +
-         name + " --help | --version\n\n";
+         name + " --caller LEVEL [--area AREA] [--rows 24|25] [--plain] [--ansi]\n" +
+         std::string(name.size() + 17, ' ') + "[DIR]\n       " + name + " --help | --version\n\n";
 }
 
 constexpr std::string_view kUsageHead =
@@ -34,7 +38,12 @@ constexpr std::string_view kUsageHead =
     "  --html [DIR]     write the page of the BBS's menus whose PNLWRT.CFG is in DIR\n"
     "                   (the current directory when none is named), else beside\n"
     "                   pwview\n"
-    "  -o FILE          with --html: write the page to FILE\n";
+    "  -o FILE          with --html: write the page to FILE\n"
+    "  --caller LEVEL   show the screen a caller at LEVEL is left with after the BBS\n"
+    "                   types that level's menu of the area (a terminal of 80 columns)\n"
+    "  --area AREA      with --caller: doors, main (the default), message, files, sysop\n"
+    "  --rows 24|25     with --caller: the caller's terminal rows (24 unless told)\n"
+    "  --plain          with --caller: the .BBS file, not the .CLR\n";
 constexpr std::string_view kUsageTail =
     "  --version        the name and version\n"
     "\n"
@@ -53,6 +62,11 @@ struct Options {
   bool version = false;
   bool html = false;
   bool ansi = false;
+  bool caller = false;
+  std::string level;                   // --caller
+  const pw::AreaSpec* area = nullptr;  // --area
+  int rows = 0;                        // --rows
+  bool plain = false;
   std::string target;   // the display file, or the BBS's working directory
   std::string output;   // -o
   std::string problem;  // not empty: the command line cannot be followed, and why
@@ -76,6 +90,34 @@ Options parseOptions(const std::vector<std::string_view>& args) {
       options.html = true;
     } else if (arg == "--ansi") {
       options.ansi = true;
+    } else if (arg == "--caller" || arg == "--area" || arg == "--rows") {
+      if (i + 1 == args.size()) {
+        options.problem = std::string(arg) + " needs a value";
+        return options;
+      }
+      const std::string_view value = args[++i];
+      if (arg == "--caller") {
+        if (options.caller) {
+          options.problem = "--caller is given twice";
+          return options;
+        }
+        options.caller = true;
+        options.level = std::string(value);
+      } else if (arg == "--area") {
+        options.area = pw::findAreaByName(value);
+        if (options.area == nullptr) {
+          options.problem = "\"" + std::string(value) + "\" is not an area";
+          return options;
+        }
+      } else {
+        options.rows = value == "24" ? pw::kCallerRows : value == "25" ? pw::kCallerRowsTall : 0;
+        if (options.rows == 0) {
+          options.problem = "--rows takes 24 or 25";
+          return options;
+        }
+      }
+    } else if (arg == "--plain") {
+      options.plain = true;
     } else if (arg == "-o") {
       if (i + 1 == args.size()) {
         options.problem = "-o needs a file";
@@ -93,7 +135,21 @@ Options parseOptions(const std::vector<std::string_view>& args) {
       haveTarget = true;
     }
   }
-  if (options.html && options.ansi) {
+  const bool callerOnly = options.area != nullptr || options.rows != 0 || options.plain;
+  if (options.caller) {
+    if (options.html) {
+      options.problem = "--caller and --html go alone";
+    } else if (!options.output.empty()) {
+      options.problem = "-o goes with --html";
+    }
+    if (!haveTarget) options.target = ".";
+    if (options.area == nullptr) options.area = &pw::areaSpec(pw::MenuArea::Main);
+    if (options.rows == 0) options.rows = pw::kCallerRows;
+    return options;
+  }
+  if (callerOnly) {
+    options.problem = "--area, --rows and --plain go with --caller";
+  } else if (options.html && options.ansi) {
     options.problem = "--ansi and --html go alone";
   } else if (!options.html && !options.output.empty()) {
     options.problem = "-o goes with --html";
@@ -109,6 +165,19 @@ void report(const std::string& what, const std::string& reason) {
                reason.c_str());
 }
 
+// Opens the device on the standard output, and on the standard input too when the
+// output is a terminal. Raw mode is taken only where keys are waited for: writing to a
+// pipe leaves the terminal to the program reading it (a pager sets it up for itself).
+pw::Result<void> openViewDevice(pw::TerminalDevice& device) {
+  if (pw::Result<void> opened = pw::openDevice(device, pw::kNoHandle, pw::standardOutput());
+      !opened) {
+    return opened;
+  }
+  if (!device.outputIsTerminal) return {};
+  pw::closeDevice(device);
+  return pw::openDevice(device, pw::standardInput(), pw::standardOutput());
+}
+
 // At a terminal: the picture, then a key; elsewhere the text at once.
 int showFile(const Options& options) {
   pw::Result<pw::FileBytes> read =
@@ -118,21 +187,10 @@ int showFile(const Options& options) {
     return kExitFailure;
   }
   const pw::ViewedScreen screen = pw::parseDisplayFile(read->bytes, read->truncated);
-  // Raw mode is taken only where a key is waited for: writing to a pipe leaves the
-  // terminal to the program reading it (a pager sets it up for itself).
   pw::TerminalDevice device;
-  if (pw::Result<void> opened = pw::openDevice(device, pw::kNoHandle, pw::standardOutput());
-      !opened) {
+  if (pw::Result<void> opened = openViewDevice(device); !opened) {
     report(opened.error().path, opened.error().reason);
     return kExitFailure;
-  }
-  if (device.outputIsTerminal) {
-    pw::closeDevice(device);
-    if (pw::Result<void> opened = pw::openDevice(device, pw::standardInput(), pw::standardOutput());
-        !opened) {
-      report(opened.error().path, opened.error().reason);
-      return kExitFailure;
-    }
   }
   if (device.outputIsTerminal) {
     pw::presentLines(device, screen.lines);
@@ -199,6 +257,194 @@ int writePage(const Options& options) {
   return kExitOk;
 }
 
+// Where the caller view stands: which level, area and file form, at what height.
+struct CallerPlace {
+  std::size_t level = 0;
+  std::size_t area = 0;  // in the area table
+  bool plain = false;
+  int rows = pw::kCallerRows;
+};
+
+struct CallerShown {
+  pw::CallerFile file;
+  pw::CallerScreen screen;
+  std::string status;
+};
+
+CallerShown readCallerPlace(const pw::CallerSite& site, const CallerPlace& place) {
+  CallerShown shown;
+  const pw::AreaSpec& spec = pw::kAreaTable[place.area];
+  const std::string& level = site.levels[place.level];
+  shown.file = pw::readCallerFile(site, spec, level, place.plain);
+  shown.screen = pw::typeToCaller(shown.file.bytes.value_or(""), place.rows);
+  shown.status = pw::callerStatusLine(level, spec, shown.file, shown.screen);
+  return shown;
+}
+
+// The caller's rows, then the status line in the header's black on grey; the cursor
+// where the BBS would go on writing.
+pw::Frame callerFrame(const CallerShown& shown) {
+  pw::Frame frame;
+  const std::size_t rows = shown.screen.rows.size();
+  for (std::size_t r = 0; r < rows; ++r) frame.rows[r] = shown.screen.rows[r];
+  pw::ScreenRow& status = frame.rows[rows];
+  for (std::size_t c = 0; c < status.size(); ++c) {
+    const char ch = c < shown.status.size() ? shown.status[c] : ' ';
+    status[c] = pw::Cell{static_cast<unsigned char>(ch), 0, 7};
+  }
+  frame.rowCount = static_cast<int>(rows) + 1;
+  frame.cursorRow = shown.screen.cursorRow;
+  frame.cursorCol = shown.screen.cursorCol;
+  return frame;
+}
+
+std::string callerSizeNotice(int rows, pw::TerminalSize size) {
+  std::string text = "pwview --caller needs 80 x " + std::to_string(rows + 1) +
+                     "; this terminal is " + std::to_string(size.columns) + " x " +
+                     std::to_string(size.lines) + ".";
+  if (text.size() > static_cast<std::size_t>(size.columns)) {
+    text.resize(static_cast<std::size_t>(size.columns));
+  }
+  return text;
+}
+
+// Steps `index` by `step` within `count`; false (and no step) at either end.
+bool stepWithin(std::size_t& index, int step, std::size_t count) {
+  if (step < 0 && index == 0) return false;
+  if (step > 0 && index + 1 >= count) return false;
+  index = step < 0 ? index - 1 : index + 1;
+  return true;
+}
+
+// The caller's screen and its status line until q or Esc (or the input ends).
+void runCallerView(pw::TerminalDevice& device, const pw::CallerSite& site, CallerPlace place) {
+  CallerShown shown = readCallerPlace(site, place);
+  bool bell = false;
+  bool noticeShown = false;
+  std::vector<pw::KeyEvent> keys;
+  for (;;) {
+    const pw::TerminalSize size = pw::deviceSize(device);
+    const bool tooSmall = size.columns > 0 && size.lines > 0 &&
+                          (size.columns < pw::kScreenWidth || size.lines < place.rows + 1);
+    if (tooSmall) {
+      if (!noticeShown || bell) pw::presentNotice(device, callerSizeNotice(place.rows, size), bell);
+      noticeShown = true;
+    } else {
+      if (noticeShown) device.shownValid = false;
+      noticeShown = false;
+      pw::presentFrame(device, callerFrame(shown), bell);
+    }
+    bell = false;
+    if (device.outputFailed) return;
+    keys.clear();
+    const pw::DeviceWait wait = pw::readKeys(device, keys, -1);
+    if (wait == pw::DeviceWait::kInterrupted) {
+      device.shownValid = false;  // a resize moves or drops what the terminal showed
+      noticeShown = false;
+      continue;
+    }
+    if (wait == pw::DeviceWait::kEnded && keys.empty()) return;
+    bool reread = false;
+    for (const pw::KeyEvent& key : keys) {
+      const bool quit = key.hasCharacter &&
+                        (key.code == 'q' || key.code == 'Q' || key.code == pw::kEscapeCharacter);
+      if (quit) return;
+      if (tooSmall) {
+        bell = true;  // typed blind: nothing acts
+        continue;
+      }
+      bool moved = true;
+      if (!key.hasCharacter && key.code == pw::kScanLeft) {
+        moved = stepWithin(place.area, -1, pw::kAreaTable.size());
+      } else if (!key.hasCharacter && key.code == pw::kScanRight) {
+        moved = stepWithin(place.area, 1, pw::kAreaTable.size());
+      } else if (!key.hasCharacter && key.code == pw::kScanUp) {
+        moved = stepWithin(place.level, -1, site.levels.size());
+      } else if (!key.hasCharacter && key.code == pw::kScanDown) {
+        moved = stepWithin(place.level, 1, site.levels.size());
+      } else if (key.hasCharacter && (key.code == 'p' || key.code == 'P')) {
+        place.plain = !place.plain;
+      } else if (key.hasCharacter && (key.code == 'r' || key.code == 'R')) {
+        place.rows = place.rows == pw::kCallerRows ? pw::kCallerRowsTall : pw::kCallerRows;
+        device.shownValid = false;  // the status line moves to another row
+      } else {
+        moved = false;
+      }
+      if (moved) {
+        reread = true;
+      } else {
+        bell = true;
+      }
+    }
+    if (reread) shown = readCallerPlace(site, place);
+    if (wait == pw::DeviceWait::kEnded) return;
+  }
+}
+
+std::string joinedLevels(const std::vector<std::string>& levels) {
+  std::string out;
+  for (const std::string& level : levels) {
+    if (!out.empty()) out += ", ";
+    out += level;
+  }
+  return out;
+}
+
+int showCaller(const Options& options) {
+  pw::Result<pw::CallerSite> site =
+      pw::loadCallerSite(pw::ConfigSource{"", options.target, pw::programDirectory()});
+  if (!site) {
+    report(site.error().path, site.error().reason);
+    return kExitFailure;
+  }
+  const std::optional<std::size_t> level = pw::findLevel(*site, options.level);
+  if (!level) {
+    report(site->levelFile,
+           "has no level " + options.level + "; its levels are " + joinedLevels(site->levels));
+    return kExitFailure;
+  }
+  CallerPlace place;
+  place.level = *level;
+  place.area = static_cast<std::size_t>(options.area - pw::kAreaTable.data());
+  place.plain = options.plain;
+  place.rows = options.rows;
+
+  pw::TerminalDevice device;
+  if (pw::Result<void> opened = openViewDevice(device); !opened) {
+    report(opened.error().path, opened.error().reason);
+    return kExitFailure;
+  }
+  int status = kExitOk;
+  if (device.outputIsTerminal) {
+    runCallerView(device, *site, place);
+    if (device.shownValid) {
+      pw::leaveCursorBelowText(device);
+    } else {
+      pw::writeDevice(device, "\r\n");  // under the size notice
+    }
+  } else {
+    const CallerShown shown = readCallerPlace(*site, place);
+    const std::string path = pw::joinPath(site->displayPath, shown.file.name);
+    if (shown.file.readError) {
+      report(shown.file.readError->path.empty() ? path : shown.file.readError->path,
+             shown.file.readError->reason);
+      status = kExitFailure;
+    } else if (!shown.file.bytes) {
+      report(path, "not found: run the " + std::string(options.area->areaName) + " area");
+      status = kExitFailure;
+    } else {
+      pw::writeDevice(device, pw::callerText(shown.screen, pw::kHostLogForm, options.ansi));
+    }
+  }
+  const bool outputFailed = device.outputFailed;
+  pw::closeDevice(device);
+  if (outputFailed) {
+    report("the output", "could not be written");
+    return kExitFailure;
+  }
+  return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -216,6 +462,8 @@ int main(int argc, char** argv) {
     status = kExitUsage;
   } else if (options.html) {
     status = writePage(options);
+  } else if (options.caller) {
+    status = showCaller(options);
   } else {
     status = showFile(options);
   }

@@ -55,14 +55,25 @@ std::size_t shownWidth(const ScreenRow& row) {
   return end;
 }
 
-void renderScreen(std::string& out, const ViewedScreen& screen) {
+// `firstKept`: the row a caller's 24-row screen keeps first, marked; kNoMark for none.
+constexpr std::size_t kNoMark = static_cast<std::size_t>(-1);
+
+void renderScreen(std::string& out, const ViewedScreen& screen, std::size_t firstKept) {
   out += "<pre class=\"screen\">";
   // The blank lines a display file starts with place its frame low on the caller's
   // screen; on the page they would only be a black band above the picture.
   std::size_t top = 0;
   while (top < screen.lines.size() && shownWidth(screen.lines[top]) == 0) ++top;
+  // Rows that scroll away above the picture's first are blank: the mark goes on it.
+  if (firstKept != kNoMark && firstKept < top) firstKept = top;
   for (std::size_t r = top; r < screen.lines.size(); ++r) {
     const ScreenRow& row = screen.lines[r];
+    const bool marked = r == firstKept;
+    if (marked) {
+      out +=
+          "<span class=\"first-kept\" title=\"A caller's 80 x 24 screen keeps this row and "
+          "the rows below it\">";
+    }
     const std::size_t end = shownWidth(row);
     std::size_t c = 0;
     while (c < end) {
@@ -77,6 +88,7 @@ void renderScreen(std::string& out, const ViewedScreen& screen) {
              std::to_string(first.bg & 15) + "\">" + htmlText(text) + "</span>";
       c = runEnd;
     }
+    if (marked) out += "</span>";
     out += "\n";
   }
   out += "</pre>";
@@ -140,7 +152,9 @@ std::string renderMenuPage(const MenuPage& page) {
                     "td.mark{text-align:center;color:#595959}td.mark.seen{color:#006000}\n"
                     "td.command,td.needs{font-family:monospace;white-space:pre}\n"
                     "tr.seen-by-none td{background:#ffe0e0}th.sees-nothing{background:#ffe0e0}\n"
-                    ".note{color:#a00000;font-weight:normal;font-style:italic}\n";
+                    ".note{color:#a00000;font-weight:normal;font-style:italic}\n"
+                    "ul.notes li{color:#7a4a00}p.note.tall{margin:0 0 2px;max-width:50em}\n"
+                    ".first-kept{box-shadow:0 -2px 0 #ffff55}\n";
   for (int i = 0; i < 16; ++i) {
     out += ".f" + std::to_string(i) + "{color:" + std::string(kPalette[i]) + "}.b" +
            std::to_string(i) + "{background:" + std::string(kPalette[i]) + "}\n";
@@ -171,7 +185,10 @@ std::string renderMenuPage(const MenuPage& page) {
       out += "<figure><figcaption>" + htmlText(picture.fileName) +
              (picture.levels.size() == 1 ? " \u2014 level " : " \u2014 levels ") +
              htmlText(joined(picture.levels)) + "</figcaption>";
-      renderScreen(out, picture.screen);
+      if (picture.tall) {
+        out += "<p class=\"note tall\">" + htmlText(noteText(*picture.tall)) + "</p>";
+      }
+      renderScreen(out, picture.screen, picture.tall ? picture.tall->scrolledAway : kNoMark);
       out += "</figure>\n";
     }
     out += "</section>\n";

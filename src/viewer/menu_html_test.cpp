@@ -20,8 +20,10 @@ MenuPage pageOfOneArea() {
   main.entries = {{"Mail", "10", ""}, {"Sysop \"only\"", "99", ""}};
   // Level 20 sees Mail; nobody sees the second command; level 10 sees nothing.
   main.matrix = AccessMatrix{{0, 1}, {{false, true}, {false, false}}};
-  main.pictures.push_back(
-      Picture{"MAIN10.CLR", {"10", "20"}, parseDisplayFile("\x1b[1;34;40m\xB1\xB1\x1b[0;37;40mA")});
+  main.pictures.push_back(Picture{"MAIN10.CLR",
+                                  {"10", "20"},
+                                  parseDisplayFile("\x1b[1;34;40m\xB1\xB1\x1b[0;37;40mA"),
+                                  std::nullopt});
   main.flags = {"MAIN30.CLR <missing>"};
   page.areas.push_back(std::move(main));
   return page;

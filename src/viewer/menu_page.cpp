@@ -66,6 +66,7 @@ void collectPictures(AreaView& view, const DirectoryListing& listing,
     file.picture.fileName = std::string(fileNameOf(path));
     file.picture.levels.push_back(level);
     file.picture.screen = parseDisplayFile(bytes, read->truncated);
+    file.picture.tall = tallFileNote(file.picture.fileName, bytes);
     if (file.picture.screen.problems.any()) {
       view.flags.push_back(file.picture.fileName + " is not as the program writes it: " +
                            problemReport(file.picture.screen.problems));
@@ -136,7 +137,7 @@ Result<MenuPage> collectMenuPage(const ConfigSource& source) {
     for (std::string& warning : *warnings) page.warnings.push_back(std::move(warning));
   }
   const std::string& bbsPath = site.config.bbsPath;
-  const DirectoryListing listing = listDirectory(site.config.displayPath);
+  const DirectoryListing listing = listDirectory(site.displayDir);
   for (const AreaSpec& spec : kAreaTable) {
     AreaView view;
     view.spec = &spec;
@@ -151,8 +152,11 @@ Result<MenuPage> collectMenuPage(const ConfigSource& source) {
           checkArea(spec, view.entries, page.levels, page.bbsName + std::string(spec.titleSuffix),
                     listing, menuTime ? std::optional<std::int64_t>(*menuTime) : std::nullopt);
       for (const FileNote& note : check.notes) {
-        // A kept read-only file is told, as a run tells it, but flags nothing.
-        (note.kind == NoteKind::kReadOnlyKept ? view.notes : view.flags)
+        // A tall menu is told beside its picture, from the bytes the caller is sent.
+        if (note.kind == NoteKind::kTallMenu) continue;
+        // A kept read-only file is told, as a run tells it, but flags nothing; nor do
+        // the notes on what callers meet.
+        (note.kind == NoteKind::kReadOnlyKept || isCallerNote(note.kind) ? view.notes : view.flags)
             .push_back(noteText(note, spec));
       }
     } else if (isMissing(read.error())) {

@@ -4,12 +4,14 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "bbsdata/menu_entry.h"
 #include "bbsdata/site_loader.h"
 #include "display/area_table.h"
+#include "display/notes.h"
 #include "platform/result.h"
 #include "viewer/screen_file.h"
 
@@ -36,6 +38,7 @@ struct Picture {
   std::string fileName;             // the first level's file
   std::vector<std::string> levels;  // every level with these bytes
   ViewedScreen screen;
+  std::optional<TallFileNote> tall;  // taller than a caller's 24 rows: its top scrolls away
 };
 
 struct AreaView {
@@ -45,7 +48,8 @@ struct AreaView {
   AccessMatrix matrix;
   std::vector<Picture> pictures;
   std::vector<std::string> flags;  // missing, stale or unreadable display files, and the like
-  std::vector<std::string> notes;  // told but not flagged: read-only files kept as they are
+  std::vector<std::string> notes;  // told but not flagged: read-only files kept as they are,
+                                   // keys two commands share
 };
 
 struct MenuPage {

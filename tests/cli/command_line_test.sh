@@ -3,7 +3,8 @@
 # a nightly event; --config and PNLWRT.CFG beside the program; no Exit pause without a
 # keyboard; PNLWRT.CFG saved with a Unicode mark, as UTF-16, with trailing blanks, with
 # paths in double quotes or a directory named in UTF-8; a BBS name in UTF-8 or with
-# control bytes; the failure screens' line naming what was tried; pwview's options and its terminal left alone when it writes to a pipe.
+# control bytes; the failure screens' line naming what was tried, from the root;
+# pwview's options and its terminal left alone when it writes to a pipe.
 # Usage: command_line_test.sh PANELWRIGHT PWVIEW VERSION
 set -uo pipefail
 PROGRAM=$(realpath "$1")
@@ -181,14 +182,14 @@ status=0
 check "an unreadable PNLWRT.CFG here: status 1, not $status" [ "$status" = 1 ]
 check "an unreadable PNLWRT.CFG here: not passed over" [ ! -e "$scratch/beside/display/SOP10.BBS" ]
 check "an unreadable PNLWRT.CFG here: its reason told" \
-  grep -qx './PNLWRT.CFG: Is a directory' "$scratch/cfg-dir.screen"
+  grep -qxF "$(cd "$scratch/cfg-dir" && pwd -P)/PNLWRT.CFG: Is a directory" "$scratch/cfg-dir.screen"
 # Neither: the screen names both places tried.
 rm "$scratch/beside/PNLWRT.CFG"
 mkdir "$scratch/none"
 (cd "$scratch/none" && printf 7 | "$scratch/beside/panelwright" >"$scratch/none.screen" 2>&1)
 check "no PNLWRT.CFG: status 1" [ $? = 1 ]
-check "no PNLWRT.CFG: the current directory tried" \
-  grep -qx './PNLWRT.CFG: No such file or directory' "$scratch/none.screen"
+check "no PNLWRT.CFG: the current directory tried, named from the root" \
+  grep -qxF "$(cd "$scratch/none" && pwd -P)/PNLWRT.CFG: No such file or directory" "$scratch/none.screen"
 check "no PNLWRT.CFG: the program's directory tried" \
   grep -qxF "$scratch/beside/PNLWRT.CFG: No such file or directory" "$scratch/none.screen"
 
@@ -269,13 +270,13 @@ run_program "$scratch/f2" "7"
 check "F2: status 1" [ "$status" = 1 ]
 check "F2: the screen's text kept" screen_has "$scratch/f2" \
   "The path to your DAILYLMT.DAT and SFDOOR.MNU is invalid."
-check "F2: the path in its own characters, and the reason" \
-  grep -qx 'no-café: No such file or directory' "$scratch/f2.screen"
+check "F2: the full path in its own characters, and the reason" \
+  grep -qxF "$(cd "$scratch/f2" && pwd -P)/no-café: No such file or directory" "$scratch/f2.screen"
 make_tree "$scratch/f4"
 printf 'bbs\r\nbbs/DAILYLMT.DAT\r\nX\r\n' >"$scratch/f4/PNLWRT.CFG"
 run_program "$scratch/f4" "7"
 check "F4: a file where a directory should be" \
-  grep -qx 'bbs/DAILYLMT.DAT: it is not a directory' "$scratch/f4.screen"
+  grep -qxF "$(cd "$scratch/f4" && pwd -P)/bbs/DAILYLMT.DAT: it is not a directory" "$scratch/f4.screen"
 make_tree "$scratch/f-long"
 long=$(printf 'd%.0s' {1..120})
 printf 'bbs\r\n%s\r\nX\r\n' "$long" >"$scratch/f-long/PNLWRT.CFG"

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Refused access: a read-only display directory, a read-only BBS directory, an
-# unreadable DAILYLMT.DAT, SFSYSOP.MNU or SFDOOR.MNU, and a PNLWRT.CFG that is a
-# directory. Each must give its screen and exit status and change nothing it must not.
-# A display file that cannot be read is told so by --check and by pwview's page.
-# Root ignores permission bits, so as root the programs run as the nobody user.
+# unreadable DAILYLMT.DAT, SFSYSOP.MNU, SFDOOR.MNU or PNLWRT.CFG, a BBS directory that
+# cannot be entered, and a PNLWRT.CFG that is a directory. Each must give its screen
+# (for a refused file the permission to give) and exit status and change nothing it
+# must not. A display file that cannot be read is told so by --check and by pwview's
+# page. Root ignores permission bits, so as root the programs run as the nobody user.
 # Usage: refused_access_test.sh PROGRAM PWVIEW
 set -uo pipefail
 source "$(dirname "$0")/common.sh"
@@ -25,6 +26,7 @@ if ((EUID == 0)); then
 fi
 
 denied="Permission denied"
+advice="Access is refused: give the user that runs Panelwright the right to read it."
 # name | setup | keys | status (2: Exit reached after a warning; 3: after display files
 # were not written) | text on the screen (| separates
 # several) | unchanged
@@ -33,10 +35,13 @@ cases=(
   # DAILYLMT.DAT is clean (nothing to write, nothing to tell); SFDOOR.MNU is not, and its
   # doors are read as the cleaning would leave them.
   "bbs-read-only|chmod 555 bbs|1y |2|SFDOOR.MNU could not be cleaned and was left as it was: $denied|Total Doors: 2|bbs"
-  "dailylmt-unreadable|chmod 000 bbs/DAILYLMT.DAT||1|Your DAILYLMT.DAT file could not be read: $denied|."
-  "menu-unreadable|chmod 000 bbs/SFSYSOP.MNU|5y|1|Your SFSYSOP.MNU file could not be read: $denied|."
-  "door-menu-unreadable|chmod 000 bbs/SFDOOR.MNU|1y|1|Your SFDOOR.MNU file could not be read: $denied|."
-  "cfg-is-directory|rm PNLWRT.CFG && mkdir PNLWRT.CFG||1|Your PNLWRT.CFG file is not setup correctly, or was not found.|."
+  # A file refused: the advice is the permission to give, not PNLWRT.CFG.
+  "dailylmt-unreadable|chmod 000 bbs/DAILYLMT.DAT||1|Your DAILYLMT.DAT file could not be read: $denied|$advice|."
+  "menu-unreadable|chmod 000 bbs/SFSYSOP.MNU|5y|1|Your SFSYSOP.MNU file could not be read: $denied|$advice|."
+  "door-menu-unreadable|chmod 000 bbs/SFDOOR.MNU|1y|1|Your SFDOOR.MNU file could not be read: $denied|$advice|."
+  "cfg-unreadable|chmod 000 PNLWRT.CFG||1|Your PNLWRT.CFG file is not setup correctly, or was not found.|$advice|."
+  "bbs-unsearchable|chmod 000 bbs||1|Your DAILYLMT.DAT file wasn't found in the path you specified.|$advice|."
+  "cfg-is-directory|rm PNLWRT.CFG && mkdir PNLWRT.CFG||1|Your PNLWRT.CFG file is not setup correctly, or was not found.|and that it is setup correctly. Read PNLWRT.DOC for details.|."
 )
 
 tried=0

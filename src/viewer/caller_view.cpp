@@ -1,0 +1,193 @@
+// The caller view's reading of the BBS and its pure parts: the status line and the text.
+#include "viewer/caller_view.h"
+
+#include "bbsdata/level_list.h"
+#include "bbsdata/site_loader.h"
+#include "codec/cp437.h"
+#include "codec/frame_render.h"
+#include "display/area_menu.h"
+#include "display/rows.h"
+#include "platform/file_system.h"
+#include "viewer/screen_file.h"
+
+namespace pw {
+namespace {
+
+constexpr std::string_view kSeparator = "  ";
+constexpr std::string_view kViewKeys = "keys: arrows p r q";
+constexpr std::string_view kResetSgr = "\x1b[0m";
+constexpr char kCutMark = '>';  // ends a status line cut at the 80th column
+
+bool isMissing(const Error& error) {
+  return error.kind == ErrorKind::kNotFound || error.kind == ErrorKind::kIsDirectory;
+}
+
+char lower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+std::string stateText(const CallerFile& file) {
+  if (!file.state) return "not checked (" + file.menuProblem + ")";
+  switch (*file.state) {
+    case DisplayFileState::kUpToDate:
+      return "up to date";
+    case DisplayFileState::kReadOnly:
+      return "read-only and kept";
+    case DisplayFileState::kOutOfDate:
+      return "out of date";
+    case DisplayFileState::kMissing:
+      return "missing";
+    case DisplayFileState::kUnreadable:
+      return "cannot be read";
+  }
+  return {};
+}
+
+std::string scrollText(std::size_t scrolled) {
+  if (scrolled == 0) return "nothing scrolls away";
+  if (scrolled == 1) return "1 row scrolls away";
+  return std::to_string(scrolled) + " rows scroll away";
+}
+
+bool isBlank(const Cell& cell, bool ansi) {
+  return (cell.ch == ' ' || cell.ch == 0) && (!ansi || cell.bg == 0);
+}
+
+}  // namespace
+
+Result<CallerSite> loadCallerSite(const ConfigSource& source) {
+  LoadedSite loaded = loadSite(source);
+  if (loaded.failure) {
+    const std::vector<Error>& tried = loaded.failure->tried;
+    if (tried.empty()) return Error{std::string(kConfigFileName), "could not be read"};
+    return tried.back();
+  }
+  Site& site = loaded.site;
+  CallerSite caller;
+  caller.bbsPath = site.config.bbsPath;
+  caller.displayPath = site.config.displayPath;
+  caller.menuTitleStart = site.config.bbsName;
+  caller.levelFile = findFile(caller.bbsPath, kLevelFileName);
+  caller.levels = std::move(site.levels.levels);
+  return caller;
+}
+
+std::optional<std::size_t> findLevel(const CallerSite& site, const std::string& level) {
+  for (std::size_t i = 0; i < site.levels.size(); ++i) {
+    if (site.levels[i] == level) return i;
+  }
+  return std::nullopt;
+}
+
+const AreaSpec* findAreaByName(std::string_view name) {
+  for (const AreaSpec& spec : kAreaTable) {
+    if (spec.areaName.size() != name.size()) continue;
+    bool same = true;
+    for (std::size_t i = 0; i < name.size(); ++i)
+      same = same && lower(spec.areaName[i]) == lower(name[i]);
+    if (same) return &spec;
+  }
+  return nullptr;
+}
+
+CallerFile readCallerFile(const CallerSite& site, const AreaSpec& spec, const std::string& level,
+                          bool plain) {
+  CallerFile file;
+  Result<DisplayFileNames> names = displayFileNames(spec, level);
+  if (!names) {
+    file.name = std::string(spec.outputPrefix) + level;
+    file.readError = names.error();
+    file.state = DisplayFileState::kUnreadable;
+    return file;
+  }
+  const DirectoryListing listing = listDirectory(site.displayPath);
+  const std::string path = findListedFile(listing, plain ? names->plain : names->colour);
+  file.name = std::string(fileNameOf(path));
+  Result<FileBytes> read = readFileUpTo(path, kMaxViewBytes, SpecialFiles::kRead);
+  if (read) {
+    file.bytes = std::move(read->bytes);
+  } else if (!isMissing(read.error())) {
+    file.readError = read.error();
+  }
+
+  const std::string menuPath = findFile(site.bbsPath, spec.sourceFile);
+  Result<MenuRead> menu = readAreaMenu(spec, menuPath);
+  if (menu) {
+    const std::vector<DisplayRow> rows = buildLevelRows(spec, menu->entries, level);
+    const std::string title = site.menuTitleStart + std::string(spec.titleSuffix);
+    if (Result<LevelFilesCheck> check = checkDisplayFiles(spec, listing, level, title, rows)) {
+      file.state = plain ? check->plain.state : check->colour.state;
+    }
+    file.clashes = findKeyClashes(menu->entries, {level}, spec);
+  } else if (isMissing(menu.error())) {
+    file.menuProblem = "no " + std::string(spec.sourceFile);
+  } else {
+    file.menuProblem = std::string(spec.sourceFile) + " cannot be read";
+  }
+  if (!file.bytes && !file.readError) file.state = DisplayFileState::kMissing;
+  return file;
+}
+
+std::string callerStatusLine(const std::string& level, const AreaSpec& spec, const CallerFile& file,
+                             const CallerScreen& screen) {
+  std::vector<std::string> parts = {"Level " + level, std::string(spec.areaName),
+                                    file.name + " " + stateText(file)};
+  if (file.bytes) parts.push_back(scrollText(screen.scrolledAway));
+  if (!file.clashes.empty()) {
+    std::string keys = file.clashes.size() == 1 ? "key " : "keys ";
+    for (std::size_t i = 0; i < file.clashes.size(); ++i) {
+      if (i > 0) keys += ", ";
+      keys += file.clashes[i].key;
+    }
+    parts.push_back(keys + (file.clashes.size() == 1 ? " clashes" : " clash"));
+  }
+  const auto width = static_cast<std::size_t>(kScreenWidth);
+  auto joined = [&parts](std::string_view separator) {
+    std::string line;
+    for (const std::string& part : parts) {
+      if (!line.empty()) line += separator;
+      line += part;
+    }
+    return line;
+  };
+  std::string line = joined(kSeparator);
+  if (line.size() > width) line = joined(" ");
+  if (line.size() > width) {
+    line.resize(width - 1);
+    line += kCutMark;
+  } else if (line.size() + kSeparator.size() + kViewKeys.size() <= width) {
+    line += kSeparator;
+    line += kViewKeys;
+  }
+  return line;
+}
+
+std::string callerText(const CallerScreen& screen, LogForm form, bool ansi) {
+  const std::string_view lineEnd = form == LogForm::kCp437CrLf ? "\r\n" : "\n";
+  std::string out;
+  for (const ScreenRow& row : screen.rows) {
+    if (!ansi) {
+      out += rowLogText(row, form);
+      out += lineEnd;
+      continue;
+    }
+    std::size_t end = row.size();
+    while (end > 0 && isBlank(row[end - 1], true)) --end;
+    Cell last;
+    for (std::size_t c = 0; c < end; ++c) {
+      const Cell& cell = row[c];
+      if (c == 0 || cell.fg != last.fg || cell.bg != last.bg) out += sgrColours(cell.fg, cell.bg);
+      last = cell;
+      if (form == LogForm::kUtf8Lf) {
+        appendCp437Utf8(out, cell.ch);
+      } else {
+        out += static_cast<char>(cell.ch);
+      }
+    }
+    if (end > 0) out += kResetSgr;
+    out += lineEnd;
+  }
+  return out;
+}
+
+}  // namespace pw
