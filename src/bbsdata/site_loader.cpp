@@ -152,17 +152,20 @@ LocatedSite locateSite(const ConfigSource& source) {
         SiteFailure{SiteCheck::kBbsPath, {pathTried(location, config.bbsPath, 1, true)}};
     return located;
   }
+  location.levelFile = findFile(config.bbsPath, kLevelFileName);
+  if (!isFile(location.levelFile)) {
+    located.failure =
+        SiteFailure{SiteCheck::kLevelFile, {pathTried(location, location.levelFile, 1, false)}};
+    return located;
+  }
+  // Opened once its level file is seen to be there: a directory that cannot be searched
+  // is told as the level file it hides.
   Result<Directory> bbsDir = openDirectory(config.bbsPath);
   if (!bbsDir) {
     located.failure = SiteFailure{SiteCheck::kBbsPath, {bbsDir.error()}};
     return located;
   }
   location.bbsDir = std::move(*bbsDir);
-  location.levelFile = findFile(config.bbsPath, kLevelFileName);
-  if (!isFile(location.levelFile)) {
-    located.failure =
-        SiteFailure{SiteCheck::kLevelFile, {pathTried(location, location.levelFile, 1, false)}};
-  }
   return located;
 }
 
