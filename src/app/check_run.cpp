@@ -46,7 +46,7 @@ CheckReport runCheck(Console& console, ShellState& state, const AreaSpec& spec) 
 
   const Result<std::int64_t> menuTime = modificationTime(path);
   const AreaCheck check = checkArea(
-      spec, read->entries, state.levels.levels, state.menuTitle, listDirectory(config.displayPath),
+      spec, read->entries, state.levels.levels, state.menuTitle, listDirectory(state.displayDir),
       menuTime ? std::optional<std::int64_t>(*menuTime) : std::nullopt);
   for (const FileNote& note : check.notes) {
     printMessage(console, noteText(note, spec));

@@ -6,6 +6,7 @@
 
 #include "bbsdata/level_list.h"
 #include "bbsdata/site_config.h"
+#include "platform/file_system.h"
 
 namespace pw {
 
@@ -20,6 +21,9 @@ struct ShellState {
   // A check: no BBS file is cleaned and nothing is written or locked.
   bool writesNothing = false;
   std::string configFile;  // the PNLWRT.CFG that start-up read
+  // The BBS and display directories, opened by start-up's reading and held to the end.
+  Directory bbsDir;
+  Directory displayDir;
 };
 
 }  // namespace pw

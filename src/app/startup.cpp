@@ -121,6 +121,8 @@ StartupReport runStartup(Console& console, ShellState& state, const ConfigSource
   drawWarnings(console, site.warnings.levels, report);
   state.config = std::move(site.config);
   state.levels = std::move(site.levels);
+  state.bbsDir = std::move(site.bbsDir);
+  state.displayDir = std::move(site.displayDir);
   if (loaded.failure) return drawSiteFailure(console, state, *loaded.failure);
   drawWarnings(console, site.warnings.name, report);
 

@@ -156,7 +156,16 @@ LocatedSite locateSite(const ConfigSource& source) {
   if (!isFile(location.levelFile)) {
     located.failure =
         SiteFailure{SiteCheck::kLevelFile, {pathTried(location, location.levelFile, 1, false)}};
+    return located;
   }
+  // Opened once its level file is seen to be there: a directory that cannot be searched
+  // is told as the level file it hides.
+  Result<Directory> bbsDir = openDirectory(config.bbsPath);
+  if (!bbsDir) {
+    located.failure = SiteFailure{SiteCheck::kBbsPath, {bbsDir.error()}};
+    return located;
+  }
+  location.bbsDir = std::move(*bbsDir);
   return located;
 }
 
@@ -165,6 +174,7 @@ LoadedSite readSite(SiteLocation location, std::optional<std::size_t> knownLines
   Site& site = loaded.site;
   site.config = std::move(location.config);
   site.configFile = location.configFile;
+  site.bbsDir = std::move(location.bbsDir);
   Result<LevelList> levels = readLevelFile(location.levelFile, knownLines);
   if (!levels) {
     loaded.failure = SiteFailure{SiteCheck::kLevelFileRead, {levels.error()}};
@@ -181,6 +191,12 @@ LoadedSite readSite(SiteLocation location, std::optional<std::size_t> knownLines
         SiteFailure{SiteCheck::kDisplayPath, {pathTried(location, config.displayPath, 2, true)}};
     return loaded;
   }
+  Result<Directory> displayDir = openDirectory(config.displayPath);
+  if (!displayDir) {
+    loaded.failure = SiteFailure{SiteCheck::kDisplayPath, {displayDir.error()}};
+    return loaded;
+  }
+  site.displayDir = std::move(*displayDir);
   if (config.bbsName.empty()) {
     loaded.failure = SiteFailure{SiteCheck::kBbsName, {Error{site.configFile, "line 3 is empty"}}};
     return loaded;

@@ -10,6 +10,7 @@
 
 #include "bbsdata/level_list.h"
 #include "bbsdata/site_config.h"
+#include "platform/file_system.h"
 #include "platform/result.h"
 
 namespace pw {
@@ -46,6 +47,7 @@ struct SiteLocation {
   std::string configFile;  // the PNLWRT.CFG read
   std::string configDir;   // its directory for relative paths; empty: the current one
   std::string levelFile;   // DAILYLMT.DAT as found in bbsPath
+  Directory bbsDir;        // bbsPath, held open: the BBS's files are reached through it
 };
 
 struct LocatedSite {
@@ -56,8 +58,8 @@ struct LocatedSite {
 // Finds and reads PNLWRT.CFG (the file given, or the one in `workDir`, else the one
 // beside the program; a file there that cannot be read is not passed over), takes one
 // trailing separator off line 1 and checks that it names a directory holding
-// DAILYLMT.DAT. Relative paths are taken from the directory of a PNLWRT.CFG found
-// beside the program or given, else from `workDir`.
+// DAILYLMT.DAT; the directory is opened then and held. Relative paths are taken from the directory
+// of a PNLWRT.CFG found beside the program or given, else from `workDir`.
 LocatedSite locateSite(const ConfigSource& source);
 
 // Everything the sysop is told about the BBS's own files and the BBS name, in the
@@ -75,6 +77,8 @@ struct Site {
   // out, a level listed again kept once.
   LevelList levels;
   SiteWarnings warnings;
+  Directory bbsDir;  // the two directories, held open from the reading on
+  Directory displayDir;
 };
 
 struct LoadedSite {
@@ -84,7 +88,7 @@ struct LoadedSite {
 
 // The rest of the reading, after DAILYLMT.DAT was cleaned (or not, for a reading that
 // writes nothing: the file is read as the cleaning would leave it): the level list
-// (`knownLines` as for readLevelFile), the display path, the BBS name.
+// (`knownLines` as for readLevelFile), the display path (opened and held), the BBS name.
 LoadedSite readSite(SiteLocation location, std::optional<std::size_t> knownLines = {});
 
 // locateSite and readSite, for readers that clean nothing.

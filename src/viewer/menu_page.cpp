@@ -137,7 +137,7 @@ Result<MenuPage> collectMenuPage(const ConfigSource& source) {
     for (std::string& warning : *warnings) page.warnings.push_back(std::move(warning));
   }
   const std::string& bbsPath = site.config.bbsPath;
-  const DirectoryListing listing = listDirectory(site.config.displayPath);
+  const DirectoryListing listing = listDirectory(site.displayDir);
   for (const AreaSpec& spec : kAreaTable) {
     AreaView view;
     view.spec = &spec;

@@ -31,11 +31,12 @@ points=0
 silent=0
 carried_on=0
 synced_late=0
-# The cleaning's calls on the directory, after its rename: the sixth open (after the
-# look at DAILYLMT.DAT, the lock file, the look again under the lock, DAILYLMT.DAT for
-# the copy and the temporary file) and the second fsync.
-lock_open="open #2 "
-dir_sync_open="open #6 "
+# The BBS directory is opened first, and held. The cleaning's calls on it, after its
+# rename: the seventh open (after the directory, the look at DAILYLMT.DAT, the lock
+# file, the look again under the lock, DAILYLMT.DAT for the copy and the temporary file)
+# and the second fsync.
+lock_open="open #3 "
+dir_sync_open="open #7 "
 dir_sync="fsync #2 "
 
 # on_screen DIR TEXT: the screen log holds TEXT (a line wrapped at 80 columns is joined).
@@ -115,7 +116,13 @@ check_cleaning() {
     grep -q "could not" "$dir.screen" && fault "$point: a failure was reported"
     return
   fi
-  if on_screen "$dir" "PNLWRT.LCK to keep other copies out: $reason"; then
+  if on_screen "$dir" "The path to your DAILYLMT.DAT and SFDOOR.MNU is invalid." &&
+    on_screen "$dir" ": $reason"; then
+    # The directory itself could not be opened: nothing in it was touched.
+    [[ $4 == "open #1 "* ]] || fault "$point: the BBS directory failed on another call"
+    [[ $status == 1 ]] || fault "$point: the failure screen ended with status $status"
+    cmp -s "$after" "$before" || fault "$point: DAILYLMT.DAT changed"
+  elif on_screen "$dir" "PNLWRT.LCK to keep other copies out: $reason"; then
     # Only the lock file's open: the work goes on unlocked, and is done.
     [[ $4 == "$lock_open"* ]] || fault "$point: a lock failure reported for another call"
     cmp -s "$after" "$ref/bbs/DAILYLMT.DAT" || fault "$point: DAILYLMT.DAT is not the cleaned copy"
@@ -151,6 +158,20 @@ check_level_files() {
   local name=$1 dir=$2 ref=$3 reason=$4 point="$1: $5" file failed=0 unwritten=0
   local base="$scratch/$name-base/display"
   compgen -G "$dir/display/*.pwtmp" >/dev/null && fault "$point: a .pwtmp file left behind"
+  if [[ -n $reason ]] && on_screen "$dir" "The path to your SF display files is invalid." &&
+    on_screen "$dir" ": $reason"; then
+    # The directory, opened at start-up, could not be: nothing in it was touched.
+    [[ $5 == "open #1 "* ]] || fault "$point: the display directory failed on another call"
+    [[ $status == 1 ]] || fault "$point: the failure screen ended with status $status"
+    for file in SOP10.CLR SOP10.BBS; do
+      if [[ -e $base/$file ]]; then
+        cmp -s "$dir/display/$file" "$base/$file" || fault "$point: $file changed"
+      else
+        [[ -e $dir/display/$file ]] && fault "$point: $file was made"
+      fi
+    done
+    return
+  fi
   for file in SOP10.CLR SOP10.BBS; do
     if [[ -n $reason ]] && on_screen "$dir" "Could not write $file: $reason"; then
       failed=$((failed + 1))
