@@ -21,13 +21,15 @@ constexpr std::array<unsigned char, 8> kPcColour = {0, 4, 2, 6, 1, 5, 3, 7};
 
 struct Terminal {
   std::vector<ScreenRow> rows;
-  std::size_t top = 0;  // rows[top] is the screen's first row: scrolling moves `top`
+  std::vector<std::size_t> lineOf;  // the file's line each row was entered on, as `rows`
+  std::size_t top = 0;              // rows[top] is the screen's first row: scrolling moves `top`
   int row = 0;
   int col = 0;
   unsigned char fg = kDefaultFg;
   unsigned char bg = kDefaultBg;
   bool bright = false;
   std::size_t scrolled = 0;
+  std::size_t line = 0;  // LFs since the last clear
 
   Cell blank() const { return Cell{' ', kDefaultFg, bg}; }
 
@@ -35,19 +37,23 @@ struct Terminal {
 
   void clear() {
     for (ScreenRow& r : rows) r.fill(blank());
+    lineOf.assign(rows.size(), 0);
     top = 0;
     row = col = 0;
     scrolled = 0;
+    line = 0;
   }
 
-  void lineFeed() {
+  // Down one row, scrolling at the last; the row entered shows the line now typed.
+  void down() {
     if (row + 1 < static_cast<int>(rows.size())) {
       ++row;
-      return;
+    } else {
+      rows[top].fill(blank());
+      top = (top + 1) % rows.size();
+      ++scrolled;
     }
-    rows[top].fill(blank());
-    top = (top + 1) % rows.size();
-    ++scrolled;
+    lineOf[(top + static_cast<std::size_t>(row)) % rows.size()] = line;
   }
 
   void draw(unsigned char ch) {
@@ -55,7 +61,7 @@ struct Terminal {
     at(row)[static_cast<std::size_t>(col)] = Cell{ch, shownFg, bg};
     if (++col == kScreenWidth) {
       col = 0;
-      lineFeed();
+      down();
     }
   }
 
@@ -65,7 +71,8 @@ struct Terminal {
         col = 0;
         break;
       case '\n':
-        lineFeed();
+        ++line;
+        down();
         break;
       case kFormFeed:
         clear();
@@ -169,6 +176,7 @@ CallerScreen typeToCaller(std::string_view bytes, int rows) {
   screen.cursorRow = t.row;
   screen.cursorCol = t.col;
   screen.scrolledAway = t.scrolled;
+  screen.topLine = t.lineOf[t.top];
   return screen;
 }
 

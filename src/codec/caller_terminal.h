@@ -23,6 +23,9 @@ struct CallerScreen {
   // Rows that scrolled off the top since the last clear: on a terminal of unlimited
   // height the file would fill `scrolledAway` + rows.size() rows, the cursor's included.
   std::size_t scrolledAway = 0;
+  // The file's line that the top row shows (the count of LFs since the last clear): a
+  // line that reached the 80th column fills two rows, so this is not `scrolledAway`.
+  std::size_t topLine = 0;
 };
 
 // Types `bytes` on a cleared terminal of `rows` rows (1 or more) and 80 columns, in

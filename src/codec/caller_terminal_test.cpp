@@ -89,6 +89,31 @@ TEST(CallerTerminalTest, ScreensLeftByTheBytes) {
   }
 }
 
+TEST(CallerTerminalTest, TheLineTheTopRowShows) {
+  const std::string full(80, 'x');
+  struct Case {
+    std::string bytes;
+    int rows;
+    std::size_t scrolled;
+    std::size_t topLine;
+  };
+  const Case cases[] = {
+      {"0\r\n1\r\n2\r\n3", 2, 2, 2},
+      // Line 0 fills rows 0 and 1 (the wrap), so line 1 is on row 2.
+      {full + "\r\n1\r\n2", 2, 2, 1},
+      // The clear starts the count again.
+      {"a\r\nb\r\nc\x0c"
+       "0\r\n1\r\n2",
+       2, 1, 1},
+      {"0\r\n1", 3, 0, 0},
+  };
+  for (const Case& c : cases) {
+    const CallerScreen screen = typeToCaller(c.bytes, c.rows);
+    EXPECT_EQ(screen.scrolledAway, c.scrolled) << c.bytes;
+    EXPECT_EQ(screen.topLine, c.topLine) << c.bytes;
+  }
+}
+
 TEST(CallerTerminalTest, ColoursAsTheSgrStringsGiveThem) {
   const CallerScreen screen = typeToCaller(
       "\x1b[1;34;44mA\x1b[0;30;47mB\x1b[0mC\x1b[1;31mD\x1b[22mE\x1b[mF\x1b[33;5;41mG"

@@ -39,9 +39,10 @@ constexpr std::string_view kUsageHead =
     "                   (the current directory when none is named), else beside\n"
     "                   pwview\n"
     "  -o FILE          with --html: write the page to FILE\n"
-    "  --caller LEVEL   show the screen a caller at LEVEL is left with after the BBS\n"
-    "                   types that level's menu of the area (a terminal of 80 columns)\n"
-    "  --area AREA      with --caller: doors, main (the default), message, files, sysop\n"
+    "  --caller LEVEL   show the 80-column screen a caller at LEVEL is left with\n"
+    "                   after the BBS types that level's menu of the area\n"
+    "  --area AREA      with --caller: doors, main (the default), message, files or\n"
+    "                   sysop\n"
     "  --rows 24|25     with --caller: the caller's terminal rows (24 unless told)\n"
     "  --plain          with --caller: the .BBS file, not the .CLR\n";
 constexpr std::string_view kUsageTail =

@@ -55,7 +55,7 @@ std::size_t shownWidth(const ScreenRow& row) {
   return end;
 }
 
-// `firstKept`: the row a caller's 24-row screen keeps first, marked; kNoMark for none.
+// `firstKept`: the line a caller's 24-row screen shows first, marked; kNoMark for none.
 constexpr std::size_t kNoMark = static_cast<std::size_t>(-1);
 
 void renderScreen(std::string& out, const ViewedScreen& screen, std::size_t firstKept) {
@@ -188,7 +188,7 @@ std::string renderMenuPage(const MenuPage& page) {
       if (picture.tall) {
         out += "<p class=\"note tall\">" + htmlText(noteText(*picture.tall)) + "</p>";
       }
-      renderScreen(out, picture.screen, picture.tall ? picture.tall->scrolledAway : kNoMark);
+      renderScreen(out, picture.screen, picture.tall ? picture.tall->firstKeptLine : kNoMark);
       out += "</figure>\n";
     }
     out += "</section>\n";

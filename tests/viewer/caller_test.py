@@ -174,6 +174,12 @@ msg20 = os.path.join(display, "MSG20.CLR")
 write(msg20, hand)
 os.chmod(msg20, stat.S_IRUSR | stat.S_IRGRP | stat.S_IROTH)
 
+# A Files menu whose 80-column line fills two rows above the first row a 24-row screen
+# keeps: that row shows the file's line 3 ("line 03"), though four rows scroll away.
+files20 = b"\x0c\x02\x03\r\n" + b"=" * 80 + b"\r\n"
+files20 += b"".join(b"line %02d\r\n" % n for n in range(2, 26))
+write(os.path.join(display, "FILE20.CLR"), files20)
+
 CASES = [("255", "main", [], "MAIN255.CLR"), ("20", "message", [], "MSG20.CLR"),
          ("10", "main", ["--plain"], "MAIN10.BBS")]
 
@@ -346,8 +352,13 @@ for note in ["MAIN255.CLR is 31 rows high: a caller's 80 x 24 screen shows its l
 if not re.search(r'<ul class="notes">[^\n]*Level 20 sees two Main commands', html):
     fail("the page: the key two commands share is not among the notes (it is no flag)")
 marks = html.count('class="first-kept"')
-if marks != 2:  # MAIN255.CLR and MSG20.CLR
-    fail(f"the page marks {marks} first kept rows, expected 2")
+if marks != 3:  # MAIN255.CLR, MSG20.CLR and FILE20.CLR
+    fail(f"the page marks {marks} first kept rows, expected 3")
+if emulate(files20, 24)[1] != 4:
+    fail("the fixture: FILE20.CLR should lose 4 rows at 24 rows")
+kept = re.search(r'FILE20\.CLR.*?<span class="first-kept"[^>]*>(.*?)\n', html, re.S)
+if not kept or "line 03" not in kept.group(1):
+    fail("the page marks the wrong row of FILE20.CLR: " + (kept.group(1) if kept else "none"))
 
 # The same notes in panelwright --check's list, where they change no status: the Main
 # area is up to date.
