@@ -12,36 +12,64 @@
 
 namespace pw {
 
-BbsFileCleaning cleanBbsFile(Console& console, int& confirmed, const std::string& dir,
-                             const std::string& path, std::string_view fileName,
+namespace {
+
+// Why the file is read as cleaned and never written, when it is: a link leads out of the
+// BBS directory (to a file another BBS or another user owns), and read-only is the
+// sysop's own mark that it stays as it is.
+std::optional<std::string> keptNote(std::string_view fileName, const FileFacts& facts) {
+  const std::string name(fileName);
+  const std::string kept = "; it was read as cleaned and left as it is.";
+  if (facts.link) {
+    return name + " is a link" +
+           (facts.linkTarget.empty() ? std::string() : " to " + facts.linkTarget) + kept;
+  }
+  if (facts.readOnly) return name + " is read-only" + kept;
+  return std::nullopt;
+}
+
+}  // namespace
+
+BbsFileCleaning cleanBbsFile(Console& console, int& confirmed, const Directory& dir,
+                             std::string_view name, std::string_view fileName,
                              std::string_view tempName) {
   BbsFileCleaning step;
-  Result<CleanCheck> check = checkCleaning(path);
+  Result<FileFacts> facts = fileFacts(dir, name);
+  Result<CleanCheck> check = checkCleaning(dir, name);
   if (!check) {
     step.unreadable = check.error();
     return step;
   }
-  // The temporary files of both BBS files live here; a stopped run may have left either.
-  std::vector<std::string> leftOvers;
-  for (std::string_view name : {kLevelTempName, kDoorTempName}) {
-    leftOvers.push_back(joinPath(dir, name));
+  bool clean = check->needed;
+  if (clean && facts) {
+    if (std::optional<std::string> note = keptNote(fileName, *facts)) {
+      step.notes.push_back(std::move(*note));
+      clean = false;
+    }
   }
-  const bool anyLeftOver = std::any_of(leftOvers.begin(), leftOvers.end(),
-                                       [](const std::string& left) { return isFile(left); });
-  if (!check->needed && !anyLeftOver) {
+  // The temporary files of both BBS files live here; a stopped run may have left either.
+  const std::string_view leftOvers[] = {kLevelTempName, kDoorTempName};
+  const bool anyLeftOver =
+      std::any_of(std::begin(leftOvers), std::end(leftOvers),
+                  [&](std::string_view left) { return fileFacts(dir, left).ok(); });
+  if (!clean && !anyLeftOver) {
     step.lines = check->lines;
     return step;
   }
   // Another copy may be cleaning the file right now: take turns.
-  WorkLocks locks = lockForWork(console, confirmed, {dir});
+  WorkLocks locks = lockForWork(console, confirmed, {&dir});
   step.lock = locks.outcome;
   step.lockWarnings = locks.warnings;
   step.printed = locks.printed;
   if (locks.outcome == LockOutcome::kGaveUp) return step;
   // A copy that was killed while cleaning leaves its temporary file; the lock says no
   // copy is using it now.
-  for (const std::string& left : leftOvers) removeFileIfPresent(left);
-  const Result<CleanedFile> cleaned = cleanDoubledCr(path, tempName);
+  for (std::string_view left : leftOvers) removeFileIfPresent(dir, left);
+  if (!clean) {
+    step.lines = check->lines;
+    return step;
+  }
+  const Result<CleanedFile> cleaned = cleanDoubledCr(dir, name, tempName);
   if (cleaned) step.lines = cleaned->lines;
   step.warnings = cleaningWarnings(fileName, cleaned);
   if (cleaned && cleaned->attributesNotKept) {
@@ -51,8 +79,9 @@ BbsFileCleaning cleanBbsFile(Console& console, int& confirmed, const std::string
   return step;
 }
 
-std::vector<std::string> warningsOfACleaning(const std::string& path, std::string_view fileName) {
-  Result<InputFile> file = openForReading(path);
+std::vector<std::string> warningsOfACleaning(const Directory& dir, std::string_view name,
+                                             std::string_view fileName) {
+  Result<InputFile> file = openForReading(dir, name);
   if (!file) return {};
   constexpr std::size_t kChunk = 64 * 1024;
   std::string buffer(kChunk, '\0');

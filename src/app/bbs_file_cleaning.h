@@ -12,6 +12,7 @@
 
 #include "app/work_lock.h"
 #include "console/console.h"
+#include "platform/file_system.h"
 #include "platform/result.h"
 
 namespace pw {
@@ -21,21 +22,27 @@ struct BbsFileCleaning {
   std::optional<Error> unreadable;         // the file could not be read: nothing was done
   std::optional<std::size_t> lines;        // its lines as the reading will find them, if known
   std::vector<std::string> warnings;       // for the caller to show once the file is read
-  int lockWarnings = 0;                    // lock files that could not be made (already shown)
+  // Told once the file is read, but no warning: why a file that needs cleaning was only
+  // read as cleaned (a link, or read-only).
+  std::vector<std::string> notes;
+  int lockWarnings = 0;  // lock files that could not be made (already shown)
   bool printed = false;  // the lock printed lines: a line the caller left unfinished was ended
 };
 
-// Looks at `path` (the file `fileName` in `dir`) and, when needed, takes `dir`'s lock,
-// removes a left-over `tempName` and cleans the file through it. The lock is dropped
-// before this returns. Never fails: what went wrong is in the result.
-BbsFileCleaning cleanBbsFile(Console& console, int& confirmed, const std::string& dir,
-                             const std::string& path, std::string_view fileName,
+// Looks at `name` (the file `fileName` as found in `dir`) and, when needed, takes `dir`'s
+// lock, removes the BBS files' left-over temporary files and cleans the file through
+// `tempName`. A file that is a link or read-only is never written: it is read as the
+// cleaning would leave it, with a note. The lock is dropped before this returns. Never
+// fails: what went wrong is in the result.
+BbsFileCleaning cleanBbsFile(Console& console, int& confirmed, const Directory& dir,
+                             std::string_view name, std::string_view fileName,
                              std::string_view tempName);
 
-// The warnings a cleaning of `path` (the file `fileName`) would give about its content,
+// The warnings a cleaning of `name` in `dir` (the file `fileName`) would give about its content,
 // found by reading alone, for a check that writes nothing: the bytes after its
 // end-of-file mark that it would drop. None when the file cannot be read (the reading
 // that follows tells that).
-std::vector<std::string> warningsOfACleaning(const std::string& path, std::string_view fileName);
+std::vector<std::string> warningsOfACleaning(const Directory& dir, std::string_view name,
+                                             std::string_view fileName);
 
 }  // namespace pw

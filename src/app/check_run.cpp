@@ -6,6 +6,7 @@
 
 #include "app/bbs_file_cleaning.h"
 #include "app/messages.h"
+#include "bbsdata/site_loader.h"
 #include "display/area_check.h"
 #include "display/area_menu.h"
 #include "platform/file_system.h"
@@ -13,28 +14,27 @@
 namespace pw {
 
 CheckReport runCheck(Console& console, ShellState& state, const AreaSpec& spec) {
-  const SiteConfig& config = state.config;
   CheckReport report;
   drawHeader(console, state.confirmed);
   printLine(console, "");
-  const std::string path = findFile(config.bbsPath, spec.sourceFile);
-  if (!isFile(path)) {
-    menuFileFailure(console, state.confirmed, spec, path, std::nullopt);
+  const std::string name = findName(state.bbsDir, spec.sourceFile);
+  if (fileProblem(state.bbsDir, name)) {
+    menuFileFailure(console, state.confirmed, spec, state.bbsDir, name, std::nullopt);
     report.failed = true;
     return report;
   }
   printText(console, "Reading " + std::string(spec.sourceFile) + " file.");
   showConsole(console);
-  Result<MenuRead> read = readAreaMenu(spec, path);
+  Result<MenuRead> read = readAreaMenu(spec, state.bbsDir, name);
   if (!read) {
-    menuFileFailure(console, state.confirmed, spec, path, read.error());
+    menuFileFailure(console, state.confirmed, spec, state.bbsDir, name, read.error());
     report.failed = true;
     return report;
   }
   printLine(console, " - Okay!");
   // A run cleans SFDOOR.MNU first and tells what that dropped.
   if (spec.isDoorArea) {
-    for (const std::string& warning : warningsOfACleaning(path, spec.sourceFile)) {
+    for (const std::string& warning : warningsOfACleaning(state.bbsDir, name, spec.sourceFile)) {
       printMessage(console, warning);
       ++report.warnings;
     }
@@ -44,10 +44,11 @@ CheckReport runCheck(Console& console, ShellState& state, const AreaSpec& spec) 
     ++report.warnings;
   }
 
-  const Result<std::int64_t> menuTime = modificationTime(path);
-  const AreaCheck check = checkArea(
-      spec, read->entries, state.levels.levels, state.menuTitle, listDirectory(state.displayDir),
-      menuTime ? std::optional<std::int64_t>(*menuTime) : std::nullopt);
+  const Result<std::int64_t> menuTime = modificationTime(state.bbsDir, name);
+  const AreaCheck check =
+      checkArea(spec, read->entries, state.levels.levels, state.menuTitle, state.displayDir,
+                listDirectory(state.displayDir),
+                menuTime ? std::optional<std::int64_t>(*menuTime) : std::nullopt);
   for (const FileNote& note : check.notes) {
     printMessage(console, noteText(note, spec));
     if (isWarning(note.kind)) ++report.warnings;

@@ -11,6 +11,7 @@
 #include "app/messages.h"
 #include "app/work_lock.h"
 #include "bbsdata/menu_readers.h"
+#include "bbsdata/site_loader.h"
 #include "display/area_check.h"
 #include "display/area_menu.h"
 #include "display/display_writer.h"
@@ -30,7 +31,7 @@ std::string consoleCount(std::size_t count) {
 // Reads the area's menu definition file (SFDOOR.MNU cleaned first, when it must be) and
 // shows the totals; nothing when a failure screen was shown instead (`report` says how).
 std::optional<MenuRead> readMenuStage(Console& console, ShellState& state, const AreaSpec& spec,
-                                      const std::string& path, RunReport& report) {
+                                      const std::string& name, RunReport& report) {
   const std::string sourceFile(spec.sourceFile);
   const std::string reading = "Reading " + sourceFile + " file.";
   printText(console, reading);
@@ -40,22 +41,25 @@ std::optional<MenuRead> readMenuStage(Console& console, ShellState& state, const
     return std::nullopt;
   };
   const auto unreadable = [&](const Error& error) {
-    menuFileFailure(console, state.confirmed, spec, path, error);
+    menuFileFailure(console, state.confirmed, spec, state.bbsDir, name, error);
     return failed();
   };
   std::vector<std::string> warnings;
+  std::vector<std::string> notes;
   if (spec.isDoorArea) {
-    BbsFileCleaning cleaning = cleanBbsFile(console, state.confirmed, state.config.bbsPath, path,
-                                            sourceFile, kDoorTempName);
+    BbsFileCleaning cleaning =
+        cleanBbsFile(console, state.confirmed, state.bbsDir, name, sourceFile, kDoorTempName);
     report.warnings += cleaning.lockWarnings;
     if (cleaning.lock == LockOutcome::kGaveUp) return failed();
     if (cleaning.unreadable) return unreadable(*cleaning.unreadable);
     if (cleaning.printed) printText(console, reading);  // the waiting ended the line
     warnings = std::move(cleaning.warnings);
+    notes = std::move(cleaning.notes);
   }
-  Result<MenuRead> read = readAreaMenu(spec, path);
+  Result<MenuRead> read = readAreaMenu(spec, state.bbsDir, name);
   if (!read) return unreadable(read.error());
   printLine(console, " - Okay!");
+  for (const std::string& note : notes) printMessage(console, note);
   for (const std::string& warning : warnings) {
     printMessage(console, warning);
     ++report.warnings;
@@ -74,10 +78,10 @@ std::optional<MenuRead> readMenuStage(Console& console, ShellState& state, const
 
 // Under the display directory's lock no other copy is writing there: every temporary
 // name left is a stopped run's, whichever file it was for.
-void removeLeftOverTemporaryFiles(DirectoryListing& displayDir) {
-  std::erase_if(displayDir.names, [&](const std::string& name) {
+void removeLeftOverTemporaryFiles(const Directory& dir, DirectoryListing& listing) {
+  std::erase_if(listing.names, [&](const std::string& name) {
     if (!isTemporaryName(name)) return false;
-    removeFileIfPresent(joinPath(displayDir.dir, name));
+    removeFileIfPresent(dir, name);
     return true;
   });
 }
@@ -120,7 +124,7 @@ void reportWrite(Console& console, const AreaSpec& spec, const std::string& leve
 // area's one sync.
 void writeLevel(Console& console, const ShellState& state, const AreaSpec& spec,
                 const std::vector<MenuEntry>& entries, const std::string& level,
-                DirectoryListing& displayDir, DisplayBatch& batch, DosNameOwners& owners,
+                DirectoryListing& listing, DisplayBatch& batch, DosNameOwners& owners,
                 RunReport& report) {
   const std::string progress =
       "Now making " + std::string(spec.progressLabel) + " for security level: ";
@@ -128,7 +132,7 @@ void writeLevel(Console& console, const ShellState& state, const AreaSpec& spec,
   printMessage(console, progress + shortened(level, kMessageWidth - progress.size()));
   const std::optional<FileNote> nameNote = levelNameNote(spec, level, owners);
   Result<LevelWrite> files =
-      writeDisplayFiles(spec, displayDir, level, state.menuTitle, rows, batch);
+      writeDisplayFiles(spec, state.displayDir, listing, level, state.menuTitle, rows, batch);
   if (nameNote) tellNote(console, spec, *nameNote, report);
   if (!files) return;
   reportWrite(console, spec, level, *files, report);
@@ -163,33 +167,31 @@ std::string summaryLine(const RunReport& report, std::size_t levelCount) {
 }  // namespace
 
 RunReport runGeneration(Console& console, ShellState& state, const AreaSpec& spec) {
-  const SiteConfig& config = state.config;
   RunReport report;
   drawHeader(console, state.confirmed);
   printLine(console, "");
-  const std::string sourceFile(spec.sourceFile);
-  const std::string path = findFile(config.bbsPath, sourceFile);
-  if (!isFile(path)) {
-    menuFileFailure(console, state.confirmed, spec, path, std::nullopt);
+  const std::string name = findName(state.bbsDir, spec.sourceFile);
+  if (fileProblem(state.bbsDir, name)) {
+    menuFileFailure(console, state.confirmed, spec, state.bbsDir, name, std::nullopt);
     report.outcome = RunOutcome::kFailed;
     return report;
   }
 
   // Another copy may be writing the same files: take turns. The BBS directory is locked
   // only while SFDOOR.MNU is cleaned, and only when it must be.
-  WorkLocks locks = lockForWork(console, state.confirmed, {config.displayPath});
+  WorkLocks locks = lockForWork(console, state.confirmed, {&state.displayDir});
   if (locks.outcome == LockOutcome::kGaveUp) {
     report.outcome = RunOutcome::kFailed;
     return report;
   }
   report.warnings += locks.warnings;
 
-  const std::optional<MenuRead> read = readMenuStage(console, state, spec, path, report);
+  const std::optional<MenuRead> read = readMenuStage(console, state, spec, name, report);
   if (!read) return report;
 
   // Listed once: a missing display file is then looked up without a directory read.
-  DirectoryListing displayDir = listDirectory(config.displayPath);
-  removeLeftOverTemporaryFiles(displayDir);
+  DirectoryListing displayDir = listDirectory(state.displayDir);
+  removeLeftOverTemporaryFiles(state.displayDir, displayDir);
   DosNameOwners owners;
   // The area's new files go to the disk together, then take their names: one flush for
   // the area rather than one a file.
@@ -197,7 +199,7 @@ RunReport runGeneration(Console& console, ShellState& state, const AreaSpec& spe
   for (const std::string& level : state.levels.levels) {
     writeLevel(console, state, spec, read->entries, level, displayDir, batch, owners, report);
   }
-  reportWrite(console, spec, "", placeDisplayFiles(displayDir, batch), report);
+  reportWrite(console, spec, "", placeDisplayFiles(state.displayDir, batch), report);
   for (const FileNote& note : filesOfNoLevel(spec, displayDir, state.levels.levels)) {
     tellNote(console, spec, note, report);
   }

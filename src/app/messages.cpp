@@ -52,12 +52,6 @@ std::string adviceLine(ErrorKind kind, std::string_view usual) {
   return std::string(usual);
 }
 
-ErrorKind pathProblemKind(const std::string& path) {
-  if (path.empty()) return ErrorKind::kOther;
-  Result<std::int64_t> stamp = modificationTime(path);
-  return stamp ? ErrorKind::kOther : stamp.error().kind;
-}
-
 void printMessage(Console& console, std::string_view text) {
   while (text.size() > kMessageWidth) {
     std::size_t cut = text.rfind(' ', kMessageWidth);
@@ -79,13 +73,16 @@ void menuFileFailure(Console& console, int& confirmed, std::string_view message,
   printLine(console, tried);
 }
 
-void menuFileFailure(Console& console, int& confirmed, const AreaSpec& spec,
-                     const std::string& path, const std::optional<Error>& error) {
+void menuFileFailure(Console& console, int& confirmed, const AreaSpec& spec, const Directory& dir,
+                     std::string_view name, const std::optional<Error>& error) {
   const std::string sourceFile(spec.sourceFile);
+  const std::string path = pathIn(dir, name);
   if (!error) {
+    const std::optional<Error> problem = fileProblem(dir, name);
     menuFileFailure(console, confirmed,
                     "Your " + sourceFile + " file wasn't found in the path you specified.",
-                    pathProblemKind(path), triedLine(path, pathProblem(path, false)));
+                    problem ? problem->kind : ErrorKind::kOther,
+                    triedLine(path, problem ? problem->reason : ""));
   } else {
     menuFileFailure(console, confirmed,
                     "Your " + sourceFile + " file could not be read: " + error->reason, error->kind,

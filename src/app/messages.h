@@ -55,10 +55,6 @@ inline constexpr std::string_view kAccessAdviceLine =
 // failure of those kinds, where PNLWRT.CFG is not the problem; otherwise `usual`.
 std::string adviceLine(ErrorKind kind, std::string_view usual);
 
-// The kind of the system's failure to look at `path`: kOther when it can be looked at
-// (or is empty), whatever it is.
-ErrorKind pathProblemKind(const std::string& path);
-
 // Prints `text` as lines of at most kMessageWidth characters, broken between words (a
 // word longer than a line is broken where it must be).
 void printMessage(Console& console, std::string_view text);
@@ -69,10 +65,10 @@ void printMessage(Console& console, std::string_view text);
 void menuFileFailure(Console& console, int& confirmed, std::string_view message, ErrorKind kind,
                      std::string_view tried);
 
-// The failure screen of the area's menu definition file at `path`: missing when
+// The failure screen of the area's menu definition file `name` in `dir`: missing when
 // `error` is none, else unreadable for its reason.
-void menuFileFailure(Console& console, int& confirmed, const AreaSpec& spec,
-                     const std::string& path, const std::optional<Error>& error);
+void menuFileFailure(Console& console, int& confirmed, const AreaSpec& spec, const Directory& dir,
+                     std::string_view name, const std::optional<Error>& error);
 
 // The warning that records of the area's menu definition file past what a menu holds
 // were ignored; none when there were none.

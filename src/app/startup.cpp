@@ -98,10 +98,10 @@ StartupReport runStartup(Console& console, ShellState& state, const ConfigSource
   const SiteLocation& location = located.location;
   BbsFileCleaning cleaning;
   if (!state.writesNothing) {
-    cleaning = cleanBbsFile(console, state.confirmed, location.config.bbsPath, location.levelFile,
+    cleaning = cleanBbsFile(console, state.confirmed, location.bbsDir, location.levelName,
                             kLevelFileName, kLevelTempName);
   } else {
-    cleaning.warnings = warningsOfACleaning(location.levelFile, kLevelFileName);
+    cleaning.warnings = warningsOfACleaning(location.bbsDir, location.levelName, kLevelFileName);
   }
   if (cleaning.lock == LockOutcome::kGaveUp) return StartupReport{StartupOutcome::kFailed};
   if (cleaning.unreadable) {
@@ -117,6 +117,7 @@ StartupReport runStartup(Console& console, ShellState& state, const ConfigSource
   printLine(console, " - Okay!");
   Site& site = loaded.site;
   StartupReport report{StartupOutcome::kMenu, cleaning.lockWarnings};
+  for (const std::string& note : cleaning.notes) printMessage(console, note);
   drawWarnings(console, cleaning.warnings, report);
   drawWarnings(console, site.warnings.levels, report);
   state.config = std::move(site.config);

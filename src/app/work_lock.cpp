@@ -12,12 +12,13 @@ constexpr int kRetryMs = 200;
 
 // Tries once to lock every directory; false when one is busy (nothing is held then).
 // A lock file that cannot be made is told in `unlocked`.
-bool tryAll(const std::vector<std::string>& dirs, WorkLocks& locks, std::vector<Error>& unlocked) {
+bool tryAll(const std::vector<const Directory*>& dirs, WorkLocks& locks,
+            std::vector<Error>& unlocked) {
   locks.held.clear();
   unlocked.clear();
-  for (const std::string& dir : dirs) {
+  for (const Directory* dir : dirs) {
     const DirectoryLock* first = locks.held.empty() ? nullptr : &locks.held.front();
-    Result<DirectoryLock> lock = tryLockDirectory(dir, first);
+    Result<DirectoryLock> lock = tryLockDirectory(*dir, first);
     if (!lock) {
       unlocked.push_back(lock.error());
       continue;
@@ -34,7 +35,7 @@ bool tryAll(const std::vector<std::string>& dirs, WorkLocks& locks, std::vector<
 
 }  // namespace
 
-WorkLocks lockForWork(Console& console, int& confirmed, const std::vector<std::string>& dirs) {
+WorkLocks lockForWork(Console& console, int& confirmed, const std::vector<const Directory*>& dirs) {
   WorkLocks locks;
   std::vector<Error> unlocked;
   const auto startLine = [&] {

@@ -32,6 +32,6 @@ struct WorkLocks {
 // holding nothing, after kLockWaitSeconds. A directory whose lock file cannot be made
 // (read-only, say) is worked on unlocked, with a warning: the work there reports its
 // own failures. What it prints starts on a line of its own.
-WorkLocks lockForWork(Console& console, int& confirmed, const std::vector<std::string>& dirs);
+WorkLocks lockForWork(Console& console, int& confirmed, const std::vector<const Directory*>& dirs);
 
 }  // namespace pw

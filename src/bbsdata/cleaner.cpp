@@ -45,23 +45,24 @@ void cleanChunk(CrCleanState& state, std::string_view in, std::string& out) {
   tallyLines(state.lines, std::string_view(out).substr(outStart), filtered.crsKept);
 }
 
-Result<CleanCheck> checkCleaning(const std::string& path) {
-  Result<InputFile> input = openForReading(path);
+Result<CleanCheck> checkCleaning(const Directory& dir, std::string_view name) {
+  Result<InputFile> input = openForReading(dir, name);
   if (!input) return input.error();
   return scanFile(*input);
 }
 
-Result<CleanedFile> cleanDoubledCr(const std::string& path, std::string_view tempName) {
+Result<CleanedFile> cleanDoubledCr(const Directory& dir, std::string_view name,
+                                   std::string_view tempName) {
   {
-    Result<CleanCheck> check = checkCleaning(path);
+    Result<CleanCheck> check = checkCleaning(dir, name);
     if (!check) return check.error();
     if (!check->needed)
       return CleanedFile{check->lines, true, false, std::nullopt, 0, std::nullopt};
   }
   // Read again from the start: what is replaced is what this read saw.
-  Result<InputFile> input = openForReading(path);
+  Result<InputFile> input = openForReading(dir, name);
   if (!input) return input.error();
-  Result<ReplacementFile> output = beginReplacement(path, tempName, &*input);
+  Result<ReplacementFile> output = beginReplacement(dir, name, tempName, &*input);
   if (!output) return output.error();
   std::vector<char> chunk(kChunkBytes);
   std::string cleaned;

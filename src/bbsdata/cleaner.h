@@ -10,6 +10,7 @@
 
 #include "bbsdata/cr_filter.h"
 #include "bbsdata/field_reader.h"
+#include "platform/file_system.h"
 #include "platform/result.h"
 
 namespace pw {
@@ -48,16 +49,18 @@ struct CleanCheck {
   std::optional<std::size_t> lines;  // when not needed: its lines as readLine reads them
 };
 
-// Reads `path` to tell whether it needs cleaning, stopping at the first byte that would
-// change. Fails when the file cannot be opened or read, naming it and the reason.
-Result<CleanCheck> checkCleaning(const std::string& path);
+// Reads `name` in `dir` to tell whether it needs cleaning, stopping at the first byte
+// that would change. Fails when the file cannot be opened or read, naming it and the
+// reason.
+Result<CleanCheck> checkCleaning(const Directory& dir, std::string_view name);
 
-// Cleans `path` through the temporary file `tempName` beside it, when a byte changes:
+// Cleans `name` in `dir` through the temporary file `tempName` there, when a byte changes:
 // a file that needs no cleaning is read and left as it is (`alreadyClean`), without a
 // temporary file. The cleaned copy replaces the file only when the file is still the
 // one that was read. Fails when the file could not be cleaned: it is then exactly as
 // it was, the temporary file is gone, and the error names the file and the system's
 // reason.
-Result<CleanedFile> cleanDoubledCr(const std::string& path, std::string_view tempName);
+Result<CleanedFile> cleanDoubledCr(const Directory& dir, std::string_view name,
+                                   std::string_view tempName);
 
 }  // namespace pw

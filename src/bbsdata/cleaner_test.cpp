@@ -58,7 +58,7 @@ TEST(Cleaner, CleansFilesInPlace) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     writeBytes(dir.file("DAILYLMT.DAT"), c.in);
-    EXPECT_TRUE(cleanDoubledCr(dir.file("DAILYLMT.DAT"), "DAILYLMT.NEW"));
+    EXPECT_TRUE(cleanDoubledCr(dir.open(), "DAILYLMT.DAT", "DAILYLMT.NEW"));
     EXPECT_EQ(readBytes(dir.file("DAILYLMT.DAT")), c.out);
     EXPECT_FALSE(exists(dir.file("DAILYLMT.NEW")));
   }
@@ -98,10 +98,10 @@ TEST(Cleaner, ACleanFileIsReadAndNotWritten) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     writeBytes(dir.file("DAILYLMT.DAT"), c.in);
-    const Result<CleanCheck> check = checkCleaning(dir.file("DAILYLMT.DAT"));
+    const Result<CleanCheck> check = checkCleaning(dir.open(), "DAILYLMT.DAT");
     ASSERT_TRUE(check);
     EXPECT_EQ(check->needed, c.in != c.out);
-    const Result<CleanedFile> cleaned = cleanDoubledCr(dir.file("DAILYLMT.DAT"), "DAILYLMT.NEW");
+    const Result<CleanedFile> cleaned = cleanDoubledCr(dir.open(), "DAILYLMT.DAT", "DAILYLMT.NEW");
     EXPECT_EQ(cleaned.ok(), c.in == c.out);
     if (cleaned) {
       EXPECT_TRUE(cleaned->alreadyClean);
@@ -110,7 +110,7 @@ TEST(Cleaner, ACleanFileIsReadAndNotWritten) {
     EXPECT_EQ(readBytes(dir.file("DAILYLMT.DAT")), c.in);
   }
   writeBytes(dir.file("DAILYLMT.DAT"), "10,1\r\n20,2\r\n30");
-  const Result<CleanCheck> check = checkCleaning(dir.file("DAILYLMT.DAT"));
+  const Result<CleanCheck> check = checkCleaning(dir.open(), "DAILYLMT.DAT");
   ASSERT_TRUE(check);
   EXPECT_EQ(check->lines, 3u);
 }
@@ -127,7 +127,7 @@ TEST(Cleaner, StreamsLargeFiles) {
   }
   ScratchDir dir;
   writeBytes(dir.file("SFDOOR.MNU"), in);
-  EXPECT_TRUE(cleanDoubledCr(dir.file("SFDOOR.MNU"), "SFDOOR.NEW"));
+  EXPECT_TRUE(cleanDoubledCr(dir.open(), "SFDOOR.MNU", "SFDOOR.NEW"));
   EXPECT_EQ(readBytes(dir.file("SFDOOR.MNU")), expected);
 }
 
@@ -151,7 +151,7 @@ TEST(Cleaner, LongStretchesWithoutCrsAndRunsAcrossChunks) {
   cleanChunk(state, in, expected);
   ScratchDir dir;
   writeBytes(dir.file("DAILYLMT.DAT"), in);
-  EXPECT_TRUE(cleanDoubledCr(dir.file("DAILYLMT.DAT"), "DAILYLMT.NEW"));
+  EXPECT_TRUE(cleanDoubledCr(dir.open(), "DAILYLMT.DAT", "DAILYLMT.NEW"));
   EXPECT_TRUE(readBytes(dir.file("DAILYLMT.DAT")) == expected);
 }
 
@@ -159,7 +159,7 @@ TEST(Cleaner, LeftOverTempIsOverwrittenAndRemoved) {
   ScratchDir dir;
   writeBytes(dir.file("DAILYLMT.DAT"), "10\r\r\n");
   writeBytes(dir.file("DAILYLMT.NEW"), "stale temporary content");
-  EXPECT_TRUE(cleanDoubledCr(dir.file("DAILYLMT.DAT"), "DAILYLMT.NEW"));
+  EXPECT_TRUE(cleanDoubledCr(dir.open(), "DAILYLMT.DAT", "DAILYLMT.NEW"));
   EXPECT_EQ(readBytes(dir.file("DAILYLMT.DAT")), "10\r\n");
   EXPECT_FALSE(exists(dir.file("DAILYLMT.NEW")));
 }
@@ -179,7 +179,7 @@ TEST(Cleaner, CountsTheLinesItWrites) {
   for (const std::string& bytes : cases) {
     SCOPED_TRACE(testing::PrintToString(bytes));
     writeBytes(dir.file("F"), bytes);
-    const Result<CleanedFile> cleaned = cleanDoubledCr(dir.file("F"), "F.NEW");
+    const Result<CleanedFile> cleaned = cleanDoubledCr(dir.open(), "F", "F.NEW");
     ASSERT_TRUE(cleaned);
     EXPECT_EQ(*cleaned->lines, linesOf(readBytes(dir.file("F"))));
   }
@@ -189,7 +189,7 @@ TEST(Cleaner, CountsTheLinesItWrites) {
   big[1024 * 1024] = '\n';
   big += "\r\r\nlast";
   writeBytes(dir.file("F"), big);
-  const Result<CleanedFile> cleaned = cleanDoubledCr(dir.file("F"), "F.NEW");
+  const Result<CleanedFile> cleaned = cleanDoubledCr(dir.open(), "F", "F.NEW");
   ASSERT_TRUE(cleaned);
   EXPECT_EQ(*cleaned->lines, 3u);
 }
@@ -203,7 +203,7 @@ TEST(Cleaner, FailuresLeaveTheFileByteForByte) {
     Result<CleanedFile> cleaned = CleanedFile{};
     {
       FileSizeLimit limit(4096);
-      cleaned = cleanDoubledCr(dir.file("DAILYLMT.DAT"), "DAILYLMT.NEW");
+      cleaned = cleanDoubledCr(dir.open(), "DAILYLMT.DAT", "DAILYLMT.NEW");
     }
     ASSERT_FALSE(cleaned);
     EXPECT_EQ(cleaned.error().path, dir.file("DAILYLMT.DAT"));
@@ -214,7 +214,7 @@ TEST(Cleaner, FailuresLeaveTheFileByteForByte) {
   {
     SCOPED_TRACE("file cannot be opened");
     ScratchDir dir;
-    auto cleaned = cleanDoubledCr(dir.file("DAILYLMT.DAT"), "DAILYLMT.NEW");
+    auto cleaned = cleanDoubledCr(dir.open(), "DAILYLMT.DAT", "DAILYLMT.NEW");
     ASSERT_FALSE(cleaned);
     EXPECT_EQ(cleaned.error().path, dir.file("DAILYLMT.DAT"));
     EXPECT_FALSE(exists(dir.file("DAILYLMT.NEW")));
@@ -242,7 +242,7 @@ TEST(Cleaner, CountsTheBytesDroppedAfterTheMark) {
   for (const DropCase& c : cases) {
     SCOPED_TRACE(c.name);
     writeBytes(dir.file("SFDOOR.MNU"), c.bytes);
-    const Result<CleanedFile> cleaned = cleanDoubledCr(dir.file("SFDOOR.MNU"), "SFDOOR.NEW");
+    const Result<CleanedFile> cleaned = cleanDoubledCr(dir.open(), "SFDOOR.MNU", "SFDOOR.NEW");
     ASSERT_TRUE(cleaned);
     EXPECT_EQ(cleaned->droppedAfterMark, c.dropped);
     EXPECT_EQ(readBytes(dir.file("SFDOOR.MNU")), c.cleaned);

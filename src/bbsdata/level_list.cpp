@@ -126,8 +126,9 @@ LevelList readLevelList(FieldReader& reader, std::optional<std::size_t> knownLin
   return list;
 }
 
-Result<LevelList> readLevelFile(const std::string& path, std::optional<std::size_t> knownLines) {
-  Result<InputFile> file = openForReading(path);
+Result<LevelList> readLevelFile(const Directory& dir, std::string_view name,
+                                std::optional<std::size_t> knownLines) {
+  Result<InputFile> file = openForReading(dir, name);
   if (!file) return file.error();
   FieldReader reader = makeCleaningFieldReader(*file);
   LevelList list = readLevelList(reader, knownLines);

@@ -44,11 +44,11 @@ LevelList readLevelList(FieldReader& reader, std::optional<std::size_t> knownLin
 // The temporary file the cleaning (cleanDoubledCr) writes beside DAILYLMT.DAT.
 inline constexpr std::string_view kLevelTempName = "DAILYLMT.NEW";
 
-// Reads the level list from `path` (DAILYLMT.DAT as found in the BBS directory) as the cleaning
-// leaves it, whether or not it could be cleaned in place (doubled CRs made one as they are read,
-// the data ended at its first Ctrl-Z); `knownLines` as for readLevelList (the line count the
+// Reads the level list from `name` (DAILYLMT.DAT as found) in the BBS directory `dir` as the
+// cleaning leaves it, whether or not it could be cleaned in place (doubled CRs made one as they are
+// read, the data ended at its first Ctrl-Z); `knownLines` as for readLevelList (the line count the
 // cleaning gave). Fails when the file cannot be opened or a read fails.
-Result<LevelList> readLevelFile(const std::string& path,
+Result<LevelList> readLevelFile(const Directory& dir, std::string_view name,
                                 std::optional<std::size_t> knownLines = {});
 
 }  // namespace pw

@@ -140,11 +140,11 @@ TEST(LevelList, LinesPastTheHundredthAreCounted) {
 TEST(LevelList, LoadCleansAndReads) {
   ScratchDir dir;
   writeBytes(dir.file("dailylmt.dat"), "10,a\r\r\n20,b\r\n\x1A");
-  const auto cleaned = cleanDoubledCr(dir.file("dailylmt.dat"), kLevelTempName);
+  const auto cleaned = cleanDoubledCr(dir.open(), "dailylmt.dat", kLevelTempName);
   ASSERT_TRUE(cleaned);
   EXPECT_FALSE(cleaned->notDurable) << "no warning";
   EXPECT_EQ(*cleaned->lines, 2u);
-  const Result<LevelList> list = readLevelFile(dir.file("dailylmt.dat"), *cleaned->lines);
+  const Result<LevelList> list = readLevelFile(dir.open(), "dailylmt.dat", *cleaned->lines);
   ASSERT_TRUE(list);
   EXPECT_EQ(list->levels, (std::vector<std::string>{"10", "20"}));
   EXPECT_EQ(readBytes(dir.file("dailylmt.dat")), "10,a\r\n20,b\r\n");
@@ -159,13 +159,13 @@ TEST(LevelList, LinesPastTheLastLevelCountedByTheCleaning) {
   std::string bytes;
   for (int i = 1; i <= 105; ++i) bytes += std::to_string(i) + ",1\r\r\n";
   writeBytes(dir.file("DAILYLMT.DAT"), bytes);
-  const auto cleaned = cleanDoubledCr(dir.file("DAILYLMT.DAT"), kLevelTempName);
+  const auto cleaned = cleanDoubledCr(dir.open(), "DAILYLMT.DAT", kLevelTempName);
   ASSERT_TRUE(cleaned);
   EXPECT_EQ(*cleaned->lines, 105u);
   for (const auto& [known, ignored] :
        {std::pair<std::optional<std::size_t>, std::size_t>{105, 5}, {std::nullopt, 5}, {150, 50}}) {
     SCOPED_TRACE(known ? std::to_string(*known) : "no count");
-    const Result<LevelList> list = readLevelFile(dir.file("DAILYLMT.DAT"), known);
+    const Result<LevelList> list = readLevelFile(dir.open(), "DAILYLMT.DAT", known);
     ASSERT_TRUE(list);
     EXPECT_EQ(list->levels.size(), kMaxLevels);
     EXPECT_EQ(list->ignoredLines, ignored);
@@ -179,10 +179,10 @@ TEST(LevelList, LoadFailures) {
     writeBytes(dir.file("DAILYLMT.DAT"), "10\r\r\n20\r\n");
     std::filesystem::create_directory(dir.file("DAILYLMT.NEW"));
     writeBytes(dir.file("DAILYLMT.NEW/keep"), "");
-    const auto cleaned = cleanDoubledCr(dir.file("DAILYLMT.DAT"), kLevelTempName);
+    const auto cleaned = cleanDoubledCr(dir.open(), "DAILYLMT.DAT", kLevelTempName);
     ASSERT_FALSE(cleaned);
     EXPECT_EQ(cleaned.error().path, dir.file("DAILYLMT.DAT"));
-    const Result<LevelList> list = readLevelFile(dir.file("DAILYLMT.DAT"));
+    const Result<LevelList> list = readLevelFile(dir.open(), "DAILYLMT.DAT");
     ASSERT_TRUE(list);
     EXPECT_EQ(list->levels, (std::vector<std::string>{"10", "20"}));
     EXPECT_EQ(readBytes(dir.file("DAILYLMT.DAT")), "10\r\r\n20\r\n");
@@ -191,7 +191,7 @@ TEST(LevelList, LoadFailures) {
     SCOPED_TRACE("cannot be opened");
     ScratchDir dir;
     std::filesystem::create_directory(dir.file("DAILYLMT.DAT"));
-    const Result<LevelList> list = readLevelFile(dir.file("DAILYLMT.DAT"));
+    const Result<LevelList> list = readLevelFile(dir.open(), "DAILYLMT.DAT");
     ASSERT_FALSE(list);
     EXPECT_EQ(list.error().path, dir.file("DAILYLMT.DAT"));
   }

@@ -22,10 +22,11 @@ std::string doorLevelOf(const std::string& field) {
   return equals == std::string::npos ? field : field.substr(equals + 1);
 }
 
-// Opens `path` and parses it with `parse`; fails when it cannot be opened or read.
+// Opens `name` in `dir` and parses it with `parse`; fails when it cannot be opened or read.
 template <typename Parse>
-Result<MenuRead> readMenuFile(const std::string& path, Parse parse, bool cleaning) {
-  Result<InputFile> file = openForReading(path);
+Result<MenuRead> readMenuFile(const Directory& dir, std::string_view name, Parse parse,
+                              bool cleaning) {
+  Result<InputFile> file = openForReading(dir, name);
   if (!file) return file.error();
   FieldReader reader = cleaning ? makeCleaningFieldReader(*file) : makeFieldReader(*file);
   MenuRead read = parse(reader);
@@ -53,8 +54,8 @@ MenuRead parseCommandMenu(FieldReader& reader) {
   return read;
 }
 
-Result<MenuRead> readCommandMenu(const std::string& path) {
-  return readMenuFile(path, parseCommandMenu, false);
+Result<MenuRead> readCommandMenu(const Directory& dir, std::string_view name) {
+  return readMenuFile(dir, name, parseCommandMenu, false);
 }
 
 // Door n takes the n-th key, so the doors read may never outnumber the keys.
@@ -83,8 +84,8 @@ MenuRead parseDoorMenu(FieldReader& reader) {
   return read;
 }
 
-Result<MenuRead> readDoorMenu(const std::string& path) {
-  return readMenuFile(path, parseDoorMenu, true);
+Result<MenuRead> readDoorMenu(const Directory& dir, std::string_view name) {
+  return readMenuFile(dir, name, parseDoorMenu, true);
 }
 
 }  // namespace pw

@@ -18,9 +18,9 @@ namespace pw {
 // read and counted in `ignoredRecords`, not kept.
 MenuRead parseCommandMenu(FieldReader& reader);
 
-// Opens `path` (a command menu file that exists) and parses it. Fails when the file
-// cannot be opened or a read fails.
-Result<MenuRead> readCommandMenu(const std::string& path);
+// Opens `name` (a command menu file that exists) in the BBS directory `dir` and parses
+// it. Fails when the file cannot be opened or a read fails.
+Result<MenuRead> readCommandMenu(const Directory& dir, std::string_view name);
 
 // The door list of `reader` (records of two fields): at most kMaxDoors doors with their
 // keys, "Goodbye and Log Off", "Quit to Main Menu" and the filler when the count is odd.
@@ -31,9 +31,9 @@ MenuRead parseDoorMenu(FieldReader& reader);
 // The temporary file the cleaning (cleanDoubledCr) writes beside SFDOOR.MNU.
 inline constexpr std::string_view kDoorTempName = "SFDOOR.NEW";
 
-// Opens `path` (SFDOOR.MNU) and parses it as the cleaning leaves it, whether or not it
-// could be cleaned in place (doubled CRs made one as they are read, the data ended at
-// its first Ctrl-Z). Fails when the file cannot be opened or a read fails.
-Result<MenuRead> readDoorMenu(const std::string& path);
+// Opens `name` (SFDOOR.MNU as found) in `dir` and parses it as the cleaning leaves it, whether or
+// not it could be cleaned in place (doubled CRs made one as they are read, the data ended at its
+// first Ctrl-Z). Fails when the file cannot be opened or a read fails.
+Result<MenuRead> readDoorMenu(const Directory& dir, std::string_view name);
 
 }  // namespace pw

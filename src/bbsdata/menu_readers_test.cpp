@@ -86,14 +86,14 @@ TEST(CommandMenu, CountsAndCapacity) {
 TEST(CommandMenu, ReadFromFile) {
   ScratchDir dir;
   writeBytes(dir.file("SFMAIN.MNU"), "1,Read,x,10,y\r\r\n");
-  const Result<MenuRead> read = readCommandMenu(dir.file("SFMAIN.MNU"));
+  const Result<MenuRead> read = readCommandMenu(dir.open(), "SFMAIN.MNU");
   ASSERT_TRUE(read);
   // Command menus are not cleaned: the doubled CR ends a field of its own.
   EXPECT_EQ(read->entries, (std::vector<MenuEntry>{{"Read", "10", ""}, {"", "", ""}, kFiller}));
   EXPECT_EQ(readBytes(dir.file("SFMAIN.MNU")), "1,Read,x,10,y\r\r\n");
 
   std::filesystem::create_directory(dir.file("SFMSG.MNU"));
-  const Result<MenuRead> failed = readCommandMenu(dir.file("SFMSG.MNU"));
+  const Result<MenuRead> failed = readCommandMenu(dir.open(), "SFMSG.MNU");
   ASSERT_FALSE(failed);
   EXPECT_EQ(failed.error().path, dir.file("SFMSG.MNU"));
 }
@@ -182,10 +182,10 @@ TEST(DoorMenu, CleanedThenRead) {
     SCOPED_TRACE("cleaned first");
     ScratchDir dir;
     writeBytes(dir.file("sfdoor.mnu"), "Chess,L=10\r\r\nGo,L=20\r\r\n\x1A");
-    const auto cleaned = cleanDoubledCr(dir.file("sfdoor.mnu"), kDoorTempName);
+    const auto cleaned = cleanDoubledCr(dir.open(), "sfdoor.mnu", kDoorTempName);
     ASSERT_TRUE(cleaned);
     EXPECT_FALSE(cleaned->notDurable);
-    const Result<MenuRead> read = readDoorMenu(dir.file("sfdoor.mnu"));
+    const Result<MenuRead> read = readDoorMenu(dir.open(), "sfdoor.mnu");
     ASSERT_TRUE(read);
     EXPECT_EQ(read->entries,
               (std::vector<MenuEntry>{{"Chess", "10", "A"}, {"Go", "20", "B"}, kGoodbye, kQuit}));
@@ -198,10 +198,10 @@ TEST(DoorMenu, CleanedThenRead) {
     writeBytes(dir.file("SFDOOR.MNU"), "Chess,L=10\r\r\nGo,L=20\r\r\r\n\x1a(C),LEVEL=10\r\n");
     std::filesystem::create_directory(dir.file("SFDOOR.NEW"));
     writeBytes(dir.file("SFDOOR.NEW/keep"), "");
-    const auto cleaned = cleanDoubledCr(dir.file("SFDOOR.MNU"), kDoorTempName);
+    const auto cleaned = cleanDoubledCr(dir.open(), "SFDOOR.MNU", kDoorTempName);
     ASSERT_FALSE(cleaned);
     EXPECT_EQ(cleaned.error().path, dir.file("SFDOOR.MNU"));
-    const Result<MenuRead> read = readDoorMenu(dir.file("SFDOOR.MNU"));
+    const Result<MenuRead> read = readDoorMenu(dir.open(), "SFDOOR.MNU");
     ASSERT_TRUE(read);
     EXPECT_EQ(read->entries,
               (std::vector<MenuEntry>{{"Chess", "10", "A"}, {"Go", "20", "B"}, kGoodbye, kQuit}));
@@ -212,7 +212,7 @@ TEST(DoorMenu, CleanedThenRead) {
     SCOPED_TRACE("cannot be opened");
     ScratchDir dir;
     std::filesystem::create_directory(dir.file("SFDOOR.MNU"));
-    const Result<MenuRead> read = readDoorMenu(dir.file("SFDOOR.MNU"));
+    const Result<MenuRead> read = readDoorMenu(dir.open(), "SFDOOR.MNU");
     ASSERT_FALSE(read);
     EXPECT_EQ(read.error().path, dir.file("SFDOOR.MNU"));
   }

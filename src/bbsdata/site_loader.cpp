@@ -41,14 +41,18 @@ std::string quotedLevel(const std::string& level) {
   return out;
 }
 
-// What PNLWRT.CFG's line `line` lacks, or what is wrong with the directory it names.
-Error pathTried(const SiteLocation& location, const std::string& path, int line,
-                bool wantDirectory) {
+// What PNLWRT.CFG's line `line` lacks, or why the directory it names could not be opened.
+Error directoryTried(const SiteLocation& location, const std::string& path, int line,
+                     const Error& failure) {
   if (path.empty()) return Error{location.configFile, "line " + std::to_string(line) + " is empty"};
-  // The kind of a failure to look at it, for the advice: held, refused or missing.
-  const Result<std::int64_t> stamp = modificationTime(path);
-  return Error{path, pathProblem(path, wantDirectory),
-               stamp ? ErrorKind::kOther : stamp.error().kind};
+  const bool file = failure.kind == ErrorKind::kNotDirectory;
+  return Error{path, file ? "it is not a directory" : failure.reason, failure.kind};
+}
+
+// PNLWRT.CFG in `dir` as found there, whatever its case.
+std::string configFileIn(const std::string& dir) {
+  Result<Directory> opened = openDirectory(dir);
+  return joinPath(dir, opened ? findName(*opened, kConfigFileName) : std::string(kConfigFileName));
 }
 
 // The level list without blank levels, each level once; the warnings about the list.
@@ -103,11 +107,14 @@ std::vector<std::string> bbsNameWarnings(const DisplayName& name) {
 
 }  // namespace
 
-std::string pathProblem(const std::string& path, bool wantDirectory) {
-  if (path.empty()) return "no path is given";
-  if (Result<std::int64_t> stamp = modificationTime(path); !stamp) return stamp.error().reason;
-  if (wantDirectory) return isDirectory(path) ? "" : "it is not a directory";
-  return isDirectory(path) ? "it is a directory" : "";
+std::optional<Error> fileProblem(const Directory& dir, std::string_view name) {
+  if (Result<std::int64_t> stamp = modificationTime(dir, name); !stamp) return stamp.error();
+  Result<FileFacts> facts = fileFacts(dir, name);
+  if (facts) return std::nullopt;
+  if (facts.error().kind == ErrorKind::kIsDirectory) {
+    return Error{pathIn(dir, name), "it is a directory", ErrorKind::kOther};
+  }
+  return facts.error();
 }
 
 LocatedSite locateSite(const ConfigSource& source) {
@@ -118,10 +125,8 @@ LocatedSite locateSite(const ConfigSource& source) {
   if (!source.file.empty()) {
     places.emplace_back(source.file, true);
   } else {
-    places.emplace_back(findFile(source.workDir, kConfigFileName), false);
-    if (!source.programDir.empty()) {
-      places.emplace_back(findFile(source.programDir, kConfigFileName), true);
-    }
+    places.emplace_back(configFileIn(source.workDir), false);
+    if (!source.programDir.empty()) places.emplace_back(configFileIn(source.programDir), true);
   }
   std::vector<Error> failures;
   bool found = false;
@@ -147,25 +152,25 @@ LocatedSite locateSite(const ConfigSource& source) {
   }
   SiteConfig& config = location.config;
   config.bbsPath = fromConfigDirectory(location.configDir, removeTrailingSeparator(config.bbsPath));
-  if (!isDirectory(config.bbsPath)) {
-    located.failure =
-        SiteFailure{SiteCheck::kBbsPath, {pathTried(location, config.bbsPath, 1, true)}};
-    return located;
-  }
-  location.levelFile = findFile(config.bbsPath, kLevelFileName);
-  if (!isFile(location.levelFile)) {
-    located.failure =
-        SiteFailure{SiteCheck::kLevelFile, {pathTried(location, location.levelFile, 1, false)}};
-    return located;
-  }
-  // Opened once its level file is seen to be there: a directory that cannot be searched
-  // is told as the level file it hides.
   Result<Directory> bbsDir = openDirectory(config.bbsPath);
+  if (!bbsDir && bbsDir.error().kind == ErrorKind::kAccessRefused) {
+    // A directory that cannot be searched is told as the level file it hides.
+    Error hidden = bbsDir.error();
+    hidden.path = joinPath(config.bbsPath, kLevelFileName);
+    located.failure = SiteFailure{SiteCheck::kLevelFile, {std::move(hidden)}};
+    return located;
+  }
   if (!bbsDir) {
-    located.failure = SiteFailure{SiteCheck::kBbsPath, {bbsDir.error()}};
+    located.failure = SiteFailure{SiteCheck::kBbsPath,
+                                  {directoryTried(location, config.bbsPath, 1, bbsDir.error())}};
     return located;
   }
   location.bbsDir = std::move(*bbsDir);
+  location.levelName = findName(location.bbsDir, kLevelFileName);
+  location.levelFile = pathIn(location.bbsDir, location.levelName);
+  if (std::optional<Error> problem = fileProblem(location.bbsDir, location.levelName)) {
+    located.failure = SiteFailure{SiteCheck::kLevelFile, {std::move(*problem)}};
+  }
   return located;
 }
 
@@ -175,7 +180,7 @@ LoadedSite readSite(SiteLocation location, std::optional<std::size_t> knownLines
   site.config = std::move(location.config);
   site.configFile = location.configFile;
   site.bbsDir = std::move(location.bbsDir);
-  Result<LevelList> levels = readLevelFile(location.levelFile, knownLines);
+  Result<LevelList> levels = readLevelFile(site.bbsDir, location.levelName, knownLines);
   if (!levels) {
     loaded.failure = SiteFailure{SiteCheck::kLevelFileRead, {levels.error()}};
     return loaded;
@@ -186,14 +191,11 @@ LoadedSite readSite(SiteLocation location, std::optional<std::size_t> knownLines
   SiteConfig& config = site.config;
   config.displayPath =
       fromConfigDirectory(location.configDir, removeTrailingSeparator(config.displayPath));
-  if (!isDirectory(config.displayPath)) {
-    loaded.failure =
-        SiteFailure{SiteCheck::kDisplayPath, {pathTried(location, config.displayPath, 2, true)}};
-    return loaded;
-  }
   Result<Directory> displayDir = openDirectory(config.displayPath);
   if (!displayDir) {
-    loaded.failure = SiteFailure{SiteCheck::kDisplayPath, {displayDir.error()}};
+    loaded.failure =
+        SiteFailure{SiteCheck::kDisplayPath,
+                    {directoryTried(location, config.displayPath, 2, displayDir.error())}};
     return loaded;
   }
   site.displayDir = std::move(*displayDir);
@@ -217,6 +219,7 @@ LoadedSite loadSite(const ConfigSource& source) {
     loaded.failure = std::move(located.failure);
     loaded.site.config = std::move(located.location.config);
     loaded.site.configFile = std::move(located.location.configFile);
+    loaded.site.bbsDir = std::move(located.location.bbsDir);
     return loaded;
   }
   return readSite(std::move(located.location));

@@ -46,8 +46,9 @@ struct SiteLocation {
                            // bbsName still as the file has them
   std::string configFile;  // the PNLWRT.CFG read
   std::string configDir;   // its directory for relative paths; empty: the current one
-  std::string levelFile;   // DAILYLMT.DAT as found in bbsPath
-  Directory bbsDir;        // bbsPath, held open: the BBS's files are reached through it
+  Directory bbsDir;        // bbsPath, held from here to the end
+  std::string levelName;   // DAILYLMT.DAT as found in bbsDir
+  std::string levelFile;   // its path, for messages
 };
 
 struct LocatedSite {
@@ -58,8 +59,9 @@ struct LocatedSite {
 // Finds and reads PNLWRT.CFG (the file given, or the one in `workDir`, else the one
 // beside the program; a file there that cannot be read is not passed over), takes one
 // trailing separator off line 1 and checks that it names a directory holding
-// DAILYLMT.DAT; the directory is opened then and held. Relative paths are taken from the directory
-// of a PNLWRT.CFG found beside the program or given, else from `workDir`.
+// DAILYLMT.DAT; the BBS directory is opened then, its path's links followed this once.
+// Relative paths are taken from the directory of a PNLWRT.CFG found
+// beside the program or given, else from `workDir`.
 LocatedSite locateSite(const ConfigSource& source);
 
 // Everything the sysop is told about the BBS's own files and the BBS name, in the
@@ -73,12 +75,14 @@ struct SiteWarnings {
 struct Site {
   SiteConfig config;  // both paths checked; bbsName in code page 437, cut to kMaxBbsName
   std::string configFile;
+  // The two directories, held open from the reading to the end of the program: every
+  // file in them is read and written through these.
+  Directory bbsDir;
+  Directory displayDir;
   // The levels to make menus for, in file order: a blank level (an empty line) left
   // out, a level listed again kept once.
   LevelList levels;
   SiteWarnings warnings;
-  Directory bbsDir;  // the two directories, held open from the reading on
-  Directory displayDir;
 };
 
 struct LoadedSite {
@@ -94,8 +98,9 @@ LoadedSite readSite(SiteLocation location, std::optional<std::size_t> knownLines
 // locateSite and readSite, for readers that clean nothing.
 LoadedSite loadSite(const ConfigSource& source);
 
-// Why `path` is not an existing directory (`wantDirectory`) or file: the system's
-// reason, or what stands there instead. Empty when it is what was wanted.
-std::string pathProblem(const std::string& path, bool wantDirectory);
+// Why `name` in `dir` is not an existing file (a link to one counts): its path, the
+// system's reason (or what stands there instead) and the kind of the failure to look at
+// it. None when it is one.
+std::optional<Error> fileProblem(const Directory& dir, std::string_view name);
 
 }  // namespace pw

@@ -34,10 +34,11 @@ bool isDigits(std::string_view text) {
 }
 
 // The note on one file of a level, when it is not up to date.
-std::optional<FileNote> fileNote(const DisplayFileCheck& file, const std::string& level,
+std::optional<FileNote> fileNote(const Directory& dir, const DisplayFileCheck& file,
+                                 const std::string& level,
                                  std::optional<std::int64_t> menuFileTime) {
   FileNote note;
-  note.file = std::string(fileNameOf(file.path));
+  note.file = file.name;
   note.level = level;
   switch (file.state) {
     case DisplayFileState::kUpToDate:
@@ -54,7 +55,7 @@ std::optional<FileNote> fileNote(const DisplayFileCheck& file, const std::string
       break;
     case DisplayFileState::kOutOfDate: {
       note.kind = NoteKind::kOutOfDate;
-      const Result<std::int64_t> made = modificationTime(file.path);
+      const Result<std::int64_t> made = modificationTime(dir, file.name);
       if (menuFileTime && made && *made < *menuFileTime) note.kind = NoteKind::kMenuFileChanged;
       break;
     }
@@ -151,7 +152,8 @@ std::vector<FileNote> filesOfNoLevel(const AreaSpec& spec, const DirectoryListin
 
 AreaCheck checkArea(const AreaSpec& spec, const std::vector<MenuEntry>& entries,
                     const std::vector<std::string>& levels, std::string_view menuTitle,
-                    const DirectoryListing& listing, std::optional<std::int64_t> menuFileTime) {
+                    const Directory& dir, const DirectoryListing& listing,
+                    std::optional<std::int64_t> menuFileTime) {
   AreaCheck check;
   DosNameOwners owners;
   // Levels whose names differ only in case share their files, which the last of them
@@ -172,11 +174,11 @@ AreaCheck checkArea(const AreaSpec& spec, const std::vector<MenuEntry>& entries,
       continue;
     }
     const std::vector<DisplayRow> rows = buildLevelRows(spec, entries, level);
-    Result<LevelFilesCheck> files = checkDisplayFiles(spec, listing, level, menuTitle, rows);
+    Result<LevelFilesCheck> files = checkDisplayFiles(spec, dir, listing, level, menuTitle, rows);
     if (!files) continue;
     for (const DisplayFileCheck* file : {&files->colour, &files->plain}) {
       ++check.files;
-      std::optional<FileNote> note = fileNote(*file, level, menuFileTime);
+      std::optional<FileNote> note = fileNote(dir, *file, level, menuFileTime);
       if (!note) continue;
       if (isOutOfDate(note->kind)) ++check.outOfDate;
       check.notes.push_back(std::move(*note));

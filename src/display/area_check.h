@@ -79,12 +79,12 @@ struct AreaCheck {
   std::size_t outOfDate = 0;  // of them, the ones a run would write
 };
 
-// Checks the area's display files in `listing` against what the writer would write
-// from `entries`, `menuTitle` and each of `levels`. `menuFileTime` is the menu
-// definition file's time of last change: a differing file older than it is blamed on
-// it. Writes nothing.
+// Checks the area's display files in `dir` (listed in `listing`) against what the writer would
+// write from `entries`, `menuTitle` and each of `levels`. `menuFileTime` is the menu definition
+// file's time of last change: a differing file older than it is blamed on it. Writes nothing.
 AreaCheck checkArea(const AreaSpec& spec, const std::vector<MenuEntry>& entries,
                     const std::vector<std::string>& levels, std::string_view menuTitle,
-                    const DirectoryListing& listing, std::optional<std::int64_t> menuFileTime);
+                    const Directory& dir, const DirectoryListing& listing,
+                    std::optional<std::int64_t> menuFileTime);
 
 }  // namespace pw

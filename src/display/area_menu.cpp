@@ -5,8 +5,8 @@
 
 namespace pw {
 
-Result<MenuRead> readAreaMenu(const AreaSpec& spec, const std::string& path) {
-  return spec.isDoorArea ? readDoorMenu(path) : readCommandMenu(path);
+Result<MenuRead> readAreaMenu(const AreaSpec& spec, const Directory& dir, std::string_view name) {
+  return spec.isDoorArea ? readDoorMenu(dir, name) : readCommandMenu(dir, name);
 }
 
 std::vector<DisplayRow> buildLevelRows(const AreaSpec& spec, const std::vector<MenuEntry>& entries,

@@ -9,14 +9,15 @@
 #include "bbsdata/menu_entry.h"
 #include "display/area_table.h"
 #include "display/rows.h"
+#include "platform/file_system.h"
 #include "platform/result.h"
 
 namespace pw {
 
-// Reads the area's menu definition file at `path` (found in the BBS directory) by the
-// area's reader; SFDOOR.MNU is read as its cleaning leaves it, without cleaning it.
+// Reads the area's menu definition file `name` (as found) in the BBS directory `dir` by
+// the area's reader; SFDOOR.MNU is read as its cleaning leaves it, without cleaning it.
 // Fails when the file cannot be opened or a read fails.
-Result<MenuRead> readAreaMenu(const AreaSpec& spec, const std::string& path);
+Result<MenuRead> readAreaMenu(const AreaSpec& spec, const Directory& dir, std::string_view name);
 
 // The rows `level` gets in the area, by the area's row builder.
 std::vector<DisplayRow> buildLevelRows(const AreaSpec& spec, const std::vector<MenuEntry>& entries,

@@ -185,15 +185,15 @@ void countCommitted(LevelWrite& done, const std::string& path, Committed& commit
   if (committed.notDurable && !done.notDurable) done.notDurable = std::move(committed.notDurable);
 }
 
-// Writes `bytes` as the new content of `path`. A file that can wait unnamed joins the
-// batch; any other (one with a temporary name, which must not stand long) is synced and
-// takes its name now, the directory's sync left to the batch.
-void replaceFile(DirectoryListing& listing, const std::string& path, std::string_view bytes,
-                 DisplayBatch& batch, LevelWrite& done) {
+// Writes `bytes` as the new content of `name` in `dir`. A file that can wait unnamed
+// joins the batch; any other (one with a temporary name, which must not stand long) is
+// synced and takes its name now, the directory's sync left to the batch.
+void replaceFile(const Directory& dir, DirectoryListing& listing, const std::string& name,
+                 std::string_view bytes, DisplayBatch& batch, LevelWrite& done) {
+  const std::string path = pathIn(dir, name);
   // A link here is replaced, never written through: a display file is the display
   // directory's own, and nothing outside that directory is written.
-  Result<ReplacementFile> file =
-      beginReplacement(path, temporaryNameOf(fileNameOf(path)), nullptr, Links::kReplaced);
+  Result<ReplacementFile> file = beginReplacement(dir, name, temporaryNameOf(name));
   if (!file) {
     done.failures.push_back(failureOf(path, file.error()));
     return;
@@ -203,7 +203,7 @@ void replaceFile(DirectoryListing& listing, const std::string& path, std::string
     return;
   }
   // A later name that differs only in case now replaces this file.
-  addListedName(listing, fileNameOf(path));
+  addListedName(listing, name);
   if (waitsUnnamed(*file)) {
     ++done.waiting;
     // A level whose file names differ from an earlier level's only in case takes that
@@ -243,11 +243,11 @@ void addLevelWrite(LevelWrite& done, LevelWrite&& more) {
   if (!done.notDurable) done.notDurable = std::move(more.notDurable);
 }
 
-// How the file at `path` stands against `bytes`. The size is asked first, so a file of
-// another length is never opened.
-DisplayFileCheck checkFile(std::string path, std::string bytes) {
-  DisplayFileCheck check{std::move(path), std::move(bytes), DisplayFileState::kMissing, {}};
-  Result<FileFacts> facts = fileFacts(check.path);
+// How the file `name` in `dir` stands against `bytes`. The size is asked first, so a
+// file of another length is never opened.
+DisplayFileCheck checkFile(const Directory& dir, std::string name, std::string bytes) {
+  DisplayFileCheck check{name, pathIn(dir, name), std::move(bytes), DisplayFileState::kMissing, {}};
+  Result<FileFacts> facts = fileFacts(dir, check.name);
   if (!facts) {
     if (facts.error().kind != ErrorKind::kNotFound) {
       check.state = DisplayFileState::kUnreadable;
@@ -268,7 +268,7 @@ DisplayFileCheck checkFile(std::string path, std::string bytes) {
     check.state = differs;
     return check;
   }
-  Result<bool> same = fileHolds(check.path, check.bytes);
+  Result<bool> same = fileHolds(dir, check.name, check.bytes);
   if (!same) {
     check.state = same.error().kind == ErrorKind::kNotFound ? DisplayFileState::kMissing
                                                             : DisplayFileState::kUnreadable;
@@ -337,23 +337,25 @@ Result<DisplayFileNames> displayFileNames(const AreaSpec& spec, std::string_view
   return names;
 }
 
-Result<LevelFilesCheck> checkDisplayFiles(const AreaSpec& spec, const DirectoryListing& listing,
-                                          std::string_view level, std::string_view menuTitle,
+Result<LevelFilesCheck> checkDisplayFiles(const AreaSpec& spec, const Directory& dir,
+                                          const DirectoryListing& listing, std::string_view level,
+                                          std::string_view menuTitle,
                                           const std::vector<DisplayRow>& rows) {
   Result<DisplayFileNames> names = displayFileNames(spec, level);
   if (!names) return names.error();
   LevelFilesCheck check;
-  check.colour = checkFile(findListedFile(listing, names->colour),
+  check.colour = checkFile(dir, findListedName(listing, names->colour),
                            renderDisplayFile(spec, menuTitle, rows, true));
-  check.plain = checkFile(findListedFile(listing, names->plain),
+  check.plain = checkFile(dir, findListedName(listing, names->plain),
                           renderDisplayFile(spec, menuTitle, rows, false));
   return check;
 }
 
-Result<LevelWrite> writeDisplayFiles(const AreaSpec& spec, DirectoryListing& listing,
-                                     std::string_view level, std::string_view menuTitle,
+Result<LevelWrite> writeDisplayFiles(const AreaSpec& spec, const Directory& dir,
+                                     DirectoryListing& listing, std::string_view level,
+                                     std::string_view menuTitle,
                                      const std::vector<DisplayRow>& rows, DisplayBatch& batch) {
-  Result<LevelFilesCheck> check = checkDisplayFiles(spec, listing, level, menuTitle, rows);
+  Result<LevelFilesCheck> check = checkDisplayFiles(spec, dir, listing, level, menuTitle, rows);
   if (!check) return check.error();
   LevelWrite done;
   // One file's failure does not keep the other from being written.
@@ -366,22 +368,21 @@ Result<LevelWrite> writeDisplayFiles(const AreaSpec& spec, DirectoryListing& lis
       done.keptReadOnly.push_back(file->path);
       continue;
     }
-    replaceFile(listing, file->path, file->bytes, batch, done);
+    replaceFile(dir, listing, file->name, file->bytes, batch, done);
   }
   return done;
 }
 
-LevelWrite placeDisplayFiles(const DirectoryListing& listing, DisplayBatch& batch) {
+LevelWrite placeDisplayFiles(const Directory& dir, DisplayBatch& batch) {
   LevelWrite done;
   if (batch.files.empty() && !batch.named) return done;
-  Result<Directory> dir = openDirectory(listing.dir);
-  if (dir && !batch.files.empty()) {
+  if (!batch.files.empty()) {
     std::vector<ReplacementFile*> files;
     files.reserve(batch.files.size());
     for (WaitingDisplayFile& waiting : batch.files) files.push_back(&waiting.file);
     // Every byte on the disk before the first name: a name given earlier could come
     // back after a power cut on an empty or half-written file.
-    const std::vector<std::optional<Error>> unsynced = syncReplacements(*dir, files);
+    const std::vector<std::optional<Error>> unsynced = syncReplacements(dir, files);
     for (std::size_t i = 0; i < batch.files.size(); ++i) {
       const std::string& path = batch.files[i].path;
       if (unsynced[i]) {
@@ -396,30 +397,26 @@ LevelWrite placeDisplayFiles(const DirectoryListing& listing, DisplayBatch& batc
       batch.named = true;
       countCommitted(done, path, *committed);
     }
-  } else if (!dir) {
-    // The directory is gone or cannot be opened: nothing can take a name in it.
-    for (const WaitingDisplayFile& waiting : batch.files) {
-      done.failures.push_back(failureOf(waiting.path, dir.error()));
-    }
   }
   batch.files.clear();
   // One sync of the directory keeps every name given.
   if (batch.named) {
     batch.named = false;
-    Result<void> synced = dir ? syncDirectory(*dir) : Result<void>(dir.error());
+    Result<void> synced = syncDirectory(dir);
     if (!synced) done.notDurable = warningOf(synced.error());
   }
   return done;
 }
 
-Result<LevelWrite> writeDisplayFiles(const AreaSpec& spec, DirectoryListing& listing,
-                                     std::string_view level, std::string_view menuTitle,
+Result<LevelWrite> writeDisplayFiles(const AreaSpec& spec, const Directory& dir,
+                                     DirectoryListing& listing, std::string_view level,
+                                     std::string_view menuTitle,
                                      const std::vector<DisplayRow>& rows) {
   DisplayBatch batch;
-  Result<LevelWrite> done = writeDisplayFiles(spec, listing, level, menuTitle, rows, batch);
+  Result<LevelWrite> done = writeDisplayFiles(spec, dir, listing, level, menuTitle, rows, batch);
   if (!done) return done;
   done->waiting = 0;
-  addLevelWrite(*done, placeDisplayFiles(listing, batch));
+  addLevelWrite(*done, placeDisplayFiles(dir, batch));
   return done;
 }
 

@@ -59,7 +59,8 @@ inline bool isCurrent(DisplayFileState state) {
 
 // One display file of a level: where it is, what it should hold and how it stands.
 struct DisplayFileCheck {
-  std::string path;   // as found in the listing (the name on disk, whatever its case)
+  std::string name;   // as found in the listing (the name on disk, whatever its case)
+  std::string path;   // the name in the display directory, for messages
   std::string bytes;  // what the writer would write
   DisplayFileState state = DisplayFileState::kMissing;
   std::optional<Error> problem;  // why an unreadable file could not be read
@@ -70,12 +71,13 @@ struct LevelFilesCheck {
   DisplayFileCheck plain;
 };
 
-// Tells, for one level, how each of its two files in the directory of `listing` stands
+// Tells, for one level, how each of its two files in `dir` (listed in `listing`) stands
 // against what the writer would write from `rows` and `menuTitle`. Each file is read at
 // most once, in pieces, and only when its size is right.
 // Fails, reading nothing, when displayFileNames does.
-Result<LevelFilesCheck> checkDisplayFiles(const AreaSpec& spec, const DirectoryListing& listing,
-                                          std::string_view level, std::string_view menuTitle,
+Result<LevelFilesCheck> checkDisplayFiles(const AreaSpec& spec, const Directory& dir,
+                                          const DirectoryListing& listing, std::string_view level,
+                                          std::string_view menuTitle,
                                           const std::vector<DisplayRow>& rows);
 
 // What writing display files did: each file was written (its new bytes on the disk
@@ -100,7 +102,7 @@ struct LevelWrite {
 // one sync of its batch.
 struct WaitingDisplayFile {
   ReplacementFile file;
-  std::string path;  // the name it is to take, as the directory lists it
+  std::string path;  // the name it is to take, as the directory lists it, in the directory
 };
 
 // The new display files of one area: written one level after another, then put on the
@@ -116,28 +118,30 @@ struct DisplayBatch {
 // that was stopped, for the next run that holds the directory's lock to remove.
 bool isTemporaryName(std::string_view name);
 
-// Writes the level's .CLR, then its .BBS, into the directory of `listing` (read once
-// by the run with listDirectory), each replacing an old file whose name matches
+// Writes the level's .CLR, then its .BBS, into `dir` (listed once by the run in
+// `listing`), each replacing an old file whose name matches
 // ignoring case; the names written are added to `listing`. A file that already holds
 // the new bytes, or is read-only, is left as it is: nothing is written, synced, renamed
 // or linked for it. A new file that can wait unnamed (waitsUnnamed) joins `batch`, for
 // placeDisplayFiles; any other is synced and given its name at once. Fails, touching
 // nothing, when displayFileNames does. A file that cannot be written does not stop the
 // other.
-Result<LevelWrite> writeDisplayFiles(const AreaSpec& spec, DirectoryListing& listing,
-                                     std::string_view level, std::string_view menuTitle,
+Result<LevelWrite> writeDisplayFiles(const AreaSpec& spec, const Directory& dir,
+                                     DirectoryListing& listing, std::string_view level,
+                                     std::string_view menuTitle,
                                      const std::vector<DisplayRow>& rows, DisplayBatch& batch);
 
-// Puts the files waiting in `batch` in place in the directory of `listing`: their bytes
+// Puts the files waiting in `batch` in place in `dir`, where they were begun: their bytes
 // on the disk in one step (syncReplacements), then each its name, then one sync of the
 // directory when a name was given. A file whose sync or naming failed is told in
 // `failures` and its old file kept. The batch is empty afterwards.
-LevelWrite placeDisplayFiles(const DirectoryListing& listing, DisplayBatch& batch);
+LevelWrite placeDisplayFiles(const Directory& dir, DisplayBatch& batch);
 
 // writeDisplayFiles for one level alone: its files are on the disk under their names
 // (or failed) when it returns.
-Result<LevelWrite> writeDisplayFiles(const AreaSpec& spec, DirectoryListing& listing,
-                                     std::string_view level, std::string_view menuTitle,
+Result<LevelWrite> writeDisplayFiles(const AreaSpec& spec, const Directory& dir,
+                                     DirectoryListing& listing, std::string_view level,
+                                     std::string_view menuTitle,
                                      const std::vector<DisplayRow>& rows);
 
 }  // namespace pw

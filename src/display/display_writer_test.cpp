@@ -35,17 +35,20 @@ struct Written {
 Written writeInto(const AreaSpec& spec, const std::string& dir, std::string_view level,
                   std::string_view title, const std::vector<DisplayRow>& rows,
                   DirectoryListing* kept = nullptr) {
-  DirectoryListing fresh = listDirectory(dir);
-  fresh.dir = dir;
+  Result<Directory> opened = openDirectory(dir);
+  if (!opened) return Written{true, {}, 0, 0, {}};
+  DirectoryListing fresh = listDirectory(*opened);
   Result<LevelWrite> result =
-      writeDisplayFiles(spec, kept != nullptr ? *kept : fresh, level, title, rows);
+      writeDisplayFiles(spec, *opened, kept != nullptr ? *kept : fresh, level, title, rows);
   if (!result) return Written{true, {}, 0, 0, {}};
   return Written{false, result->failures, result->written, result->upToDate, result->keptReadOnly};
 }
 
 // The names as the platform spells them (code page 437 bytes on Windows).
 std::set<std::string> namesIn(const std::string& dir) {
-  const std::vector<std::string> names = listDirectory(dir).names;
+  Result<Directory> opened = openDirectory(dir);
+  if (!opened) return {};
+  const std::vector<std::string> names = listDirectory(*opened).names;
   return std::set<std::string>(names.begin(), names.end());
 }
 
@@ -263,8 +266,9 @@ TEST(DisplayWriter, LeavesUpToDateAndReadOnlyFilesAsTheyAre) {
                         fs::perm_options::remove);
       }
     }
-    const DirectoryListing listing = listDirectory(dir.path);
-    Result<LevelFilesCheck> check = checkDisplayFiles(sysop(), listing, "10", title, rows);
+    const Directory opened = dir.open();
+    const DirectoryListing listing = listDirectory(opened);
+    Result<LevelFilesCheck> check = checkDisplayFiles(sysop(), opened, listing, "10", title, rows);
     ASSERT_TRUE(check);
     EXPECT_EQ(check->colour.state, c.state);
     EXPECT_EQ(check->colour.path, dir.file("SOP10.CLR"));
@@ -302,7 +306,7 @@ TEST(DisplayWriter, ReplacesTheFileThatMatchesIgnoringCase) {
 TEST(DisplayWriter, LevelsDifferingInCaseShareTheirFilesInOneRun) {
   ScratchDir dir;
   writeBytes(dir.file("sopx.clr"), "old");
-  DirectoryListing listing = listDirectory(dir.path);
+  DirectoryListing listing = listDirectory(dir.open());
   for (const char* level : {"a", "A", "X"}) {
     SCOPED_TRACE(level);
     const auto result =
@@ -311,7 +315,7 @@ TEST(DisplayWriter, LevelsDifferingInCaseShareTheirFilesInOneRun) {
   }
   EXPECT_EQ(namesIn(dir.path),
             (std::set<std::string>{"SOPa.BBS", "SOPa.CLR", "SOPX.BBS", "sopx.clr"}));
-  EXPECT_EQ(listing.names, listDirectory(dir.path).names);
+  EXPECT_EQ(listing.names, listDirectory(dir.open()).names);
 }
 
 // A run's new files wait, unnamed, for the area's one sync: until the batch is placed
@@ -324,20 +328,21 @@ TEST(DisplayWriter, AnAreaBatchTakesItsNamesOnlyWhenPlaced) {
     SCOPED_TRACE(placed ? "placed" : "given up");
     ScratchDir dir;
     // Where the system has no unnamed files each file is synced and named at once.
-    Result<ReplacementFile> probe = beginReplacement(dir.file("PROBE"), "PROBE.TMP");
+    const Directory held = dir.open();
+    Result<ReplacementFile> probe = beginReplacement(held, "PROBE", "PROBE.TMP");
     ASSERT_TRUE(probe);
     const bool unnamed = waitsUnnamed(*probe);
     probe = Error{};
     writeBytes(dir.file("SOP10.CLR"), "old colour");
     writeBytes(dir.file("SOP10.BBS"), "old plain");
     const std::set<std::string> before = namesIn(dir.path);
-    DirectoryListing listing = listDirectory(dir.path);
+    DirectoryListing listing = listDirectory(held);
     {
       DisplayBatch batch;
       for (const char* level : {"10", "b", "B"}) {
         const std::size_t rowCount = std::string_view(level) == "B" ? 3 : 2;
         Result<LevelWrite> levelWrite =
-            writeDisplayFiles(sysop(), listing, level, title, distinctRows(rowCount), batch);
+            writeDisplayFiles(sysop(), held, listing, level, title, distinctRows(rowCount), batch);
         ASSERT_TRUE(levelWrite);
         EXPECT_TRUE(levelWrite->failures.empty());
         EXPECT_EQ(levelWrite->waiting, unnamed ? 2u : 0u);
@@ -348,7 +353,7 @@ TEST(DisplayWriter, AnAreaBatchTakesItsNamesOnlyWhenPlaced) {
         EXPECT_EQ(readBytes(dir.file("SOP10.CLR")), "old colour");
       }
       if (placed) {
-        const LevelWrite done = placeDisplayFiles(listing, batch);
+        const LevelWrite done = placeDisplayFiles(held, batch);
         EXPECT_TRUE(done.failures.empty());
         EXPECT_FALSE(done.notDurable);
         EXPECT_EQ(done.written, unnamed ? 4u : 0u);
@@ -447,16 +452,31 @@ TEST(DisplayWriter, LevelTextsAsFileNames) {
   }
 }
 
+// The directory the run opened was removed meanwhile: nothing can be written, and
+// nothing is written elsewhere, though a new directory stands under its name.
 TEST(DisplayWriter, ReportsADisplayDirectoryThatHasGone) {
   ScratchDir dir;
   const std::string gone = dir.file("gone");
-  const auto result = writeInto(sysop(), gone, "10", "Night Owl BBS Sysop Menu", {});
-  EXPECT_FALSE(result.levelUnusable);
-  ASSERT_EQ(result.failures.size(), 2u);
-  EXPECT_EQ(result.failures[0].path, joinPath(gone, "SOP10.CLR"));
-  EXPECT_EQ(result.failures[1].path, joinPath(gone, "SOP10.BBS"));
-  for (const Warning& e : result.failures) EXPECT_FALSE(e.reason.empty()) << e.path;
-  EXPECT_TRUE(namesIn(dir.path).empty());
+  fs::create_directory(gone);
+  const Directory held = dir.open("gone");
+  std::error_code refused;
+  fs::remove(gone, refused);
+#ifdef _WIN32
+  // Windows refuses to remove a directory the program holds.
+  EXPECT_TRUE(refused);
+  return;
+#endif
+  DirectoryListing listing = listDirectory(held);
+  fs::create_directory(gone);
+  Result<LevelWrite> written =
+      writeDisplayFiles(sysop(), held, listing, "10", "Night Owl BBS Sysop Menu", {});
+  ASSERT_TRUE(written);
+  const std::vector<Warning>& failures = written->failures;
+  ASSERT_EQ(failures.size(), 2u);
+  EXPECT_EQ(failures[0].path, joinPath(gone, "SOP10.CLR"));
+  EXPECT_EQ(failures[1].path, joinPath(gone, "SOP10.BBS"));
+  for (const Warning& e : failures) EXPECT_FALSE(e.reason.empty()) << e.path;
+  EXPECT_TRUE(namesIn(gone).empty());
 }
 
 TEST(DisplayWriter, AFailedColourFileDoesNotStopThePlainFile) {

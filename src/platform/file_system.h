@@ -49,6 +49,10 @@ std::string joinPath(std::string_view dir, std::string_view name);
 // The last component of `path`: the file name after its last separator.
 std::string_view fileNameOf(std::string_view path);
 
+// The directory part of `path`: what comes before its last separator (a root, or a
+// drive's root, keeps its separator); "." when it has none.
+std::string parentDirectory(std::string_view path);
+
 // `path` without one trailing host separator (a separator before it stays).
 std::string removeTrailingSeparator(std::string path);
 

@@ -58,6 +58,15 @@ std::string_view fileNameOf(std::string_view path) {
   return at == std::string_view::npos ? path : path.substr(at + 1);
 }
 
+std::string parentDirectory(std::string_view path) {
+  const std::size_t at = path.find_last_of(kPathSeparators);
+  // "C:x" is in drive C's own current directory, "C:." to the system.
+  if (at == std::string_view::npos)
+    return namesDrive(path) ? std::string(path.substr(0, 2)) + "." : ".";
+  const bool root = at == 0 || (at == 2 && namesDrive(path));
+  return std::string(path.substr(0, root ? at + 1 : at));
+}
+
 std::string removeTrailingSeparator(std::string path) {
   if (!path.empty() && isSeparator(path.back())) path.pop_back();
   return path;

@@ -30,6 +30,13 @@ struct ScratchDir {
   ~ScratchDir();
 
   std::string file(std::string_view name) const { return joinPath(path, name); }
+  // The directory, or `sub` in it, opened as the program opens the BBS's directories; a
+  // Directory that holds nothing when it cannot be opened. Declared after the
+  // ScratchDir, it is closed before the directory is removed.
+  Directory open(std::string_view sub = {}) const {
+    Result<Directory> dir = openDirectory(sub.empty() ? path : file(sub));
+    return dir ? std::move(*dir) : Directory{};
+  }
 };
 
 inline void writeBytes(const std::string& path, std::string_view bytes) {

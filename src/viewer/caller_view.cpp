@@ -64,10 +64,10 @@ Result<CallerSite> loadCallerSite(const ConfigSource& source) {
   }
   Site& site = loaded.site;
   CallerSite caller;
-  caller.bbsPath = site.config.bbsPath;
-  caller.displayPath = site.config.displayPath;
+  caller.bbsDir = std::move(site.bbsDir);
+  caller.displayDir = std::move(site.displayDir);
   caller.menuTitleStart = site.config.bbsName;
-  caller.levelFile = findFile(caller.bbsPath, kLevelFileName);
+  caller.levelFile = pathIn(caller.bbsDir, findName(caller.bbsDir, kLevelFileName));
   caller.levels = std::move(site.levels.levels);
   return caller;
 }
@@ -100,22 +100,22 @@ CallerFile readCallerFile(const CallerSite& site, const AreaSpec& spec, const st
     file.state = DisplayFileState::kUnreadable;
     return file;
   }
-  const DirectoryListing listing = listDirectory(site.displayPath);
-  const std::string path = findListedFile(listing, plain ? names->plain : names->colour);
-  file.name = std::string(fileNameOf(path));
-  Result<FileBytes> read = readFileUpTo(path, kMaxViewBytes, SpecialFiles::kRead);
+  const DirectoryListing listing = listDirectory(site.displayDir);
+  file.name = findListedName(listing, plain ? names->plain : names->colour);
+  Result<FileBytes> read =
+      readFileUpTo(site.displayDir, file.name, kMaxViewBytes, SpecialFiles::kRead);
   if (read) {
     file.bytes = std::move(read->bytes);
   } else if (!isMissing(read.error())) {
     file.readError = read.error();
   }
 
-  const std::string menuPath = findFile(site.bbsPath, spec.sourceFile);
-  Result<MenuRead> menu = readAreaMenu(spec, menuPath);
+  Result<MenuRead> menu = readAreaMenu(spec, site.bbsDir, findName(site.bbsDir, spec.sourceFile));
   if (menu) {
     const std::vector<DisplayRow> rows = buildLevelRows(spec, menu->entries, level);
     const std::string title = site.menuTitleStart + std::string(spec.titleSuffix);
-    if (Result<LevelFilesCheck> check = checkDisplayFiles(spec, listing, level, title, rows)) {
+    if (Result<LevelFilesCheck> check =
+            checkDisplayFiles(spec, site.displayDir, listing, level, title, rows)) {
       file.state = plain ? check->plain.state : check->colour.state;
     }
     file.clashes = findKeyClashes(menu->entries, {level}, spec);

@@ -13,14 +13,15 @@
 #include "display/area_table.h"
 #include "display/display_writer.h"
 #include "display/notes.h"
+#include "platform/file_system.h"
 #include "platform/result.h"
 
 namespace pw {
 
 // What the caller view needs of the BBS, read once.
 struct CallerSite {
-  std::string bbsPath;
-  std::string displayPath;
+  Directory bbsDir;  // held while the view runs: every file is read through these
+  Directory displayDir;
   std::string menuTitleStart;  // the BBS name as the display files hold it
   std::string levelFile;       // DAILYLMT.DAT's path, for messages
   std::vector<std::string> levels;

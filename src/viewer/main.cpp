@@ -234,8 +234,21 @@ int writePage(const Options& options) {
   const std::string path =
       options.output.empty() ? pw::joinPath(options.target, pw::kPageFileName) : options.output;
   const std::string html = pw::renderMenuPage(*page);
-  pw::Result<pw::ReplacementFile> file =
-      pw::beginReplacement(path, std::string(pw::fileNameOf(path)) + ".new");
+  // Ctrl-C and the other signals that end the program remove the page's temporary file,
+  // as they do a run's.
+  pw::TerminalDevice signals;
+  if (pw::Result<void> opened = pw::openDevice(signals, pw::kNoHandle, pw::standardOutput());
+      !opened) {
+    report(opened.error().path, opened.error().reason);
+    return kExitFailure;
+  }
+  pw::Result<pw::Directory> dir = pw::openDirectory(pw::parentDirectory(path));
+  if (!dir) {
+    report(path, dir.error().reason);
+    return kExitFailure;
+  }
+  const std::string name(pw::fileNameOf(path));
+  pw::Result<pw::ReplacementFile> file = pw::beginReplacement(*dir, name, name + ".new");
   if (!file) {
     report(path, file.error().reason);
     return kExitFailure;
@@ -425,7 +438,7 @@ int showCaller(const Options& options) {
     }
   } else {
     const CallerShown shown = readCallerPlace(*site, place);
-    const std::string path = pw::joinPath(site->displayPath, shown.file.name);
+    const std::string path = pw::pathIn(site->displayDir, shown.file.name);
     if (shown.file.readError) {
       report(shown.file.readError->path.empty() ? path : shown.file.readError->path,
              shown.file.readError->reason);

@@ -25,7 +25,7 @@ struct AreaFile {
   Picture picture;
 };
 
-void collectPictures(AreaView& view, const DirectoryListing& listing,
+void collectPictures(AreaView& view, const Directory& dir, const DirectoryListing& listing,
                      const std::vector<std::string>& levels) {
   const AreaSpec& spec = *view.spec;
   std::vector<AreaFile> files;
@@ -37,8 +37,8 @@ void collectPictures(AreaView& view, const DirectoryListing& listing,
         view.flags.push_back("level " + level + ": its text cannot name a display file");
       continue;
     }
-    const std::string path = findListedFile(listing, names->colour);
-    Result<FileBytes> read = readFileUpTo(path, kMaxViewBytes, SpecialFiles::kRead);
+    const std::string name = findListedName(listing, names->colour);
+    Result<FileBytes> read = readFileUpTo(dir, name, kMaxViewBytes, SpecialFiles::kRead);
     if (!read && isMissing(read.error())) {
       if (!view.menuRead) {
         view.flags.push_back(names->colour + " (level " + level + ") is missing: run the " +
@@ -63,7 +63,7 @@ void collectPictures(AreaView& view, const DirectoryListing& listing,
       continue;
     }
     AreaFile file;
-    file.picture.fileName = std::string(fileNameOf(path));
+    file.picture.fileName = name;
     file.picture.levels.push_back(level);
     file.picture.screen = parseDisplayFile(bytes, read->truncated);
     file.picture.tall = tallFileNote(file.picture.fileName, bytes);
@@ -136,21 +136,21 @@ Result<MenuPage> collectMenuPage(const ConfigSource& source) {
   for (std::vector<std::string>* warnings : {&site.warnings.levels, &site.warnings.name}) {
     for (std::string& warning : *warnings) page.warnings.push_back(std::move(warning));
   }
-  const std::string& bbsPath = site.config.bbsPath;
   const DirectoryListing listing = listDirectory(site.displayDir);
   for (const AreaSpec& spec : kAreaTable) {
     AreaView view;
     view.spec = &spec;
-    const std::string menuPath = findFile(bbsPath, spec.sourceFile);
-    Result<MenuRead> read = readAreaMenu(spec, menuPath);
+    const std::string menuName = findName(site.bbsDir, spec.sourceFile);
+    Result<MenuRead> read = readAreaMenu(spec, site.bbsDir, menuName);
     if (read) {
       view.menuRead = true;
       view.entries = std::move(read->entries);
       view.matrix = buildAccessMatrix(view.entries, page.levels, spec);
-      const Result<std::int64_t> menuTime = modificationTime(menuPath);
+      const Result<std::int64_t> menuTime = modificationTime(site.bbsDir, menuName);
       const AreaCheck check =
           checkArea(spec, view.entries, page.levels, page.bbsName + std::string(spec.titleSuffix),
-                    listing, menuTime ? std::optional<std::int64_t>(*menuTime) : std::nullopt);
+                    site.displayDir, listing,
+                    menuTime ? std::optional<std::int64_t>(*menuTime) : std::nullopt);
       for (const FileNote& note : check.notes) {
         // A tall menu is told beside its picture, from the bytes the caller is sent.
         if (note.kind == NoteKind::kTallMenu) continue;
@@ -165,7 +165,7 @@ Result<MenuPage> collectMenuPage(const ConfigSource& source) {
       view.flags.push_back(std::string(spec.sourceFile) +
                            " cannot be read: " + read.error().reason);
     }
-    collectPictures(view, listing, page.levels);
+    collectPictures(view, site.displayDir, listing, page.levels);
     page.areas.push_back(std::move(view));
   }
   return page;

@@ -71,10 +71,11 @@ const AreaView& areaOf(const MenuPage& page, MenuArea area) {
 // The files of `level` as a Main run over the scratch BBS writes them.
 void writeMainFiles(const ScratchBbs& bbs, const std::string& level) {
   const AreaSpec& main = areaSpec(MenuArea::Main);
-  DirectoryListing listing = listDirectory(bbs.dir.file("display"));
+  const Directory display = bbs.dir.open("display");
+  DirectoryListing listing = listDirectory(display);
   const std::vector<MenuEntry> entries = {{"Mail", "10", ""}, {"\x84", "1", ""}};
-  Result<LevelWrite> written = writeDisplayFiles(main, listing, level, "Test BBS Main Menu",
-                                                 buildCommandRows(entries, level, main));
+  Result<LevelWrite> written = writeDisplayFiles(
+      main, display, listing, level, "Test BBS Main Menu", buildCommandRows(entries, level, main));
   ASSERT_TRUE(written && written->failures.empty());
 }
 

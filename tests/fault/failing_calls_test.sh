@@ -31,12 +31,9 @@ points=0
 silent=0
 carried_on=0
 synced_late=0
-# The BBS directory is opened first, and held. The cleaning's calls on it, after its
-# rename: the seventh open (after the directory, the look at DAILYLMT.DAT, the lock
-# file, the look again under the lock, DAILYLMT.DAT for the copy and the temporary file)
-# and the second fsync.
-lock_open="open #3 "
-dir_sync_open="open #7 "
+# The lock file's open (after the look at DAILYLMT.DAT), and the cleaning's call on the
+# directory after its rename: the second fsync, of the directory the program holds.
+lock_open="open #2 "
 dir_sync="fsync #2 "
 
 # on_screen DIR TEXT: the screen log holds TEXT (a line wrapped at 80 columns is joined).
@@ -130,7 +127,7 @@ check_cleaning() {
     cmp -s "$after" "$before" || fault "$point: reported as left as it was, but DAILYLMT.DAT changed"
   elif on_screen "$dir" "DAILYLMT.DAT was cleaned, but not yet safely on disk: $reason"; then
     # Only the directory sync after the rename can fail this way: the cleaned copy is in place.
-    [[ $4 == "$dir_sync_open"* || $4 == "$dir_sync"* ]] ||
+    [[ $4 == "$dir_sync"* ]] ||
       fault "$point: reported as cleaned though the failure came before the rename"
     cmp -s "$after" "$ref/bbs/DAILYLMT.DAT" || fault "$point: reported as cleaned, but it is not"
     synced_late=$((synced_late + 1))

@@ -5,7 +5,8 @@
 # yet on the disk; then it is mounted again. XFS puts a renamed file's name on the disk
 # before its bytes unless they were synced, so a file put in place unsynced comes back
 # empty. Every display file and both cleaned BBS files must be old or new, never empty
-# or half; and since the run had ended before the cut, all of them new. Two cuts: one
+# or half; and since the run had ended before the cut, all of them new. Then the
+# start-up alone is cut short: DAILYLMT.DAT must be the cleaned file. Two cuts: one
 # that writes the file system's log first (names and sizes kept, unsynced data lost)
 # and one that does not (what was not synced is lost whole).
 # Needs root, a loop device and XFS in the kernel; skips and says why without them.
@@ -100,6 +101,17 @@ for cut in "shutdown -f" "shutdown"; do
   echo "$cut: of ${#checked[@]} files $new new, $old old, ${#broken[@]} neither${broken:+ (${broken[*]:0:4} ...)}"
   ((${#broken[@]} == 0)) || fault "$cut: ${#broken[@]} files are neither old nor new"
   ((old == 0)) || fault "$cut: $old files are old though the run had ended before the cut"
+
+  # The start-up alone, cut at once when the input ends at the menu: no area's flush
+  # comes after the cleaning to carry DAILYLMT.DAT to the disk.
+  doubled_crs "$site"
+  sync -f "$site"
+  run_program "$site" ""
+  xfs_io -x -c "$cut" "$mnt"
+  umount "$mnt"
+  mount -o loop "$image" "$mnt" || fault "$cut: the file system could not be mounted again"
+  cmp -s "$site/bbs/DAILYLMT.DAT" "$ref/bbs/DAILYLMT.DAT" ||
+    fault "$cut: DAILYLMT.DAT cleaned at the start-up is not the cleaned file after the cut ($(stat -c %s "$site/bbs/DAILYLMT.DAT") bytes)"
   umount "$mnt"
 done
 

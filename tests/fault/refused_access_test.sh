@@ -4,7 +4,9 @@
 # cannot be entered, and a PNLWRT.CFG that is a directory. Each must give its screen
 # (for a refused file the permission to give) and exit status and change nothing it
 # must not. A display file that cannot be read is told so by --check and by pwview's
-# page. Root ignores permission bits, so as root the programs run as the nobody user.
+# page; a directory in its place, with no menu file to check against, the page tells
+# as missing. Root ignores permission bits, so as root the programs run as the nobody
+# user.
 # Usage: refused_access_test.sh PROGRAM PWVIEW
 set -uo pipefail
 source "$(dirname "$0")/common.sh"
@@ -81,6 +83,10 @@ make_tree "$dir"
 # Write without read: with no write bit it would be a read-only file, kept as the
 # sysop's own.
 chmod 200 "$dir/display/SOP10.BBS"
+# Where the menu file is not there to check against, the page's own look at a display
+# file tells a directory in its place as missing.
+rm "$dir/bbs/SFMSG.MNU"
+mkdir "$dir/display/MSG10.CLR"
 status=0
 (cd "$dir" && "${runner[@]}" "$PROGRAM" --check sysop </dev/null >"$dir.screen" 2>&1) || status=$?
 tried=$((tried + 1))
@@ -92,6 +98,8 @@ status=0
 [[ $status == 2 ]] || fault "display-unreadable: pwview ended with status $status, not 2"
 grep -q "SOP10\.BBS[^<]* read: $denied" "$dir/page.html" 2>/dev/null ||
   fault "display-unreadable: the page does not flag SOP10.BBS as unreadable"
+grep -q "MSG10\.CLR[^<]* is missing" "$dir/page.html" 2>/dev/null ||
+  fault "display-unreadable: the page does not tell the directory MSG10.CLR as missing"
 if ((fault_count > 0)); then cat "$dir.screen"; fi
 
 echo "access cases tried: $tried, ran as: $(${runner[@]+"${runner[@]}"} id -un)"

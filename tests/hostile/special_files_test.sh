@@ -3,8 +3,8 @@
 # as a BBS file, PNLWRT.CFG or a lock file, and links, a directory or a FIFO as a
 # display file. Each is refused at once with a screen that
 # names it and says what it is; nothing blocks, and no device is written or replaced.
-# A link to a regular file elsewhere (a multi-node board's shared file) is read and
-# cleaned where it leads. Devices are made with mknod in the test's own tree.
+# A link to a regular file elsewhere (a multi-node board's shared file) is read as
+# cleaned and never written, with a note. Devices are made with mknod in the test's own tree.
 # Usage: special_files_test.sh PROGRAM
 set -uo pipefail
 PROGRAM=$1
@@ -37,8 +37,9 @@ cases=(
   # Neither a file nor a link: left alone and told, and the run goes on.
   "display-directory|mkdir display/SOP10.CLR|5y 7|3|Could not write SOP10.CLR: Is a directory|test -d display/SOP10.CLR && test -f display/SOP10.BBS && test -f display/SOP20.CLR"
   "display-fifo|mkfifo display/SOP10.BBS|5y 7|3|Could not write SOP10.BBS: $fifo|test -p display/SOP10.BBS && test -f display/SOP20.BBS"
-  # A shared file elsewhere: cleaned where the link leads, the link kept.
-  "levels-shared|mkdir shared && mv bbs/DAILYLMT.DAT shared/ && ln -s ../shared/DAILYLMT.DAT bbs/DAILYLMT.DAT| 7|0|Choose|test -L bbs/DAILYLMT.DAT && cmp -s shared/DAILYLMT.DAT <(printf '10,5,60\r\n20,5,60\r\n') && test ! -e shared/DAILYLMT.NEW"
+  # A shared file elsewhere: read as cleaned, left as it is, the link kept; a note, no
+  # warning.
+  "levels-shared|mkdir shared && mv bbs/DAILYLMT.DAT shared/ && ln -s ../shared/DAILYLMT.DAT bbs/DAILYLMT.DAT| 7|0|DAILYLMT.DAT is a link to|test -L bbs/DAILYLMT.DAT && cmp -s shared/DAILYLMT.DAT <(printf '10,5,60\r\r\n20,5,60\r\r\n') && test ! -e shared/DAILYLMT.NEW && test ! -e bbs/DAILYLMT.NEW"
 )
 if ((have_mknod)); then
   cases+=(

@@ -3,7 +3,8 @@
 //
 // Environment:
 //   PW_FAIL_PATH   only calls on paths containing this text (and on the descriptors
-//                  opened from them) are counted; the console's reads and writes never are
+//                  opened from them) are counted; the console's reads and writes never are,
+//                  nor the opens of directories (made once, at start-up)
 //   PW_FAIL_CALL   open, read, write, fsync, close (of a file opened for writing),
 //                  rename (renameat and renameat2 too), fchmod, fchown, link (linkat, of a
 //                  file made without a name), fsetxattr, listxattr or getxattr (each with
@@ -235,8 +236,10 @@ int openThrough(int (*real)(int, const char*, int, mode_t), int dirFd, const cha
   char buffer[kMaxPath];
   const char* path = pathAt(dirFd, name, buffer);
   const bool unnamed = (flags & O_TMPFILE) == O_TMPFILE;
+  // O_TMPFILE holds O_DIRECTORY's bit: a file made without a name counts.
+  const bool directory = (flags & O_DIRECTORY) != 0 && !unnamed;
   char label[32] = {};
-  if (pathCounts(path)) {
+  if (pathCounts(path) && !directory) {
     if (unnamed) nextUnnamedLabel(label, sizeof label);
     logCall(kOpen, path, unnamed ? label : nullptr);
     if (shouldFail(kOpen)) {
