@@ -1,8 +1,8 @@
 // Fuzzes the reading of PNLWRT.CFG and the BBS name as the menus show it: Unicode marks,
-// UTF-16 in either byte order, UTF-8, blanks at the ends of lines, Ctrl-Z. Checks that
-// no line holds a line end or a Ctrl-Z, that the paths end in no blank, that text read
-// from UTF-16 is well-formed UTF-8, that a file without a mark gives its first line
-// byte for byte, and that the name as shown holds no control byte and one byte for
+// UTF-16 in either byte order, UTF-8, blanks at the ends of lines, quotes, Ctrl-Z.
+// Checks that no line holds a line end or a Ctrl-Z, that text read from UTF-16 is
+// well-formed UTF-8, that the first path is the file's first line with its blanks and
+// quotes taken off, and that the name as shown holds no control byte and one byte for
 // each character it had.
 #include <cstddef>
 #include <cstdint>
@@ -40,8 +40,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (std::string_view line : lines) {
     PW_FUZZ_CHECK(!holdsLineEnd(line), "a line holds a CR, LF or Ctrl-Z");
   }
-  PW_FUZZ_CHECK(!endsInBlank(config.bbsPath) && !endsInBlank(config.displayPath),
-                "a path ends in a blank");
 
   const bool utf8Mark = startsWith(bytes, "\xef\xbb\xbf");
   const bool utf16Mark = startsWith(bytes, "\xff\xfe") || startsWith(bytes, "\xfe\xff");
@@ -51,12 +49,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       PW_FUZZ_CHECK(pw::decodeUtf8(line).has_value(), "UTF-16 read as malformed UTF-8");
     }
   }
-  if (!config.unicodeText) {
-    // The first line: the bytes up to the first line end or Ctrl-Z, blanks cut off.
-    std::string first(bytes.substr(0, bytes.find_first_of(kLineEnds)));
-    while (endsInBlank(first)) first.pop_back();
-    PW_FUZZ_CHECK(config.bbsPath == first, "the first line is not the file's bytes");
+  // The first line: the text up to the first line end or Ctrl-Z, blanks cut off its end,
+  // then the double quotes around all of it (what is between them is kept as it is).
+  std::string text(bytes);
+  if (utf8Mark) text = bytes.substr(3);
+  if (utf16Mark) text = pw::utf16ToUtf8(bytes.substr(2), bytes[0] == '\xfe');
+  std::string first = text.substr(0, text.find_first_of(kLineEnds));
+  while (endsInBlank(first)) first.pop_back();
+  if (first.size() >= 2 && first.front() == '"' && first.back() == '"') {
+    first = first.substr(1, first.size() - 2);
   }
+  PW_FUZZ_CHECK(config.bbsPath == first, "the first line is not the file's text");
 
   const pw::DisplayName name = pw::displayBbsName(config.bbsName, config.unicodeText);
   for (char c : name.text) {

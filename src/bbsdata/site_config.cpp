@@ -95,10 +95,6 @@ Result<SiteConfig> readSiteConfigFile(const std::string& path) {
   return parseSiteConfig(read->bytes);
 }
 
-Result<SiteConfig> readSiteConfig(const std::string& workDir) {
-  return readSiteConfigFile(findFile(workDir, kConfigFileName));
-}
-
 DisplayName displayBbsName(std::string_view name, bool unicodeText) {
   DisplayName result;
   result.text = std::string(name);

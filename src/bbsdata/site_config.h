@@ -35,10 +35,6 @@ SiteConfig parseSiteConfig(std::string_view bytes);
 // cannot be opened or read, with the path and the system's reason.
 Result<SiteConfig> readSiteConfigFile(const std::string& path);
 
-// Reads `workDir`/PNLWRT.CFG (found ignoring case when no exact match); fails as
-// readSiteConfigFile does.
-Result<SiteConfig> readSiteConfig(const std::string& workDir);
-
 // The BBS name as it goes into the display files: code page 437, with no control
 // bytes, and what had to change for that.
 struct DisplayName {

@@ -5,7 +5,11 @@ PNLWRT.DOC, WHATSNEW.TXT and the sample PNLWRT.CFG files: CR LF line ends, lines
 most 79 columns, printable ASCII (plus code page 437 box and rule characters in the
 manual). FILE_ID.DIZ: at most 10 lines of at most 45 columns, printable ASCII, CR LF.
 Every program text the manual quotes (a line "    | text") must be found in the string
-literals of the program's source, so the manual cannot drift from the screens. With
+literals of the program's source, so the manual cannot drift from the screens; and the
+other way, every message the source forms (a literal and what is joined to it with "+"
+or .append(), a value standing where the manual writes <placeholder>) must stand in one
+of the manual's quotes, so a new warning cannot go unmentioned (the few texts that are
+not messages are listed, with why, in NOT_MESSAGES). With
 --version, every file that states the version states that one, the Debian changelog's
 newest entry included. Every option a program's source names (a "--word" in the string
 literals of its command line) must be explained in its man page, in PNLWRT.DOC and, for
@@ -313,6 +317,294 @@ def option_problems(root, src):
     return problems
 
 
+
+# --- The other way: every message the program's source can form is in the manual. ---
+
+# Where a source's texts are not lines the sysop is told, and why; "FILE" for a whole
+# file, "FILE:NAME" for the function or constant NAME in it.
+NOT_MESSAGES = {
+    "viewer/menu_html.cpp": "the page's HTML; what the page flags is quoted from menu_page",
+    "app/command_line.cpp:usageText": "the usage, which --help prints in full",
+    "viewer/main.cpp:usageSynopsis": "the usage, which --help prints in full",
+    "viewer/main.cpp:kUsageHead": "the usage, which --help prints in full",
+    "viewer/main.cpp:kUsageTail": "the usage, which --help prints in full",
+    "platform/command_forms.h:kHelpUsageLine": "a line of the usage",
+    "app/main_menu.cpp": "the menu, its help pages and the prompt: screens read where shown",
+    "display/area_table.h": "the areas' names and titles, parts of other lines",
+}
+TOKEN = re.compile(rb"""
+    (?P<space>\s+)
+  | (?P<comment>//[^\n]*|/\*.*?\*/)
+  | (?P<pre>^[ \t]*\#[^\n]*(?:\\\n[^\n]*)*)
+  | (?P<raw>(?:u8|u|U|L)?R"(?P<delim>[^()\\ ]{0,16})\((?P<body>.*?)\)(?P=delim)")
+  | (?P<string>(?:u8|u|U|L)?"(?:[^"\\\n]|\\.)*")
+  | (?P<char>'(?:[^'\\\n]|\\.)*')
+  | (?P<ident>[A-Za-z_]\w*)
+  | (?P<number>\d[\w.']*)
+  | (?P<punct>::|->|&&|\|\||[-+*/%<>=!]=|<<|>>|\+\+|--|.)
+""", re.X | re.S | re.M)
+HOLE = "\x01"  # stands for what the program fills in at run time
+
+
+def tokens(source):
+    """(kind, value) of C++ `source`: "str" with the literal's bytes (adjacent literals
+    joined), "id", "num", "op"; comments and preprocessor lines left out."""
+    out = []
+    for m in TOKEN.finditer(source):
+        kind = m.lastgroup
+        if kind in ("space", "comment", "pre", "char"):
+            continue
+        if kind in ("raw", "delim", "body"):
+            value = m.group("body")
+            kind = "str"
+        elif kind == "string":
+            text = m.group("string")
+            text = text[text.index(b'"') + 1:-1].decode("latin-1")
+            body = bytearray()
+            i = 0
+            while i < len(text):
+                if text[i] == "\\":
+                    values, i = decode_escape(text, i + 1)
+                    body.extend(values)
+                else:
+                    body.extend(text[i].encode("latin-1"))
+                    i += 1
+            value = bytes(body)
+            kind = "str"
+        else:
+            value = m.group(kind)
+            kind = {"ident": "id", "number": "num", "punct": "op"}[kind]
+        if kind == "str" and out and out[-1][0] == "str":
+            out[-1] = ("str", out[-1][1] + value)
+        else:
+            out.append((kind, value))
+    return out
+
+
+CLOSE = {b"(": b")", b"[": b"]", b"{": b"}"}
+KEYWORDS = {b"if", b"for", b"while", b"switch", b"catch", b"return", b"sizeof", b"decltype"}
+PRINTF_FIELD = re.compile(r"%[-+ #0]*\d*(?:\.\d+)?(?:l|ll|z|h)?[sdiuxc]")
+
+
+def skip_group(toks, i):
+    """The index after the bracketed group that opens at toks[i]."""
+    opening = toks[i][1]
+    depth = 0
+    while i < len(toks):
+        kind, value = toks[i]
+        if kind == "op" and value == opening:
+            depth += 1
+        elif kind == "op" and value == CLOSE[opening]:
+            depth -= 1
+            if depth == 0:
+                return i + 1
+        i += 1
+    return i
+
+
+def operand(toks, i):
+    """The operand of a "+" chain that starts at toks[i]: (its text, with HOLE for what
+    is made at run time, and the index after it). A literal is its text; std::string of
+    a literal is the literal; anything else is a hole."""
+    kind, value = toks[i]
+    if kind == "str":
+        return value.decode("latin-1"), i + 1
+    if kind == "id" and value in (b"std", b"string"):
+        j = i
+        while j + 1 < len(toks) and toks[j][0] in ("id", "op") and toks[j][1] in (
+                b"std", b"::", b"string", b"string_view"):
+            j += 1
+        if (toks[j][1] == b"(" and j + 2 < len(toks) and toks[j + 1][0] == "str"
+                and toks[j + 2][1] == b")"):
+            return toks[j + 1][1].decode("latin-1"), j + 3
+    # A name, with what follows it: members, calls, indexes; or a bracketed group.
+    j = i
+    while j < len(toks):
+        kind, value = toks[j]
+        if kind == "op" and value in (b"(", b"["):
+            j = skip_group(toks, j)
+        elif kind in ("id", "num") or (kind == "op" and value in (b"::", b".", b"->")):
+            j += 1
+        else:
+            break
+        if j < len(toks) and toks[j][1] == b".append":
+            break
+    return HOLE, max(j, i + 1)
+
+
+def message_forms(toks):
+    """(index, form) of every text the tokens join: literals and what is added to them
+    with "+" or .append(), HOLE where a value comes in."""
+    forms = []
+    i = 0
+    used = set()
+    while i < len(toks):
+        if toks[i][0] != "str" or i in used:
+            i += 1
+            continue
+        # Back to the start of the chain: operands joined by "+" (a literal made a
+        # std::string first is that operand).
+        start = i
+        if (i >= 4 and toks[i - 1] == ("op", b"(") and toks[i - 2][1] in (b"string", b"string_view")
+                and toks[i - 3] == ("op", b"::") and toks[i - 4] == ("id", b"std")
+                and i + 1 < len(toks) and toks[i + 1] == ("op", b")")):
+            start = i - 4
+        while start >= 2 and toks[start - 1] == ("op", b"+"):
+            j = start - 2
+            # the previous operand ends at j: a name, a call or a literal
+            if toks[j][0] == "str":
+                start = j
+                continue
+            depth = 0
+            while j >= 0:
+                kind, value = toks[j]
+                if kind == "op" and value in (b")", b"]"):
+                    depth += 1
+                elif kind == "op" and value in (b"(", b"["):
+                    depth -= 1
+                    if depth < 0:
+                        break
+                elif depth == 0 and (value in KEYWORDS or not (
+                        kind in ("id", "num") or value in (b"::", b".", b"->"))):
+                    break
+                j -= 1
+            start = j + 1
+        text = ""
+        k = start
+        while k < len(toks):
+            piece, k = operand(toks, k)
+            text += piece
+            # .append(X) goes on the chain
+            while (k + 2 < len(toks) and toks[k] == ("op", b".")
+                   and toks[k + 1] == ("id", b"append") and toks[k + 2] == ("op", b"(")):
+                end = skip_group(toks, k + 2)
+                inner = toks[k + 3:end - 1]
+                text += inner[0][1].decode("latin-1") if (
+                    len(inner) == 1 and inner[0][0] == "str") else HOLE
+                k = end
+            if k < len(toks) and toks[k] == ("op", b"+"):
+                k += 1
+                continue
+            break
+        for n in range(start, k):
+            if toks[n][0] == "str":
+                used.add(n)
+        forms.append((start, text))
+        i += 1
+    return forms
+
+
+def context_names(toks):
+    """For each token, the function or constant it belongs to (empty at none)."""
+    names = []
+    stack = []  # per open brace: the name it gives its contents
+    declared = b""
+    for i, (kind, value) in enumerate(toks):
+        current = stack[-1] if stack else b""
+        if kind == "op" and value == b"{":
+            name = current
+            # a function's body: "NAME(...) [const|noexcept|override|-> T] {"
+            j = i - 1
+            while j >= 0 and toks[j][0] == "id" and toks[j][1] in (b"const", b"noexcept", b"override"):
+                j -= 1
+            if j >= 0 and toks[j] == ("op", b")"):
+                depth = 0
+                while j >= 0:
+                    if toks[j] == ("op", b")"):
+                        depth += 1
+                    elif toks[j] == ("op", b"("):
+                        depth -= 1
+                        if depth == 0:
+                            break
+                    j -= 1
+                if j > 0 and toks[j - 1][0] == "id" and toks[j - 1][1] not in KEYWORDS:
+                    name = toks[j - 1][1]
+            elif declared and not current:
+                name = declared
+            stack.append(name)
+        elif kind == "op" and value == b"}":
+            if stack:
+                stack.pop()
+        elif kind == "op" and value == b"=" and not current and i > 0 and toks[i - 1][0] == "id":
+            declared = toks[i - 1][1]
+        elif kind == "op" and value == b";" and not current:
+            declared = b""
+        names.append((stack[-1] if stack else b"") or declared)
+    return names
+
+
+def is_message(form):
+    """Whether a form reads as words for the sysop: two words with letters at least (a
+    file name, a path or a format of the system's is one)."""
+    words = [w for w in form.replace(HOLE, " ").split() if re.search(r"[A-Za-z]{2}", w)]
+    return len(words) >= 2
+
+
+def program_messages(src_dir):
+    """(where, form) of every message form in the program's sources."""
+    found = []
+    for path in sorted(src_dir.rglob("*")):
+        if path.suffix not in (".cpp", ".h") or "test" in path.stem:
+            continue
+        relative = path.relative_to(src_dir).as_posix()
+        if "testing" in relative.split("/") or relative in NOT_MESSAGES:
+            continue
+        toks = tokens(path.read_bytes())
+        names = context_names(toks)
+        # A compile-time check's text is for the programmer.
+        for_programmer = set()
+        for n, tok in enumerate(toks):
+            if tok == ("id", b"static_assert") and n + 1 < len(toks):
+                for_programmer.update(range(n, skip_group(toks, n + 1)))
+        for index, form in message_forms(toks):
+            if index in for_programmer:
+                continue
+            form = PRINTF_FIELD.sub(HOLE, form)
+            name = names[index].decode("latin-1")
+            if f"{relative}:{name}" in NOT_MESSAGES or not is_message(form):
+                continue
+            found.append((f"{relative}{':' + name if name else ''}", form))
+    return found
+
+
+def quote_blocks(data):
+    """The manual's quotes, each run of quoted lines joined with blanks: a text may go
+    on in a second quoted line."""
+    blocks = []
+    current = None
+    for line in data.split(b"\r\n"):
+        match = QUOTE_LINE.match(line)
+        if match:
+            text = match.group(1).decode("latin-1")
+            current = text if current is None else current + " " + text
+        elif current is not None:
+            blocks.append(current)
+            current = None
+    if current is not None:
+        blocks.append(current)
+    return blocks
+
+
+def form_pattern(form):
+    """A form as a pattern over the manual's quotes: its words as they stand (a blank
+    or a line break between them alike), anything where the program fills in."""
+    parts = []
+    for piece in form.split(HOLE):
+        words = re.split(r"\s+", piece)
+        parts.append(r"\s+".join(re.escape(w) for w in words))
+    return ".*?".join(parts)
+
+
+def unquoted_messages(messages, blocks):
+    problems = []
+    for where, form in messages:
+        pattern = re.compile(form_pattern(form.strip()))
+        if not any(pattern.search(block) for block in blocks):
+            shown = form.replace(HOLE, "<...>").replace("\n", "\\n")
+            problems.append(f"{where}: \"{shown}\" is not quoted in PNLWRT.DOC")
+    return problems
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     here = pathlib.Path(__file__).resolve().parent
@@ -364,6 +656,9 @@ def main():
             problems.append("the manual quotes no program text")
         report.check(f"PNLWRT.DOC: {len(quotes)} quoted program texts found in {src.name}/",
                      problems)
+        messages = program_messages(src)
+        report.check(f"{src.name}/: each of {len(messages)} message forms quoted in PNLWRT.DOC",
+                     unquoted_messages(messages, quote_blocks(manual.read_bytes())))
 
     report.check("every option explained in the man pages, PNLWRT.DOC and the README",
                  option_problems(root, src))

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Proves the doc checker catches what it is for: each case spoils one thing in a copy of
-# the texts and the source (a program text the manual quotes, a line end, a width, a
-# byte, a version, the man page) and the checker must fail on it, naming the fault.
+# the texts and the source (a program text the manual quotes, a message of the program
+# the manual does not quote, a line end, a width, a byte, a version, the man page) and
+# the checker must fail on it, naming the fault.
 # Usage: check_docs_test.sh PYTHON REPO_ROOT VERSION
 set -euo pipefail
 python=${1:?usage: check_docs_test.sh PYTHON REPO_ROOT VERSION}
@@ -72,6 +73,27 @@ fresh_copy
 replace_in "$work/root/PNLWRT.DOC" "    | Press any key to continue....." \
   "    | Press Enter to continue....."
 expect_failure "the manual quotes words the program lacks" "Press Enter to continue"
+
+# The other way: a message the program gains, or one the manual stops quoting.
+fresh_copy
+replace_in "$work/root/src" \
+  '    warnings.push_back("DAILYLMT.DAT holds no security level: no menus can be made from it.");' \
+  '    warnings.push_back("DAILYLMT.DAT holds no security level: no menus can be made from it.");
+    warnings.push_back("DAILYLMT.DAT is older than " + location.configFile + "; check it.");'
+expect_failure "a new warning the manual does not quote" \
+  "\"DAILYLMT.DAT is older than <...>; check it.\" is not quoted in PNLWRT.DOC"
+
+fresh_copy
+replace_in "$work/root/src/app/messages.h" "namespace pw {" 'namespace pw {
+inline constexpr std::string_view kFullDirectoryLine = "The display directory is full.";'
+expect_failure "a new line of a failure screen the manual does not quote" \
+  "app/messages.h:kFullDirectoryLine: \"The display directory is full.\" is not quoted"
+
+fresh_copy
+replace_in "$work/root/PNLWRT.DOC" \
+  $'    | DAILYLMT.DAT holds no security level: no menus can be made from it.\r\n' ""
+expect_failure "a warning the manual stops quoting" \
+  "\"DAILYLMT.DAT holds no security level: no menus can be made from it.\" is not quoted"
 
 fresh_copy
 replace_in "$work/root/PNLWRT.DOC" $'CONTENTS\r\n' $'CONTENTS\n'
