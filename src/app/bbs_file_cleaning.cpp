@@ -19,12 +19,12 @@ namespace {
 // sysop's own mark that it stays as it is.
 std::optional<std::string> keptNote(std::string_view fileName, const FileFacts& facts) {
   const std::string name(fileName);
-  const std::string kept = "; it was read as cleaned and left as it is.";
-  if (facts.link) {
-    return name + " is a link" +
-           (facts.linkTarget.empty() ? std::string() : " to " + facts.linkTarget) + kept;
+  if (facts.link && !facts.linkTarget.empty()) {
+    return name + " is a link to " + facts.linkTarget +
+           "; it was read as cleaned and left as it is.";
   }
-  if (facts.readOnly) return name + " is read-only" + kept;
+  if (facts.link) return name + " is a link; it was read as cleaned and left as it is.";
+  if (facts.readOnly) return name + " is read-only; it was read as cleaned and left as it is.";
   return std::nullopt;
 }
 

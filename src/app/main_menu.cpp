@@ -124,11 +124,18 @@ void drawMenu(Console& console, ShellState& state) {
   printLine(console, repeated(kSingleLine, 13));
   printLine(console, "");
   printText(console, kMenuOptions[0]);
-  for (std::size_t i = 1; i < 4; ++i) printText(console, " " + std::string(kMenuOptions[i]));
+  // Each option after the first of a row stands one blank from the one before.
+  for (std::size_t i = 1; i < 4; ++i) {
+    printText(console, " ");
+    printText(console, kMenuOptions[i]);
+  }
   printLine(console, "");
   printText(console, kMenuOptions[4]);
-  printText(console, " " + std::string(kMenuOptions[5]));
-  printLine(console, " " + std::string(kMenuOptions[6]));
+  for (std::size_t i = 5; i < 7; ++i) {
+    printText(console, " ");
+    printText(console, kMenuOptions[i]);
+  }
+  printLine(console, "");
   printLine(console, "");
   printText(console, "Your Choice (1 - 7): ");
 }

@@ -14,7 +14,11 @@
 //                  write on that descriptor with ENOSPC (a disk filling up); SHORTOK only
 //                  writes half, which the program must simply continue
 //                  TOUCH does not fail the call: it first appends PW_FAIL_TOUCH_TEXT
-//                  to the file PW_FAIL_TOUCH, as another program saving it would
+//                  to the file PW_FAIL_TOUCH, as another program saving it would, and
+//                  runs the shell command PW_FAIL_RUN (without the shim) to its end
+//   PW_FAIL_RAISE  TERM or INT: right after the call counted as PW_FAIL_NTH returns
+//                  (open, write, rename or link), that signal is raised, for a
+//                  signal at an exact point
 //   PW_FAIL_TRACE  file that gets, at exit, one "kind count" line per kind and
 //                  "injected" when the failure was made
 //   PW_FAIL_LOG    file that gets one line per counted call, in order: the kind and
@@ -31,12 +35,14 @@
 //                  fails so, as on file systems that have none (vfat, some network shares)
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -82,6 +88,7 @@ struct ShimState {
   bool fullAfterShort[kMaxFd] = {};
   char paths[kMaxFd][kMaxPath] = {};  // what each tracked descriptor was opened as
   int logFd = -1;
+  int raiseSignal = 0;   // PW_FAIL_RAISE
   int unnamedErrno = 0;  // PW_FAIL_UNNAMED
   int xattrErrno = 0;    // PW_FAIL_XATTRS
   int syncfsErrno = 0;   // PW_FAIL_SYNCFS
@@ -115,6 +122,10 @@ void setUp() {
     if (strcmp(name, "SHORT") == 0) state.failErrno = kShortThenFull;
     if (strcmp(name, "TOUCH") == 0) state.failErrno = kTouch;
   }
+  if (const char* name = getenv("PW_FAIL_RAISE")) {
+    if (strcmp(name, "TERM") == 0) state.raiseSignal = SIGTERM;
+    if (strcmp(name, "INT") == 0) state.raiseSignal = SIGINT;
+  }
   if (const char* name = getenv("PW_FAIL_UNNAMED")) {
     if (strcmp(name, "EOPNOTSUPP") == 0) state.unnamedErrno = EOPNOTSUPP;
   }
@@ -145,8 +156,23 @@ void logCall(int kind, const char* path, const char* other = nullptr) {
   writeThrough(state.logFd, line);
 }
 
+// PW_FAIL_RUN, as another program at work meanwhile: a shell without the shim.
+void runCommand() {
+  const char* command = getenv("PW_FAIL_RUN");
+  if (command == nullptr) return;
+  const pid_t child = fork();
+  if (child == 0) {
+    unsetenv("LD_PRELOAD");
+    execl("/bin/sh", "sh", "-c", command, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  if (child > 0) waitpid(child, &status, 0);
+}
+
 // Another program saving the file: appends the given text to it.
 void touchFile() {
+  runCommand();
   const char* path = getenv("PW_FAIL_TOUCH");
   const char* text = getenv("PW_FAIL_TOUCH_TEXT");
   if (path == nullptr || text == nullptr) return;
@@ -175,6 +201,24 @@ bool pathCounts(const char* path) {
     }
   }
   return strstr(path, state.pathPart) != nullptr;
+}
+
+// After the call made at the point: PW_FAIL_RAISE's signal, once.
+void raiseIfDue() {
+  if (state.injected && state.raiseSignal != 0) {
+    const int signalNumber = state.raiseSignal;
+    state.raiseSignal = 0;
+    raise(signalNumber);
+  }
+}
+
+// The real call's result, with PW_FAIL_RAISE's signal after it when it was the point.
+template <typename T>
+T afterCall(T result) {
+  const int saved = errno;
+  raiseIfDue();
+  errno = saved;
+  return result;
 }
 
 bool fdCounts(int fd) {
@@ -251,7 +295,7 @@ int openThrough(int (*real)(int, const char*, int, mode_t), int dirFd, const cha
       return -1;
     }
   }
-  const int fd = real(dirFd, name, flags, mode);
+  const int fd = afterCall(real(dirFd, name, flags, mode));
   track(fd, path, flags, unnamed && label[0] != '\0' ? label : nullptr);
   return fd;
 }
@@ -359,7 +403,7 @@ ssize_t write(int fd, const void* buffer, size_t size) {
     if (state.failErrno == kShortThenFull) state.fullAfterShort[fd] = true;
     return real(fd, buffer, size > 1 ? size / 2 : size);
   }
-  return real(fd, buffer, size);
+  return afterCall(real(fd, buffer, size));
 }
 
 int fsync(int fd) {
@@ -408,7 +452,7 @@ int rename(const char* from, const char* to) {
     errno = state.failErrno > 0 ? state.failErrno : EIO;
     return -1;
   }
-  return real(from, to);
+  return afterCall(real(from, to));
 }
 
 // The exchange of two names counts as a rename.
@@ -424,7 +468,7 @@ int renameat2(int fromDir, const char* fromName, int toDir, const char* toName,
     errno = state.failErrno > 0 ? state.failErrno : EIO;
     return -1;
   }
-  return real(fromDir, fromName, toDir, toName, flags);
+  return afterCall(real(fromDir, fromName, toDir, toName, flags));
 }
 
 int renameat(int fromDir, const char* fromName, int toDir, const char* toName) {
@@ -438,7 +482,7 @@ int renameat(int fromDir, const char* fromName, int toDir, const char* toName) {
     errno = state.failErrno > 0 ? state.failErrno : EIO;
     return -1;
   }
-  return real(fromDir, fromName, toDir, toName);
+  return afterCall(real(fromDir, fromName, toDir, toName));
 }
 
 int linkat(int fromDir, const char* from, int toDir, const char* toName, int flags) {
@@ -458,7 +502,7 @@ int linkat(int fromDir, const char* from, int toDir, const char* toName, int fla
       return -1;
     }
   }
-  return real(fromDir, from, toDir, toName, flags);
+  return afterCall(real(fromDir, from, toDir, toName, flags));
 }
 
 int fsetxattr(int fd, const char* name, const void* value, size_t size, int flags) {
