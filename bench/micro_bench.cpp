@@ -165,13 +165,18 @@ void writeDisplayFilesBench(benchmark::State& state, bool changed) {
   }
   const AreaSpec& spec = areaSpec(MenuArea::Sysop);
   const std::vector<DisplayRow> rows = buildCommandRows(commandEntries(), "255", spec);
-  DirectoryListing listing = listDirectory(dir.path);
+  Result<Directory> held = openDirectory(dir.path);
+  if (!held) {
+    state.SkipWithError("the scratch directory cannot be opened");
+    return;
+  }
+  DirectoryListing listing = listDirectory(*held);
   const std::string_view titles[] = {"Harbour Lights BBS Sysop Menu",
                                      "Harbour Light BBS Sysop Menu"};
   std::size_t pass = 0;
   for (auto _ : state) {
     const std::string_view title = titles[changed ? pass++ % 2 : 0];
-    Result<LevelWrite> written = writeDisplayFiles(spec, listing, "255", title, rows);
+    Result<LevelWrite> written = writeDisplayFiles(spec, *held, listing, "255", title, rows);
     if (!written || !written->failures.empty()) {
       state.SkipWithError("a display file was not written");
     }

@@ -447,3 +447,61 @@ TEST(WinFileSystem, OpenForReadingFailures) {
 
 }  // namespace
 }  // namespace pw
+
+namespace pw {
+namespace {
+
+// A directory the program holds cannot be renamed or removed, so its path names it to
+// the end; its files are named from the system's own name of it, whatever form of its
+// path was opened. Closed, it can be renamed again.
+TEST(WinFileSystem, AHeldDirectoryCannotBeRenamedAndItsFilesAreNamedFromIt) {
+  ScratchDir scratch;
+  const fs::path bbs = wide(scratch.file("bbs"));
+  ASSERT_TRUE(::CreateDirectoryW(bbs.c_str(), nullptr));
+  std::string forward = scratch.file("bbs");
+  for (char& c : forward) {
+    if (c == '\\') c = '/';
+  }
+  {
+    Result<Directory> dir = openDirectory(forward);
+    ASSERT_TRUE(dir) << dir.error().reason;
+    EXPECT_EQ(dir->path, forward);
+    const fs::path moved = wide(scratch.file("moved"));
+    EXPECT_FALSE(::MoveFileExW(bbs.c_str(), moved.c_str(), 0)) << "renamed while held";
+    EXPECT_FALSE(::RemoveDirectoryW(bbs.c_str())) << "removed while held";
+    Result<ReplacementFile> file = beginReplacement(*dir, "DAILYLMT.DAT", "DAILYLMT.NEW");
+    ASSERT_TRUE(file) << file.error().reason;
+    ASSERT_TRUE(writeToReplacement(*file, "10\r\n"));
+    Result<Committed> committed = commitReplacement(*file, true);
+    ASSERT_TRUE(committed) << committed.error().reason;
+    EXPECT_EQ(readAll(scratch.file("bbs\\DAILYLMT.DAT")), "10\r\n");
+    Result<FileBytes> read = readFileUpTo(*dir, "dailylmt.dat", 100);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->bytes, "10\r\n");
+    EXPECT_EQ(listDirectory(*dir).names, std::vector<std::string>{"DAILYLMT.DAT"});
+    Result<DirectoryLock> lock = tryLockDirectory(*dir);
+    ASSERT_TRUE(lock);
+    EXPECT_EQ(lock->path, forward + "\\PNLWRT.LCK");
+  }
+  EXPECT_TRUE(::MoveFileExW(bbs.c_str(), wide(scratch.file("moved")).c_str(), 0))
+      << ::GetLastError();
+}
+
+TEST(WinFileSystem, OpeningADirectoryTellsWhatIsThere) {
+  ScratchDir scratch;
+  writeWide(wide(scratch.file("file")), "x");
+  struct Case {
+    std::string path;
+    ErrorKind kind;
+  };
+  for (const Case& c : std::vector<Case>{{scratch.file("missing"), ErrorKind::kNotFound},
+                                         {scratch.file("file"), ErrorKind::kNotDirectory},
+                                         {"", ErrorKind::kNotFound}}) {
+    Result<Directory> dir = openDirectory(c.path);
+    ASSERT_FALSE(dir) << c.path;
+    EXPECT_EQ(dir.error().kind, c.kind) << c.path;
+  }
+}
+
+}  // namespace
+}  // namespace pw
