@@ -196,7 +196,8 @@ bool pathCounts(const char* path) {
     const long fd = strtol(path + sizeof kOwnDescriptors - 1, &rest, 10);
     if (fd >= 0 && fd < kMaxFd && *rest == '/') {
       char buffer[kMaxPath];
-      snprintf(buffer, sizeof buffer, "%s%s", state.paths[fd], rest);
+      // A path cut to the buffer is still matched on what it holds.
+      if (snprintf(buffer, sizeof buffer, "%s%s", state.paths[fd], rest) < 0) return false;
       return strstr(buffer, state.pathPart) != nullptr;
     }
   }
@@ -270,7 +271,8 @@ const char* pathAt(int dirFd, const char* path, char* buffer) {
     return path;
   }
   if (strcmp(path, ".") == 0) return state.paths[dirFd];
-  snprintf(buffer, kMaxPath, "%s/%s", state.paths[dirFd], path);
+  // A path too long for the buffer is matched on the part it holds.
+  if (snprintf(buffer, kMaxPath, "%s/%s", state.paths[dirFd], path) < 0) return path;
   return buffer;
 }
 
