@@ -64,7 +64,10 @@ Result<FileBytes> readUpTo(Result<InputFile> file, std::size_t limit) {
 void removeTemporaryFileOnSignal() {
   NativeHandle dir = kNoHandle;
   char name[kMaxFileNameBytes + 1];
-  if (host::recordedTemporaryName(dir, name, sizeof name)) host::removeOnSignal(dir, name);
+  FileStamp identity;
+  if (host::recordedTemporaryName(dir, name, sizeof name, identity)) {
+    host::removeOnSignal(dir, name, identity);
+  }
 }
 
 bool isDirectory(const std::string& path) {

@@ -400,7 +400,9 @@ Result<DirectoryLock> tryLockDirectory(const Directory& dir, const DirectoryLock
 // Removes `path` if it exists; used for left-over temporary files.
 void removeFileIfPresent(const std::string& path);
 
-// Removes the temporary file that a replacement has under a name right now, if any.
+// Removes the temporary file that a replacement has under a name right now, if any, and
+// only while that name holds the program's new file: after an exchange of names it holds
+// the old file or another program's save, which stay.
 // Makes only async-signal-safe calls: it is for the handler of a signal that ends the
 // program, so that the end leaves no temporary file behind.
 void removeTemporaryFileOnSignal();

@@ -65,14 +65,18 @@ Result<std::size_t> writeSome(ReplacementState& file, std::string_view bytes);
 // under the final name); nothing of it is left afterwards.
 void abandon(ReplacementState& file);
 
-// Removes the named file `name` in the directory `dir`. Only async-signal-safe calls.
-void removeOnSignal(NativeHandle dir, const char* name);
+// Removes the named file `name` in the directory `dir`, only while it is still the
+// file `identity` names (when it names one: a file whose identity is known). Only
+// async-signal-safe calls.
+void removeOnSignal(NativeHandle dir, const char* name, const FileStamp& identity);
 
 // Given by file_system_record.cpp: the one piece of process-wide state of the layer.
 
 // Records `name` in the directory `dir` as the temporary file a replacement has under a
-// name now, for removeTemporaryFileOnSignal.
-void recordTemporaryName(NativeHandle dir, std::string_view name);
+// name now, for removeTemporaryFileOnSignal; `identity` (its device and file, 0 while
+// not known) lets the handler leave the name alone once another file stands under it
+// (after an exchange of names).
+void recordTemporaryName(NativeHandle dir, std::string_view name, FileStamp identity = {});
 
 // Clears the record: from now a signal removes nothing.
 void clearTemporaryName();
@@ -80,7 +84,7 @@ void clearTemporaryName();
 // Copies the recorded name into `name` (of `size` bytes, NUL-ended) and gives its
 // directory; false when none is recorded or it changed while it was copied. Lock-free,
 // safe in a signal handler and on a console handler's own thread.
-bool recordedTemporaryName(NativeHandle& dir, char* name, std::size_t size);
+bool recordedTemporaryName(NativeHandle& dir, char* name, std::size_t size, FileStamp& identity);
 
 // The commit's result when another program saved the file meanwhile: left as it is.
 inline Committed leftAsItIs() {

@@ -272,12 +272,15 @@ Exchange exchangeIfUnchanged(ReplacementState& file) {
   struct stat out {};
   if (::fstatat(dirFd, temp, &out, AT_SYMLINK_NOFOLLOW) == 0 && stampOf(out) == *file.source) {
     ::unlinkat(dirFd, temp, 0);
+    host::clearTemporaryName();
     return {Exchange::kDone, 0};
   }
   if (::renameat2(dirFd, temp, dirFd, final, RENAME_EXCHANGE) != 0) {
     // The other program's file stays under the temporary name rather than be lost; the
     // final name holds our copy, made from the content read.
-    return {Exchange::kFailed, errno};
+    const int errorNumber = errno;
+    host::clearTemporaryName();
+    return {Exchange::kFailed, errorNumber};
   }
   file.tempNamed = true;  // our copy is back under the temporary name
   host::abandon(file);
@@ -461,6 +464,10 @@ Result<ReplacementFile> beginReplacement(const Directory& dir, std::string_view 
   }
   file.handle = fd;
   file.tempNamed = true;
+  // Known now: the handler removes the name only while it is this file.
+  if (struct stat st{}; ::fstat(fd, &st) == 0) {
+    host::recordTemporaryName(dir.handle, file.tempName, stampOf(st));
+  }
   return ReplacementFile(std::move(state));
 }
 
@@ -593,7 +600,11 @@ Result<Committed> nameReplacement(ReplacementFile& replacement) {
   if (file.form == NewFileForm::kUnnamedReplacement) {
     // Named only now, for the rename; from here on it is a named temporary file.
     ::unlinkat(dirFd, file.tempName.c_str(), 0);
-    host::recordTemporaryName(file.dir->handle, file.tempName);  // before the name exists
+    struct stat own {};
+    if (::fstat(fdOf(file.handle), &own) != 0) return failReplacement(file, errno);
+    // Before the name exists, with the file's identity: from the exchange of names on,
+    // the name holds another file, which the handler leaves alone.
+    host::recordTemporaryName(file.dir->handle, file.tempName, stampOf(own));
     if (!linkIn(file, file.tempName)) {
       const int errorNumber = errno;
       host::clearTemporaryName();
@@ -614,9 +625,6 @@ Result<Committed> nameReplacement(ReplacementFile& replacement) {
       return host::leftAsItIs();
     }
   }
-  // From the exchange of names on, what stands under the temporary name may be the old
-  // file or another program's save, never ours to remove on a signal.
-  host::clearTemporaryName();
 #ifdef RENAME_EXCHANGE
   if (file.source) {
     // A save between the look above and a rename would be lost: exchange the two names
@@ -633,6 +641,7 @@ Result<Committed> nameReplacement(ReplacementFile& replacement) {
   if (::renameat(dirFd, file.tempName.c_str(), dirFd, file.name.c_str()) != 0) {
     return failReplacement(file, errno);
   }
+  host::clearTemporaryName();
   file.tempNamed = false;
   file.named = true;
   return committed;
@@ -726,7 +735,15 @@ void removeFileIfPresent(const Directory& dir, std::string_view name) {
   ::unlinkat(dirFdOf(dir), std::string(name).c_str(), 0);
 }
 
-void host::removeOnSignal(NativeHandle dir, const char* name) {
+void host::removeOnSignal(NativeHandle dir, const char* name, const FileStamp& identity) {
+  if (identity.file != 0) {
+    struct stat st {};
+    if (::fstatat(fdOf(dir), name, &st, AT_SYMLINK_NOFOLLOW) != 0) return;
+    if (static_cast<std::uint64_t>(st.st_dev) != identity.device ||
+        static_cast<std::uint64_t>(st.st_ino) != identity.file) {
+      return;  // the exchange of names put another file there
+    }
+  }
   ::unlinkat(fdOf(dir), name, 0);
 }
 

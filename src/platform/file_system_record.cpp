@@ -3,6 +3,7 @@
 // program: atomics only, lock-free, so either may read it while the program writes it.
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 
 #include "platform/file_system_host.h"
 
@@ -20,18 +21,21 @@ struct TemporaryNameRecord {
   std::atomic<unsigned> version{0};
   std::atomic<std::size_t> length{0};
   std::atomic<NativeHandle> dir{kNoHandle};
+  std::atomic<std::uint64_t> device{0};
+  std::atomic<std::uint64_t> file{0};
   std::atomic<char> name[kMaxRecordedName] = {};
 };
 static_assert(std::atomic<unsigned>::is_always_lock_free);
 static_assert(std::atomic<std::size_t>::is_always_lock_free);
 static_assert(std::atomic<NativeHandle>::is_always_lock_free);
 static_assert(std::atomic<char>::is_always_lock_free);
+static_assert(std::atomic<std::uint64_t>::is_always_lock_free);
 
 TemporaryNameRecord record;
 
 }  // namespace
 
-void recordTemporaryName(NativeHandle dir, std::string_view name) {
+void recordTemporaryName(NativeHandle dir, std::string_view name, FileStamp identity) {
   record.version.fetch_add(1);
   record.length.store(0);
   if (name.size() < kMaxRecordedName) {
@@ -39,6 +43,8 @@ void recordTemporaryName(NativeHandle dir, std::string_view name) {
       record.name[i].store(name[i]);
     }
     record.dir.store(dir);
+    record.device.store(identity.device);
+    record.file.store(identity.file);
     record.length.store(name.size());
   }
   record.version.fetch_add(1);
@@ -50,7 +56,7 @@ void clearTemporaryName() {
   record.version.fetch_add(1);
 }
 
-bool recordedTemporaryName(NativeHandle& dir, char* name, std::size_t size) {
+bool recordedTemporaryName(NativeHandle& dir, char* name, std::size_t size, FileStamp& identity) {
   const unsigned before = record.version.load();
   if ((before & 1U) != 0) return false;
   const std::size_t length = record.length.load();
@@ -60,6 +66,8 @@ bool recordedTemporaryName(NativeHandle& dir, char* name, std::size_t size) {
   }
   name[length] = '\0';
   dir = record.dir.load();
+  identity.device = record.device.load();
+  identity.file = record.file.load();
   return record.version.load() == before;
 }
 

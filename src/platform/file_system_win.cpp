@@ -692,8 +692,6 @@ Result<Committed> nameReplacement(ReplacementFile& replacement) {
     host::abandon(file);
     return host::leftAsItIs();
   }
-  // From the rename on, nothing under the temporary name is ours to remove.
-  host::clearTemporaryName();
   // Write-through for a synced file: the rename is on the disk when the call returns,
   // where the POSIX side syncs the directory.
   const DWORD flags = MOVEFILE_REPLACE_EXISTING | (file.synced ? MOVEFILE_WRITE_THROUGH : 0);
@@ -706,6 +704,7 @@ Result<Committed> nameReplacement(ReplacementFile& replacement) {
     if (attempt == kInUseTries) return failReplacement(file, ERROR_SHARING_VIOLATION);
     ::Sleep(kInUseWaitMs);
   }
+  host::clearTemporaryName();
   file.tempNamed = false;
   file.named = true;
   return committed;
@@ -806,7 +805,7 @@ void removeFileIfPresent(const Directory& dir, std::string_view name) {
 
 // A console's control handler runs on a thread of its own, not inside a signal: it
 // may ask for the directory's name and convert the file's.
-void host::removeOnSignal(NativeHandle dir, const char* name) {
+void host::removeOnSignal(NativeHandle dir, const char* name, const FileStamp& /*identity*/) {
   const std::wstring dirPath = finalPathOf(asHandle(dir));
   if (!dirPath.empty()) ::DeleteFileW((dirPath + L"\\" + toWide(name)).c_str());
 }
