@@ -57,7 +57,8 @@ TEST(CheckTest, TellsEveryWarningARunWould) {
     Change before;  // before --make
     Change after;   // after it
     MenuArea area;
-    std::string told;  // empty: nothing, status 0
+    std::string told;   // empty: nothing, status 0
+    bool note = false;  // told as a note, which leaves the status 0
   };
   const Case cases[] = {
       {"nothing to tell", nothing, nothing, MenuArea::Sysop, ""},
@@ -91,7 +92,7 @@ TEST(CheckTest, TellsEveryWarningARunWould) {
        MenuArea::Sysop,
        "Only the first 599 commands of SFSYSOP.MNU are used; 2 more records were ignored."},
       {"a level removed", nothing, levels("10,1\r\n20,2\r\n"), MenuArea::Sysop,
-       "SOP100.CLR is made by no security level of DAILYLMT.DAT."},
+       "SOP100.CLR is made by no security level of DAILYLMT.DAT.", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -104,7 +105,7 @@ TEST(CheckTest, TellsEveryWarningARunWould) {
     c.after(site);
     Console check;
     EXPECT_EQ(runMode(check, site, ShellMode::kCheck, c.area),
-              c.told.empty() ? kExitOk : kExitWarned);
+              c.told.empty() || c.note ? kExitOk : kExitWarned);
     const std::string text = checkScreens(site, c.area);
     if (!c.told.empty()) {
       EXPECT_NE(text.find(c.told), std::string::npos) << text;

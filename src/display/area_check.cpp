@@ -71,7 +71,10 @@ bool isOutOfDate(NoteKind kind) {
 }
 
 bool isWarning(NoteKind kind) {
-  return !isOutOfDate(kind) && kind != NoteKind::kReadOnlyKept && !isCallerNote(kind);
+  // A file no level makes is told every run until the sysop removes it; a hand-kept one
+  // must not turn every night's status into a warning.
+  return !isOutOfDate(kind) && kind != NoteKind::kReadOnlyKept &&
+         kind != NoteKind::kMadeByNoLevel && !isCallerNote(kind);
 }
 
 bool isCallerNote(NoteKind kind) {
