@@ -225,4 +225,12 @@ LoadedSite loadSite(const ConfigSource& source) {
   return readSite(std::move(located.location));
 }
 
+Result<Site> loadSiteOrError(const ConfigSource& source) {
+  LoadedSite loaded = loadSite(source);
+  if (!loaded.failure) return std::move(loaded.site);
+  const std::vector<Error>& tried = loaded.failure->tried;
+  if (tried.empty()) return Error{std::string(kConfigFileName), "could not be read"};
+  return tried.back();
+}
+
 }  // namespace pw

@@ -98,6 +98,10 @@ LoadedSite readSite(SiteLocation location, std::optional<std::size_t> knownLines
 // locateSite and readSite, for readers that clean nothing.
 LoadedSite loadSite(const ConfigSource& source);
 
+// loadSite for a reader that shows no failure screen: the site, or the failure of the
+// last place tried (PNLWRT.CFG "could not be read" when nothing was tried).
+Result<Site> loadSiteOrError(const ConfigSource& source);
+
 // Why `name` in `dir` is not an existing file (a link to one counts): its path, the
 // system's reason (or what stands there instead) and the kind of the failure to look at
 // it. None when it is one.

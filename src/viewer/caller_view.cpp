@@ -56,13 +56,9 @@ bool isBlank(const Cell& cell, bool ansi) {
 }  // namespace
 
 Result<CallerSite> loadCallerSite(const ConfigSource& source) {
-  LoadedSite loaded = loadSite(source);
-  if (loaded.failure) {
-    const std::vector<Error>& tried = loaded.failure->tried;
-    if (tried.empty()) return Error{std::string(kConfigFileName), "could not be read"};
-    return tried.back();
-  }
-  Site& site = loaded.site;
+  Result<Site> loaded = loadSiteOrError(source);
+  if (!loaded) return loaded.error();
+  Site& site = *loaded;
   CallerSite caller;
   caller.bbsDir = std::move(site.bbsDir);
   caller.displayDir = std::move(site.displayDir);

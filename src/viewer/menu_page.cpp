@@ -123,13 +123,9 @@ std::size_t MenuPage::flagCount() const {
 }
 
 Result<MenuPage> collectMenuPage(const ConfigSource& source) {
-  LoadedSite loaded = loadSite(source);
-  if (loaded.failure) {
-    const std::vector<Error>& tried = loaded.failure->tried;
-    if (tried.empty()) return Error{std::string(kConfigFileName), "could not be read"};
-    return tried.back();
-  }
-  Site& site = loaded.site;
+  Result<Site> loaded = loadSiteOrError(source);
+  if (!loaded) return loaded.error();
+  Site& site = *loaded;
   MenuPage page;
   page.bbsName = site.config.bbsName;
   page.levels = std::move(site.levels.levels);
