@@ -150,6 +150,24 @@ ReplacementFile::~ReplacementFile() {
   if (state_) host::abandon(*state_);
 }
 
+Result<ReplacementFile> beginReplacement(const std::string& finalPath, std::string_view tempName,
+                                         const InputFile* source, Links links) {
+  Result<std::string> target = host::replacedPath(finalPath, links);
+  if (!target) return target.error();
+  const auto namingTarget = [&](Error error) {
+    error.path = *target;
+    return error;
+  };
+  Result<Directory> opened = openDirectory(parentDirectory(*target));
+  if (!opened) return namingTarget(opened.error());
+  auto dir = std::make_unique<Directory>(std::move(*opened));
+  Result<ReplacementFile> file = beginReplacement(*dir, fileNameOf(*target), tempName, source);
+  if (!file) return namingTarget(file.error());
+  file->state().ownDir = std::move(dir);
+  file->state().shownPath = *target;
+  return file;
+}
+
 const std::string& ReplacementFile::path() const {
   static const std::string none;
   return state_ ? state_->shownPath : none;

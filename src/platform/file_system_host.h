@@ -50,6 +50,11 @@ bool syncFileSystem(const Directory& dir);
 // Closes the open `handle` (not kNoHandle).
 void closeNative(NativeHandle handle);
 
+// The file a replacement of `path` writes: `path` itself, or with kFollowed and a
+// symbolic link there, the file it leads to. Fails, naming `path`, for a name the host
+// refuses.
+Result<std::string> replacedPath(const std::string& path, Links links);
+
 // What `path` (a link's target) is; missing for "".
 enum class EntryType { kMissing, kDirectory, kFile };
 EntryType entryTypeOf(const std::string& path);

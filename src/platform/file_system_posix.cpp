@@ -68,14 +68,6 @@ std::string ownDescriptorPath(int fd, std::string_view name = {}) {
   return path;
 }
 
-// The directory part of `path` ("." when it has none).
-std::string directoryOf(const std::string& path) {
-  const std::size_t slash = path.rfind(kPathSeparator);
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return std::string(1, kPathSeparator);
-  return path.substr(0, slash);
-}
-
 // The file a replacement of `path` that follows links must write: `path` itself, or for
 // a symbolic link the file it leads to, so the link survives. A link whose target does
 // not exist yet gives the target's path (relative targets from the link's directory).
@@ -92,7 +84,7 @@ std::string replacementTarget(const std::string& path) {
   if (length <= 0 || static_cast<std::size_t>(length) >= sizeof link) return path;
   std::string target(link, static_cast<std::size_t>(length));
   if (target.front() == kPathSeparator) return target;
-  return joinPath(directoryOf(path), target);
+  return joinPath(parentDirectory(path), target);
 }
 
 FileStamp stampOf(const struct stat& st) {
@@ -374,7 +366,7 @@ Result<InputFile> openForReading(const Directory& dir, std::string_view name,
 }
 
 Result<FileFacts> fileFacts(const std::string& path) {
-  return factsAt(AT_FDCWD, path.c_str(), directoryOf(path), path);
+  return factsAt(AT_FDCWD, path.c_str(), parentDirectory(path), path);
 }
 
 Result<FileFacts> fileFacts(const Directory& dir, std::string_view name) {
@@ -471,26 +463,8 @@ Result<ReplacementFile> beginReplacement(const Directory& dir, std::string_view 
   return ReplacementFile(std::move(state));
 }
 
-Result<ReplacementFile> beginReplacement(const std::string& finalPath, std::string_view tempName,
-                                         const InputFile* source, Links links) {
-  const std::string target = links == Links::kFollowed ? replacementTarget(finalPath) : finalPath;
-  auto dir = std::make_unique<Directory>();
-  Result<Directory> opened = openDirectory(directoryOf(target));
-  if (!opened) {
-    Error error = opened.error();
-    error.path = target;
-    return error;
-  }
-  *dir = std::move(*opened);
-  Result<ReplacementFile> file = beginReplacement(*dir, fileNameOf(target), tempName, source);
-  if (!file) {
-    Error error = file.error();
-    error.path = target;
-    return error;
-  }
-  file->state().ownDir = std::move(dir);
-  file->state().shownPath = target;
-  return file;
+Result<std::string> host::replacedPath(const std::string& path, Links links) {
+  return links == Links::kFollowed ? replacementTarget(path) : path;
 }
 
 Result<std::size_t> host::writeSome(ReplacementState& file, std::string_view bytes) {

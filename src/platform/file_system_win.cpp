@@ -233,6 +233,22 @@ bool heldOpenByAnother(const std::wstring& path) {
 constexpr DWORD kKeptAttributes =
     FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
+// The entries a search `pattern` finds (without "." and ".."), in byte order, listed as
+// the directory `shown`'s.
+DirectoryListing listMatches(const std::string& shown, const std::wstring& pattern) {
+  DirectoryListing listing{shown, {}};
+  WIN32_FIND_DATAW entry{};
+  const HANDLE search = ::FindFirstFileW(pattern.c_str(), &entry);
+  if (search == INVALID_HANDLE_VALUE) return listing;
+  do {
+    const std::wstring_view entryName(entry.cFileName);
+    if (entryName != L"." && entryName != L"..") listing.names.push_back(fromWide(entryName));
+  } while (::FindNextFileW(search, &entry));
+  ::FindClose(search);
+  std::sort(listing.names.begin(), listing.names.end());
+  return listing;
+}
+
 }  // namespace
 
 host::EntryType host::entryTypeOf(const std::string& path) {
@@ -248,19 +264,9 @@ std::string findFile(const std::string& dir, std::string_view name) {
 }
 
 DirectoryListing listDirectory(const std::string& dir) {
-  DirectoryListing listing{dir, {}};
   const std::wstring wide = systemPath(joinPath(dir, "*"));
-  if (wide.empty()) return listing;
-  WIN32_FIND_DATAW entry{};
-  const HANDLE search = ::FindFirstFileW(wide.c_str(), &entry);
-  if (search == INVALID_HANDLE_VALUE) return listing;
-  do {
-    const std::wstring_view entryName(entry.cFileName);
-    if (entryName != L"." && entryName != L"..") listing.names.push_back(fromWide(entryName));
-  } while (::FindNextFileW(search, &entry));
-  ::FindClose(search);
-  std::sort(listing.names.begin(), listing.names.end());
-  return listing;
+  if (wide.empty()) return DirectoryListing{dir, {}};
+  return listMatches(dir, wide);
 }
 
 namespace {
@@ -488,18 +494,7 @@ std::string findName(const Directory& /*dir*/, std::string_view name) {
 }
 
 DirectoryListing listDirectory(const Directory& dir) {
-  DirectoryListing listing{dir.path, {}};
-  const std::wstring pattern = dir.finalPath + L"\\*";
-  WIN32_FIND_DATAW entry{};
-  const HANDLE search = ::FindFirstFileW(pattern.c_str(), &entry);
-  if (search == INVALID_HANDLE_VALUE) return listing;
-  do {
-    const std::wstring_view entryName(entry.cFileName);
-    if (entryName != L"." && entryName != L"..") listing.names.push_back(fromWide(entryName));
-  } while (::FindNextFileW(search, &entry));
-  ::FindClose(search);
-  std::sort(listing.names.begin(), listing.names.end());
-  return listing;
+  return listMatches(dir.path, dir.finalPath + L"\\*");
 }
 
 Result<FileFacts> fileFacts(const std::string& path) {
@@ -583,37 +578,17 @@ Result<ReplacementFile> beginReplacement(const Directory& dir, std::string_view 
   return ReplacementFile(std::move(state));
 }
 
-Result<ReplacementFile> beginReplacement(const std::string& rawFinalPath, std::string_view tempName,
-                                         const InputFile* source, Links links) {
-  const std::wstring rawWide = systemPath(rawFinalPath);
-  if (rawWide.empty() || hasForbiddenCharacter(fileNameOf(rawFinalPath))) {
-    return systemError(rawFinalPath, ERROR_INVALID_NAME);
+Result<std::string> host::replacedPath(const std::string& path, Links links) {
+  const std::wstring wide = systemPath(path);
+  if (wide.empty() || hasForbiddenCharacter(fileNameOf(path))) {
+    return systemError(path, ERROR_INVALID_NAME);
   }
   // A rename over a link replaces the link; followed, the file it leads to is replaced.
-  std::string finalPath = rawFinalPath;
-  if (links == Links::kFollowed && isSymbolicLink(rawWide)) {
-    const std::string target = linkTarget(rawWide);
-    if (!target.empty()) finalPath = target;
+  if (links == Links::kFollowed && isSymbolicLink(wide)) {
+    const std::string target = linkTarget(wide);
+    if (!target.empty()) return target;
   }
-  const std::size_t separator = finalPath.find_last_of(kPathSeparators);
-  const std::string dirPath = separator == std::string::npos ? "." : finalPath.substr(0, separator);
-  auto dir = std::make_unique<Directory>();
-  Result<Directory> opened = openDirectory(dirPath.empty() ? "\\" : dirPath);
-  if (!opened) {
-    Error error = opened.error();
-    error.path = finalPath;
-    return error;
-  }
-  *dir = std::move(*opened);
-  Result<ReplacementFile> file = beginReplacement(*dir, fileNameOf(finalPath), tempName, source);
-  if (!file) {
-    Error error = file.error();
-    error.path = finalPath;
-    return error;
-  }
-  file->state().ownDir = std::move(dir);
-  file->state().shownPath = finalPath;
-  return file;
+  return path;
 }
 
 Error host::notOpen(const std::string& path) {
