@@ -65,8 +65,9 @@ void removeTemporaryFileOnSignal() {
   NativeHandle dir = kNoHandle;
   char name[kMaxFileNameBytes + 1];
   FileStamp identity;
-  if (host::recordedTemporaryName(dir, name, sizeof name, identity)) {
-    host::removeOnSignal(dir, name, identity);
+  FileStamp replaced;
+  if (host::recordedTemporaryName(dir, name, sizeof name, identity, replaced)) {
+    host::removeOnSignal(dir, name, identity, replaced);
   }
 }
 

@@ -71,9 +71,11 @@ Result<std::size_t> writeSome(ReplacementState& file, std::string_view bytes);
 void abandon(ReplacementState& file);
 
 // Removes the named file `name` in the directory `dir`, only while it is still the
-// file `identity` names (when it names one: a file whose identity is known). Only
-// async-signal-safe calls.
-void removeOnSignal(NativeHandle dir, const char* name, const FileStamp& identity);
+// file `identity` names (when it names one: a file whose identity is known), or the
+// file `replaced` names whole (the file read, which an exchange of names put there and
+// which the program removes next). Only async-signal-safe calls.
+void removeOnSignal(NativeHandle dir, const char* name, const FileStamp& identity,
+                    const FileStamp& replaced);
 
 // Given by file_system_record.cpp: the one piece of process-wide state of the layer.
 
@@ -81,7 +83,13 @@ void removeOnSignal(NativeHandle dir, const char* name, const FileStamp& identit
 // name now, for removeTemporaryFileOnSignal; `identity` (its device and file, 0 while
 // not known) lets the handler leave the name alone once another file stands under it
 // (after an exchange of names).
-void recordTemporaryName(NativeHandle dir, std::string_view name, FileStamp identity = {});
+void recordTemporaryName(NativeHandle dir, std::string_view name, FileStamp identity = {},
+                         FileStamp replaced = {});
+
+// Adds to the record the temporary file's `identity`, and the stamp of the file it
+// replaces (`replaced`, all 0 when none), without a moment in which the record is
+// unreadable: the name stays recorded throughout.
+void recordTemporaryIdentity(FileStamp identity, FileStamp replaced);
 
 // Clears the record: from now a signal removes nothing.
 void clearTemporaryName();
@@ -89,7 +97,8 @@ void clearTemporaryName();
 // Copies the recorded name into `name` (of `size` bytes, NUL-ended) and gives its
 // directory; false when none is recorded or it changed while it was copied. Lock-free,
 // safe in a signal handler and on a console handler's own thread.
-bool recordedTemporaryName(NativeHandle& dir, char* name, std::size_t size, FileStamp& identity);
+bool recordedTemporaryName(NativeHandle& dir, char* name, std::size_t size, FileStamp& identity,
+                           FileStamp& replaced);
 
 // The commit's result when another program saved the file meanwhile: left as it is.
 inline Committed leftAsItIs() {

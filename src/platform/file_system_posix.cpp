@@ -458,7 +458,7 @@ Result<ReplacementFile> beginReplacement(const Directory& dir, std::string_view 
   file.tempNamed = true;
   // Known now: the handler removes the name only while it is this file.
   if (struct stat st{}; ::fstat(fd, &st) == 0) {
-    host::recordTemporaryName(dir.handle, file.tempName, stampOf(st));
+    host::recordTemporaryIdentity(stampOf(st), file.source.value_or(FileStamp{}));
   }
   return ReplacementFile(std::move(state));
 }
@@ -578,7 +578,8 @@ Result<Committed> nameReplacement(ReplacementFile& replacement) {
     if (::fstat(fdOf(file.handle), &own) != 0) return failReplacement(file, errno);
     // Before the name exists, with the file's identity: from the exchange of names on,
     // the name holds another file, which the handler leaves alone.
-    host::recordTemporaryName(file.dir->handle, file.tempName, stampOf(own));
+    host::recordTemporaryName(file.dir->handle, file.tempName, stampOf(own),
+                              file.source.value_or(FileStamp{}));
     if (!linkIn(file, file.tempName)) {
       const int errorNumber = errno;
       host::clearTemporaryName();
@@ -709,14 +710,17 @@ void removeFileIfPresent(const Directory& dir, std::string_view name) {
   ::unlinkat(dirFdOf(dir), std::string(name).c_str(), 0);
 }
 
-void host::removeOnSignal(NativeHandle dir, const char* name, const FileStamp& identity) {
+void host::removeOnSignal(NativeHandle dir, const char* name, const FileStamp& identity,
+                          const FileStamp& replaced) {
   if (identity.file != 0) {
     struct stat st {};
     if (::fstatat(fdOf(dir), name, &st, AT_SYMLINK_NOFOLLOW) != 0) return;
-    if (static_cast<std::uint64_t>(st.st_dev) != identity.device ||
-        static_cast<std::uint64_t>(st.st_ino) != identity.file) {
-      return;  // the exchange of names put another file there
-    }
+    const bool ours = static_cast<std::uint64_t>(st.st_dev) == identity.device &&
+                      static_cast<std::uint64_t>(st.st_ino) == identity.file;
+    // After the exchange the name holds the file read, which the program removes next;
+    // any other file there (another program's save) stays.
+    const bool read = replaced.file != 0 && stampOf(st) == replaced;
+    if (!ours && !read) return;
   }
   ::unlinkat(fdOf(dir), name, 0);
 }

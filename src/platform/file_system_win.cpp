@@ -780,7 +780,8 @@ void removeFileIfPresent(const Directory& dir, std::string_view name) {
 
 // A console's control handler runs on a thread of its own, not inside a signal: it
 // may ask for the directory's name and convert the file's.
-void host::removeOnSignal(NativeHandle dir, const char* name, const FileStamp& /*identity*/) {
+void host::removeOnSignal(NativeHandle dir, const char* name, const FileStamp& /*identity*/,
+                          const FileStamp& /*replaced*/) {
   const std::wstring dirPath = finalPathOf(asHandle(dir));
   if (!dirPath.empty()) ::DeleteFileW((dirPath + L"\\" + toWide(name)).c_str());
 }

@@ -9,7 +9,8 @@
 #   and no warning, the menus as from cleaned files;
 # - a PNLWRT.LCK that is a link: made again as a file, what it led to untouched;
 # - SIGTERM right after the exchange of names that cleans DAILYLMT.DAT, with an
-#   editor's save that the exchange put under DAILYLMT.NEW: the save survives;
+#   editor's save that the exchange put under DAILYLMT.NEW: the save survives; with
+#   no such save, the file read that the exchange put there is removed;
 # - SIGINT while pwview writes its page: no temporary file is left.
 # Usage: held_directories_test.sh PROGRAM PWVIEW SHIM SANITIZED
 set -uo pipefail
@@ -148,6 +149,19 @@ if [[ -e $dir/bbs/DAILYLMT.NEW ]]; then
 else
   fault "signal-exchange: the editor's save under DAILYLMT.NEW was removed"
 fi
+
+# SIGTERM right after the exchange of names, with no other save: the name holds the
+# file read, which the cleaning removes next; the signal removes it the same way.
+dir="$scratch/signal-after-exchange"
+make_tree "$dir"
+shim PW_FAIL_PATH=bbs/DAILYLMT PW_FAIL_CALL=rename PW_FAIL_NTH=1 PW_FAIL_ERRNO=TOUCH \
+  PW_FAIL_RAISE=TERM
+run_program "$dir" "7"
+env_args=()
+[[ $status == 143 ]] || fault "signal-after-exchange: exit status $status, not 143"
+[[ -e $dir/bbs/DAILYLMT.NEW ]] && fault "signal-after-exchange: the file read was left as DAILYLMT.NEW"
+cmp -s "$dir/bbs/DAILYLMT.DAT" <(printf '%s' "$cleaned_levels") ||
+  fault "signal-after-exchange: DAILYLMT.DAT is not the cleaned copy"
 
 # SIGINT while pwview writes its page under a temporary name.
 dir="$scratch/page-signal"
