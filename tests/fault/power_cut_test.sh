@@ -64,8 +64,10 @@ for file in "$ref"/display/*.CLR "$ref"/display/*.BBS; do checked+=("display/${f
 ((${#checked[@]} == 62)) || fault "the reference run made $((${#checked[@]} - 2)) display files, not 60"
 
 for cut in "shutdown -f" "shutdown"; do
-  image="$scratch/xfs.img"
-  rm -f "$image"
+  # An image of its own for each cut: a loop device of the last one, still bound while
+  # the system lets it go, would otherwise be taken again for a file made under the
+  # same name (and perhaps the same inode), with the shut-down file system on it.
+  image="$scratch/xfs-${cut// /-}.img"
   # XFS takes no less than 300 MiB; the file is sparse.
   truncate -s 320M "$image"
   mkfs.xfs -q -f "$image" || skip "mkfs.xfs could not make a file system"
