@@ -63,8 +63,14 @@ int dirFdOf(const Directory& dir) {
 // The name of the open descriptor `fd` under kOwnDescriptors, and of `name` in the
 // directory open as `fd`: what the calls that take no descriptor are given.
 std::string ownDescriptorPath(int fd, std::string_view name = {}) {
-  std::string path = std::string(kOwnDescriptors) + "/" + std::to_string(fd);
-  if (!name.empty()) path += "/" + std::string(name);
+  // Appended piece by piece: g++ 12 takes "/" + a string for an overlapping copy.
+  std::string path(kOwnDescriptors);
+  path += '/';
+  path += std::to_string(fd);
+  if (!name.empty()) {
+    path += '/';
+    path += name;
+  }
   return path;
 }
 
