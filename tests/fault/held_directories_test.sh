@@ -183,7 +183,7 @@ dir="$scratch/page-signal"
 cp -a "$ref" "$dir"
 status=0
 # The page's directory named in full: only the page is written there.
-(cd "$dir" && env LD_PRELOAD="$SHIM" PW_FAIL_UNNAMED=EOPNOTSUPP PW_FAIL_PATH="$dir" \
+(cd "$dir" && bounded env LD_PRELOAD="$SHIM" PW_FAIL_UNNAMED=EOPNOTSUPP PW_FAIL_PATH="$dir" \
   PW_FAIL_CALL=write PW_FAIL_NTH=1 PW_FAIL_ERRNO=TOUCH PW_FAIL_RAISE=INT \
   "$PWVIEW" --html "$dir" >"$dir.screen" 2>&1) || status=$?
 [[ $status == 130 ]] || fault "page-signal: exit status $status, not 130"
