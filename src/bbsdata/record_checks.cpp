@@ -5,6 +5,7 @@
 #include <set>
 
 #include "bbsdata/level_list.h"
+#include "codec/ascii_text.h"
 
 namespace pw {
 namespace {
@@ -28,7 +29,7 @@ bool hasControl(std::string_view text) {
 }
 
 std::string quoted(std::string_view text, std::size_t width) {
-  return "\"" + shownText(text, width) + "\"";
+  return "\"" + visibleText(text, width) + "\"";
 }
 
 // A level's value as a sysop writes it: "2", "2.5", "-1".
@@ -53,7 +54,7 @@ void checkLevel(std::string_view fileName, const MenuEntry& entry, std::size_t l
 
 }  // namespace
 
-std::string shownText(std::string_view text, std::size_t width) {
+std::string visibleText(std::string_view text, std::size_t width) {
   std::string shown;
   for (const char c : text) {
     if (!isControl(c)) {
@@ -63,8 +64,7 @@ std::string shownText(std::string_view text, std::size_t width) {
       shown += c == static_cast<char>(kDelete) ? '?' : static_cast<char>(c + kCaretOffset);
     }
   }
-  if (shown.size() > width) shown = shown.substr(0, width - 3) + "...";
-  return shown;
+  return shortened(shown, width);
 }
 
 std::vector<RecordWarning> menuRecordWarnings(std::string_view fileName, const MenuRead& read) {
@@ -133,11 +133,11 @@ std::string recordWarningText(const RecordWarning& warning) {
              " holds control bytes, which go to the caller's terminal as they are: they act "
              "there and move the frame's right edge.";
     case RecordWarningKind::kListLevelNotWhole:
-    case RecordWarningKind::kListLevelNoNumber:
       return where + "the level " + quoted(warning.level, kLevelWidth) + " is read as " + value +
-             ": its menus show " +
-             (warning.kind == RecordWarningKind::kListLevelNoNumber ? "only " : "") +
-             "the commands of level " + value + " and below.";
+             ": its menus show the commands of level " + value + " and below.";
+    case RecordWarningKind::kListLevelNoNumber:
+      return where + "the level " + quoted(warning.level, kLevelWidth) +
+             " is read as 0: its menus show only the commands of level 0 and below.";
   }
   return {};
 }

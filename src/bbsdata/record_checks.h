@@ -50,6 +50,6 @@ std::string recordWarningText(const RecordWarning& warning);
 
 // `text` as a message quotes it: each control byte as ^ and a character (ESC as ^[, BEL
 // as ^G, 0x7F as ^?), cut to `width` characters with "..." when longer.
-std::string shownText(std::string_view text, std::size_t width);
+std::string visibleText(std::string_view text, std::size_t width);
 
 }  // namespace pw

@@ -153,10 +153,10 @@ TEST(RecordChecks, ReadLevel) {
   }
 }
 
-TEST(RecordChecks, ShownText) {
-  EXPECT_EQ(shownText(std::string("a\x1B[1m\x07\x7F\0b", 9), 40), "a^[[1m^G^?^@b");
-  EXPECT_EQ(shownText("(M)essage Areas and a very long name", 20), "(M)essage Areas a...");
-  EXPECT_EQ(shownText("\x84\xB3 kept", 20), "\x84\xB3 kept");
+TEST(RecordChecks, VisibleText) {
+  EXPECT_EQ(visibleText(std::string("a\x1B[1m\x07\x7F\0b", 9), 40), "a^[[1m^G^?^@b");
+  EXPECT_EQ(visibleText("(M)essage Areas and a very long name", 20), "(M)essage Areas a...");
+  EXPECT_EQ(visibleText("\x84\xB3 kept", 20), "\x84\xB3 kept");
 }
 
 }  // namespace
