@@ -29,8 +29,12 @@ constexpr int kLastColumn = kScreenWidth - 1;
 constexpr std::size_t kMaxSequenceBytes = 64;
 constexpr int kMaxParameter = 9999;
 constexpr std::string_view kEscName = "ESC";
-constexpr std::string_view kSaveCursor = "\x1b" "7";
-constexpr std::string_view kRestoreCursor = "\x1b" "8";
+constexpr std::string_view kSaveCursor =
+    "\x1b"
+    "7";
+constexpr std::string_view kRestoreCursor =
+    "\x1b"
+    "8";
 constexpr std::string_view kCutName = "...";
 
 bool inRange(unsigned char ch, unsigned char low, unsigned char high) {

@@ -79,7 +79,8 @@ std::string sgrColours(unsigned char fg, unsigned char bg) {
   std::string out{kCsi};
   const int f = fg & 0x0F;
   const int b = bg & 0x0F;
-  appendNumber(out, (f >= kBrightColours ? 90 : 30) + kAnsiPcColour[static_cast<std::size_t>(f & 7)]);
+  appendNumber(out,
+               (f >= kBrightColours ? 90 : 30) + kAnsiPcColour[static_cast<std::size_t>(f & 7)]);
   out.push_back(';');
   appendNumber(out,
                (b >= kBrightColours ? 100 : 40) + kAnsiPcColour[static_cast<std::size_t>(b & 7)]);
