@@ -95,12 +95,12 @@ struct ShimState {
   bool fullAfterShort[kMaxFd] = {};
   char paths[kMaxFd][kMaxPath] = {};  // what each tracked descriptor was opened as
   int logFd = -1;
-  int raiseSignal = 0;   // PW_FAIL_RAISE
-  int unnamedErrno = 0;  // PW_FAIL_UNNAMED
-  int xattrErrno = 0;    // PW_FAIL_XATTRS
-  int syncfsErrno = 0;   // PW_FAIL_SYNCFS
+  int raiseSignal = 0;    // PW_FAIL_RAISE
+  int unnamedErrno = 0;   // PW_FAIL_UNNAMED
+  int xattrErrno = 0;     // PW_FAIL_XATTRS
+  int syncfsErrno = 0;    // PW_FAIL_SYNCFS
   int exchangeErrno = 0;  // PW_FAIL_EXCHANGE
-  int unnamedFiles = 0;  // files made without a name so far
+  int unnamedFiles = 0;   // files made without a name so far
 };
 ShimState state;
 
