@@ -179,17 +179,6 @@ std::string artNoteText(const ArtNote& note) {
       return where +
              " is UTF-8 text, which callers' code page 437 terminals show garbled: save it "
              "in code page 437.";
-    case ArtNoteKind::kRowTooWide:
-      return where + " is " + note.detail +
-             " columns wide: a caller's 80-column terminal wraps it onto the next row.";
-    case ArtNoteKind::kRowReaches80:
-      return where +
-             " writes the 80th column: a caller's terminal wraps there at once, and the line "
-             "end adds an empty row.";
-    case ArtNoteKind::kClearInFooter:
-      return where + " clears the screen: callers lose the menu above it.";
-    case ArtNoteKind::kClearAfterDrawing:
-      return where + " clears the screen after it has drawn: callers lose what it drew.";
     case ArtNoteKind::kIceColours:
       return note.file +
              " asks for iCE colours: callers whose terminals lack them see its bright "
@@ -254,8 +243,10 @@ AreaArtRead readAreaArt(const AreaSpec& spec, const Directory& dir,
     }
     std::optional<ArtPiece> piece = makeArtPiece(*name, bytes->bytes, place, read.notes);
     if (!piece) continue;
-    if (Result<std::int64_t> time = modificationTime(dir, *name)) {
-      read.newestTime = std::max(read.newestTime.value_or(*time), *time);
+    if (Result<std::int64_t> time = modificationTime(dir, *name);
+        time && (!read.newestTime || *time > *read.newestTime)) {
+      read.newestTime = *time;
+      read.newestFile = *name;
     }
     (place == ArtPlace::kHeader ? read.art.header : read.art.footer) = std::move(piece);
   }

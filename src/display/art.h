@@ -66,13 +66,9 @@ struct AreaArt {
 
 enum class ArtNoteKind {
   // Warnings: the art shows wrong to callers, or is left out.
-  kTooLarge,           // larger than kMaxArtBytes: left out
-  kUnreadable,         // there, but could not be read (`detail` says why): left out
-  kUtf8,               // valid UTF-8 with characters past ASCII
-  kRowTooWide,         // a row wider than 80 columns (`detail`: its width)
-  kRowReaches80,       // a row that writes the 80th column
-  kClearInFooter,      // a footer clears the screen
-  kClearAfterDrawing,  // a header clears the screen after it has drawn
+  kTooLarge,    // larger than kMaxArtBytes: left out
+  kUnreadable,  // there, but could not be read (`detail` says why): left out
+  kUtf8,        // valid UTF-8 with characters past ASCII
   // Notes, which change no status:
   kIceColours,  // the drawing program's record asks for iCE colours
 };
@@ -102,6 +98,7 @@ struct AreaArtRead {
   // The latest time an art file used was last written (nanoseconds since 1970), when
   // one is used and its time could be asked.
   std::optional<std::int64_t> newestTime;
+  std::string newestFile;  // the art file of that time
 };
 
 // Finds and reads the area's header and footer: its own files when there, else the
