@@ -9,12 +9,12 @@
 
 #include "bbsdata/cleaner.h"
 #include "bbsdata/field_reader.h"
+#include "codec/fixed_names.h"
 #include "platform/result.h"
 
 namespace pw {
 
 inline constexpr std::size_t kMaxLevels = 100;
-inline constexpr std::string_view kLevelFileName = "DAILYLMT.DAT";
 
 struct LevelList {
   std::vector<std::string> levels;  // level texts in file order, 1 to kMaxLevels of them
@@ -40,9 +40,6 @@ std::string levelTextOf(std::string_view line);
 // When `knownLines` gives the data's line count, the lines past the kMaxLevels-th are
 // not read at all.
 LevelList readLevelList(FieldReader& reader, std::optional<std::size_t> knownLines = {});
-
-// The temporary file the cleaning (cleanDoubledCr) writes beside DAILYLMT.DAT.
-inline constexpr std::string_view kLevelTempName = "DAILYLMT.NEW";
 
 // Reads the level list from `name` (DAILYLMT.DAT as found) in the BBS directory `dir` as the
 // cleaning leaves it, whether or not it could be cleaned in place (doubled CRs made one as they are
