@@ -1,0 +1,57 @@
+// The sized view: the size notice and the redraw after a resize, written once.
+#include "console/sized_view.h"
+
+namespace pw {
+namespace {
+
+constexpr std::string_view kBell = "\a";
+
+}  // namespace
+
+void forgetTerminalSize(SizedView& view) {
+  view.columns = view.lines = -1;
+}
+
+bool tooSmallFor(TerminalSize size, int columns, int lines) {
+  return size.columns > 0 && size.lines > 0 && (size.columns < columns || size.lines < lines);
+}
+
+std::string sizeNotice(std::string_view who, int columns, int lines, TerminalSize size,
+                       std::string_view advice) {
+  std::string text = std::string(who) + " needs " + std::to_string(columns) + " x " +
+                     std::to_string(lines) + "; this terminal is " + std::to_string(size.columns) +
+                     " x " + std::to_string(size.lines) + ".";
+  if (!advice.empty()) {
+    text += ' ';
+    text += advice;
+  }
+  if (text.size() > static_cast<std::size_t>(size.columns)) {
+    text.resize(static_cast<std::size_t>(size.columns));
+  }
+  return text;
+}
+
+bool presentSized(TerminalDevice& device, SizedView& view, const Frame& frame, int columns,
+                  int lines, std::string_view who, std::string_view advice, bool bell) {
+  const TerminalSize size = deviceSize(device);
+  if (size.columns != view.columns || size.lines != view.lines) {
+    // Terminals move or drop text on a resize: draw everything again.
+    view.columns = size.columns;
+    view.lines = size.lines;
+    device.shownValid = false;
+    view.noticeShown = false;
+  }
+  if (!tooSmallFor(size, columns, lines)) {
+    if (view.noticeShown) device.shownValid = false;
+    view.noticeShown = false;
+    presentFrame(device, frame, bell);
+  } else if (!view.noticeShown) {
+    presentNotice(device, sizeNotice(who, columns, lines, size, advice), bell);
+    view.noticeShown = true;
+  } else if (bell) {
+    writeDevice(device, kBell);
+  }
+  return view.noticeShown;
+}
+
+}  // namespace pw
