@@ -16,10 +16,8 @@ bool tooSmallFor(TerminalSize size, int columns, int lines) {
   return size.columns > 0 && size.lines > 0 && (size.columns < columns || size.lines < lines);
 }
 
-std::string sizeNotice(std::string_view who, int columns, int lines, TerminalSize size,
-                       std::string_view advice) {
-  std::string text = std::string(who) + " needs " + std::to_string(columns) + " x " +
-                     std::to_string(lines) + "; this terminal is " + std::to_string(size.columns) +
+std::string sizeNotice(std::string_view need, TerminalSize size, std::string_view advice) {
+  std::string text = std::string(need) + "; this terminal is " + std::to_string(size.columns) +
                      " x " + std::to_string(size.lines) + ".";
   if (!advice.empty()) {
     text += ' ';
@@ -32,7 +30,7 @@ std::string sizeNotice(std::string_view who, int columns, int lines, TerminalSiz
 }
 
 bool presentSized(TerminalDevice& device, SizedView& view, const Frame& frame, int columns,
-                  int lines, std::string_view who, std::string_view advice, bool bell) {
+                  int lines, std::string_view need, std::string_view advice, bool bell) {
   const TerminalSize size = deviceSize(device);
   if (size.columns != view.columns || size.lines != view.lines) {
     // Terminals move or drop text on a resize: draw everything again.
@@ -46,7 +44,7 @@ bool presentSized(TerminalDevice& device, SizedView& view, const Frame& frame, i
     view.noticeShown = false;
     presentFrame(device, frame, bell);
   } else if (!view.noticeShown) {
-    presentNotice(device, sizeNotice(who, columns, lines, size, advice), bell);
+    presentNotice(device, sizeNotice(need, size, advice), bell);
     view.noticeShown = true;
   } else if (bell) {
     writeDevice(device, kBell);

@@ -25,16 +25,15 @@ void forgetTerminalSize(SizedView& view);
 // True when a terminal of `size` is known and smaller than `columns` x `lines`.
 bool tooSmallFor(TerminalSize size, int columns, int lines);
 
-// "<who> needs 80 x 24; this terminal is 60 x 20." and, when not empty, `advice` after
-// a blank; cut to the terminal's columns.
-std::string sizeNotice(std::string_view who, int columns, int lines, TerminalSize size,
-                       std::string_view advice = {});
+// `need` ("Panelwright needs 80 x 24"), then "; this terminal is 60 x 20." and, when not
+// empty, `advice` after a blank; cut to the terminal's columns.
+std::string sizeNotice(std::string_view need, TerminalSize size, std::string_view advice = {});
 
 // Shows `frame` on `device` when its terminal has at least `columns` x `lines`, else the
-// notice (sizeNotice of `who` and `advice`), which is drawn once and afterwards only
+// notice (sizeNotice of `need` and `advice`), which is drawn once and afterwards only
 // rings the bell when `bell`. After a change of the terminal's size everything is drawn
 // again. Returns true when the notice stands.
 bool presentSized(TerminalDevice& device, SizedView& view, const Frame& frame, int columns,
-                  int lines, std::string_view who, std::string_view advice, bool bell);
+                  int lines, std::string_view need, std::string_view advice, bool bell);
 
 }  // namespace pw

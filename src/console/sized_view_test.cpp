@@ -21,11 +21,11 @@ TEST(SizedView, TooSmallOnlyWhenKnownAndShort) {
 }
 
 TEST(SizedView, TheNoticeSaysWhatIsNeededAndIsCutToTheTerminal) {
-  EXPECT_EQ(sizeNotice("Panelwright", 80, 24, {60, 20}),
+  EXPECT_EQ(sizeNotice("Panelwright needs 80 x 24", {60, 20}),
             "Panelwright needs 80 x 24; this terminal is 60 x 20.");
-  EXPECT_EQ(sizeNotice("pwview --caller", 80, 25, {100, 24}, "Press r."),
-            "pwview --caller needs 80 x 25; this terminal is 100 x 24. Press r.");
-  EXPECT_EQ(sizeNotice("Panelwright", 80, 24, {20, 5}), "Panelwright needs 80");
+  EXPECT_EQ(sizeNotice("pwview needs 80 x 25", {100, 24}, "Press r."),
+            "pwview needs 80 x 25; this terminal is 100 x 24. Press r.");
+  EXPECT_EQ(sizeNotice("Panelwright needs 80 x 24", {20, 5}), "Panelwright needs 80");
 }
 
 }  // namespace

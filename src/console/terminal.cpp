@@ -16,14 +16,14 @@ constexpr int kDrainReads = 64;  // bounds the discarding of input that never st
 constexpr std::string_view kBell = "\a";
 constexpr std::string_view kLineEnd = "\r\n";
 
-constexpr std::string_view kSizeNoticeName = "Panelwright";
+constexpr std::string_view kSizeNeeded = "Panelwright needs 80 x 24";
 
 void showOnTerminal(Terminal& terminal, const Screen& screen) {
   const bool bell = terminal.bellPending;
   terminal.bellPending = false;
   const TerminalSize size = deviceSize(terminal.device);
   presentSized(terminal.device, terminal.sized, screenView(screen, size.lines), kScreenWidth,
-               kScreenHeight - 1, kSizeNoticeName, {}, bell);
+               kScreenHeight - 1, kSizeNeeded, {}, bell);
 }
 
 void writeLog(Terminal& terminal, const Screen& screen, LogFlush flush) {

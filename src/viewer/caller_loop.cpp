@@ -9,8 +9,6 @@
 namespace pw {
 namespace {
 
-constexpr std::string_view kSizeNoticeName = "pwview --caller";
-
 // Steps `index` by `step` within `count`; false (and no step) at either end.
 bool stepWithin(std::size_t& index, int step, std::size_t count) {
   if (step < 0 && index == 0) return false;
@@ -86,8 +84,9 @@ void runCallerView(TerminalDevice& device, const CallerSite& site, CallerPlace p
   bool bell = false;
   std::vector<KeyEvent> keys;
   for (;;) {
+    const std::string need = "pwview --caller needs 80 x " + std::to_string(place.rows + 1);
     const bool tooSmall = presentSized(device, view, callerFrame(shown), kScreenWidth,
-                                       place.rows + 1, kSizeNoticeName, {}, bell);
+                                       place.rows + 1, need, {}, bell);
     bell = false;
     if (device.outputFailed) return;
     keys.clear();
