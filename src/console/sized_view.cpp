@@ -36,11 +36,11 @@ bool presentSized(TerminalDevice& device, SizedView& view, const Frame& frame, i
     // Terminals move or drop text on a resize: draw everything again.
     view.columns = size.columns;
     view.lines = size.lines;
-    device.shownValid = false;
+    device.redrawWhole();
     view.noticeShown = false;
   }
   if (!tooSmallFor(size, columns, lines)) {
-    if (view.noticeShown) device.shownValid = false;
+    if (view.noticeShown) device.redrawWhole();
     view.noticeShown = false;
     presentFrame(device, frame, bell);
   } else if (!view.noticeShown) {

@@ -33,7 +33,7 @@ void writeLog(Terminal& terminal, const Screen& screen, LogFlush flush) {
 // Before the program waits for a key: what the operator must see is out. A log gets
 // the screen up to the cursor, a terminal the screen itself.
 void showBeforeWaiting(Terminal& terminal, const Screen& screen) {
-  if (terminal.device.outputIsTerminal) {
+  if (terminal.device.outputIsTerminal()) {
     showOnTerminal(terminal, screen);
   } else {
     writeLog(terminal, screen, LogFlush::kToCursor);
@@ -95,11 +95,11 @@ void closeTerminal(Terminal& terminal) {
 }
 
 std::vector<ScreenRow>* terminalScrolledRows(Terminal& terminal) {
-  return terminal.device.outputIsTerminal ? nullptr : &terminal.log.scrolledOff;
+  return terminal.device.outputIsTerminal() ? nullptr : &terminal.log.scrolledOff;
 }
 
 void terminalRefresh(Terminal& terminal, const Screen& screen) {
-  if (terminal.device.outputIsTerminal) {
+  if (terminal.device.outputIsTerminal()) {
     showOnTerminal(terminal, screen);
   } else {
     writeLog(terminal, screen, LogFlush::kScrolled);
@@ -113,12 +113,12 @@ void terminalAfterOutput(Terminal& terminal, const Screen& screen) {
 }
 
 void terminalBeforeClear(Terminal& terminal, const Screen& screen) {
-  if (!terminal.device.outputIsTerminal) writeLog(terminal, screen, LogFlush::kWhole);
+  if (!terminal.device.outputIsTerminal()) writeLog(terminal, screen, LogFlush::kWhole);
 }
 
 void terminalFlush(Terminal& terminal, const Screen& screen) {
   terminalRefresh(terminal, screen);
-  if (!terminal.device.outputIsTerminal) {
+  if (!terminal.device.outputIsTerminal()) {
     writeLog(terminal, screen, LogFlush::kWhole);
   } else if (terminal.sized.noticeShown) {
     writeDevice(terminal.device, kLineEnd);
@@ -179,7 +179,7 @@ void terminalSleep(Terminal& terminal, const Screen& screen, int milliseconds) {
 }
 
 void terminalBell(Terminal& terminal) {
-  if (terminal.device.outputIsTerminal) terminal.bellPending = true;
+  if (terminal.device.outputIsTerminal()) terminal.bellPending = true;
 }
 
 }  // namespace pw

@@ -32,7 +32,7 @@ namespace pw {
 inline constexpr int kRefreshIntervalMs = 50;  // least time between refreshes while printing
 
 struct Terminal {
-  TerminalDevice device;  // its `outputIsTerminal` false: the output is a plain text log
+  TerminalDevice device;  // its outputIsTerminal() false: the output is a plain text log
   TextLog log;            // what the log has of the screens, when it is one
   SizedView sized;        // the terminal's size at the last refresh, the size notice
   bool bellPending = false;

@@ -105,7 +105,7 @@ void runCallerView(TerminalDevice& device, const CallerSite& site, CallerPlace p
       if (effect == CallerKeyEffect::kQuit) return;
       if (effect == CallerKeyEffect::kRefused) bell = true;
       if (effect == CallerKeyEffect::kMoved) reread = true;
-      if (place.rows != rowsBefore) device.shownValid = false;  // the status line moves
+      if (place.rows != rowsBefore) device.redrawWhole();  // the status line moves
     }
     if (reread) shown = readCallerPlace(site, place);
     if (wait == DeviceWait::kEnded) return;

@@ -38,7 +38,7 @@ pw::Result<void> openViewDevice(pw::TerminalDevice& device) {
       !opened) {
     return opened;
   }
-  if (!device.outputIsTerminal) return {};
+  if (!device.outputIsTerminal()) return {};
   pw::closeDevice(device);
   return pw::openDevice(device, pw::standardInput(), pw::standardOutput());
 }
@@ -57,7 +57,7 @@ int showFile(const pw::ViewerOptions& options) {
     report(opened.error().path, opened.error().reason);
     return kExitFailure;
   }
-  if (device.outputIsTerminal) {
+  if (device.outputIsTerminal()) {
     pw::presentLines(device, screen.lines);
   } else {
     pw::ViewStyle style;
@@ -68,7 +68,7 @@ int showFile(const pw::ViewerOptions& options) {
     style.colour = options.ansi;
     pw::writeDevice(device, pw::renderView(screen, style));
   }
-  if (device.outputIsTerminal && device.inputIsTerminal) {
+  if (device.outputIsTerminal() && device.inputIsTerminal) {
     std::vector<pw::KeyEvent> keys;
     while (pw::readKeys(device, keys, -1) == pw::DeviceWait::kInterrupted) {
     }
@@ -169,9 +169,9 @@ int showCaller(const pw::ViewerOptions& options) {
     return kExitFailure;
   }
   int status = kExitOk;
-  if (device.outputIsTerminal) {
+  if (device.outputIsTerminal()) {
     pw::runCallerView(device, *site, place);
-    if (device.shownValid) {
+    if (device.showsFrame()) {
       pw::leaveCursorBelowText(device);
     } else {
       pw::writeDevice(device, "\r\n");  // under the size notice
