@@ -398,10 +398,35 @@ def tmux_view():
         start("--caller 10", lines=25)
         wait_for(status_row(24, ["Level 10"]), "a terminal of 25 lines shows 24 rows")
         tmux("send-keys", "-t", "view", "r")
-        wait_for(lambda l: "pwview --caller needs 80 x 26; this terminal is 80 x 25." in l[0],
-                 "25 rows on a terminal of 25 lines: the size notice")
+        with open(os.path.join(display, "MAIN10.CLR"), "rb") as f:
+            main10 = f.read()
+        want25 = text_of(emulate(main10, 25)[0]).split("\n")[:25]
+        wait_for(lambda l: [line.rstrip(" ") for line in l[:25]] == want25,
+                 "25 rows on a terminal of 25 lines: the caller's screen alone")
         tmux("send-keys", "-t", "view", "Escape")
         wait_for(ended(0), "Esc: status 0")
+        tmux("kill-session", "-t", "view")
+
+        # Exactly 80 x 24: the caller's screen alone, no status line; r asks for 25 rows,
+        # which do not fit: the notice says what to do, the keys still act (Down to level
+        # 20), and r undoes it.
+        start("--caller 10", lines=24)
+        want24 = text_of(emulate(main10, 24)[0]).split("\n")[:24]
+        lines = wait_for(lambda l: [line.rstrip(" ") for line in l[:24]] == want24,
+                         "80 x 24: level 10's Main menu on every row")
+        if any("Level 10" in line for line in lines):
+            fail("80 x 24: a status line where the caller's screen has all the rows")
+        tmux("send-keys", "-t", "view", "r")
+        wait_for(lambda l: l[0] == "pwview --caller needs 80 x 25; this terminal is 80 x 24."
+                 and l[1].startswith("Make the terminal larger, press r for 24 rows, or pipe"),
+                 "r at 80 x 24: the size notice and what to do")
+        tmux("send-keys", "-t", "view", "Down", "r")
+        with open(os.path.join(display, "MAIN20.CLR"), "rb") as f:
+            want20 = text_of(emulate(f.read(), 24)[0]).split("\n")[:24]
+        wait_for(lambda l: [line.rstrip(" ") for line in l[:24]] == want20,
+                 "Down and r from the notice: level 20's Main menu at 24 rows")
+        tmux("send-keys", "-t", "view", "q")
+        wait_for(ended(0), "q: status 0")
         tmux("kill-session", "-t", "view")
 
         start("--caller 10")
