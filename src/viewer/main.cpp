@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/exit_status.h"
 #include "platform/command_forms.h"
 #include "platform/file_system.h"
 #include "platform/terminal_device.h"
@@ -18,10 +19,10 @@
 
 namespace {
 
-constexpr int kExitOk = 0;
-constexpr int kExitFailure = 1;
-constexpr int kExitProblems = 2;
-constexpr int kExitUsage = 64;
+using pw::kExitFailure;
+using pw::kExitOk;
+using pw::kExitUsage;
+constexpr int kExitProblems = pw::kExitWarned;
 
 // The usage's synopsis, under the viewer's name on this host.
 std::string usageSynopsis() {
@@ -288,7 +289,7 @@ struct CallerShown {
 CallerShown readCallerPlace(const pw::CallerSite& site, const CallerPlace& place) {
   CallerShown shown;
   const pw::AreaSpec& spec = pw::kAreaTable[place.area];
-  const std::string& level = site.levels[place.level];
+  const std::string& level = site.site.levels.levels[place.level];
   shown.file = pw::readCallerFile(site, spec, level, place.plain);
   shown.screen = pw::typeToCaller(shown.file.bytes.value_or(""), place.rows);
   shown.status = pw::callerStatusLine(level, spec, shown.file, shown.screen);
@@ -373,9 +374,9 @@ void runCallerView(pw::TerminalDevice& device, const pw::CallerSite& site, Calle
       } else if (!key.hasCharacter && key.code == pw::kScanRight) {
         moved = stepWithin(place.area, 1, pw::kAreaTable.size());
       } else if (!key.hasCharacter && key.code == pw::kScanUp) {
-        moved = stepWithin(place.level, -1, site.levels.size());
+        moved = stepWithin(place.level, -1, site.site.levels.levels.size());
       } else if (!key.hasCharacter && key.code == pw::kScanDown) {
-        moved = stepWithin(place.level, 1, site.levels.size());
+        moved = stepWithin(place.level, 1, site.site.levels.levels.size());
       } else if (key.hasCharacter && (key.code == 'p' || key.code == 'P')) {
         place.plain = !place.plain;
       } else if (key.hasCharacter && (key.code == 'r' || key.code == 'R')) {
@@ -413,8 +414,8 @@ int showCaller(const Options& options) {
   }
   const std::optional<std::size_t> level = pw::findLevel(*site, options.level);
   if (!level) {
-    report(site->levelFile,
-           "has no level " + options.level + "; its levels are " + joinedLevels(site->levels));
+    report(site->levelFile, "has no level " + options.level + "; its levels are " +
+                                joinedLevels(site->site.levels.levels));
     return kExitFailure;
   }
   CallerPlace place;
@@ -438,7 +439,7 @@ int showCaller(const Options& options) {
     }
   } else {
     const CallerShown shown = readCallerPlace(*site, place);
-    const std::string path = pw::pathIn(site->displayDir, shown.file.name);
+    const std::string path = pw::pathIn(site->site.displayDir, shown.file.name);
     if (shown.file.readError) {
       report(shown.file.readError->path.empty() ? path : shown.file.readError->path,
              shown.file.readError->reason);
