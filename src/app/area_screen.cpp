@@ -117,6 +117,13 @@ void tell(Console& console, const Notices& notices, int& warnings) {
   warnings += warningCount(notices);
 }
 
+void tell(Console& console, const std::vector<ArtNote>& notes, int& warnings) {
+  for (const ArtNote& note : notes) {
+    printMessage(console, artNoteText(note));
+    if (isWarning(note.kind)) ++warnings;
+  }
+}
+
 }  // namespace
 
 RunReport runGeneration(Console& console, const ShellState& state, const AreaSpec& spec) {
@@ -136,6 +143,7 @@ RunReport runGeneration(Console& console, const ShellState& state, const AreaSpe
   printText(console, spec.totalsLabel);
   printLine(console, consoleCount(plan.menu.records));
   if (plan.ignored) tell(console, {*plan.ignored}, report.warnings);
+  tell(console, plan.art.notes, report.warnings);
 
   const std::string making =
       "Now making " + std::string(spec.progressLabel) + " for security level: ";
@@ -171,6 +179,7 @@ CheckReport runCheck(Console& console, const ShellState& state, const AreaSpec& 
   // A run cleans SFDOOR.MNU first and tells what that dropped.
   tell(console, plan.cleaning, report.warnings);
   if (plan.ignored) tell(console, {*plan.ignored}, report.warnings);
+  tell(console, plan.art.notes, report.warnings);
   tell(console, plan.check.notes, report.warnings);
   report.files = plan.check.files;
   report.notUpToDate = plan.check.outOfDate;

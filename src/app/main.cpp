@@ -35,13 +35,11 @@ int runConsole(const pw::ShellRequest& request) {
                  opened.error().reason.c_str());
     return pw::kExitFailure;
   }
-  const bool outputIsTerminal = terminal.device.outputIsTerminal;
-  if (unattended) terminal.device.outputIsTerminal = false;
+  if (unattended) terminal.device.showAsLog();
   pw::Console console;
   console.terminal = &terminal;
   int status = pw::runShell(console, request);
   pw::flushConsole(console);
-  terminal.device.outputIsTerminal = outputIsTerminal;  // so closing puts a terminal back
   pw::closeTerminal(terminal);
   return status;
 }

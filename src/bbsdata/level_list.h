@@ -32,6 +32,16 @@ struct LevelList {
 // 17th significant digit may give the same value.
 double levelValue(std::string_view text);
 
+// How levelValue reads a level text: its value, whether it holds a digit, and whether
+// the number runs to the text's end (blanks after it aside), as in "10", " 10 ", "10.0",
+// "1E1" and "-1" but not "2S5" (read as 2) or "abc" (no digit, 0).
+struct LevelReading {
+  double value = 0.0;
+  bool hasDigit = false;
+  bool whole = false;
+};
+LevelReading readLevel(std::string_view text);
+
 // The level text of one DAILYLMT.DAT line: everything before its first comma.
 std::string levelTextOf(std::string_view line);
 

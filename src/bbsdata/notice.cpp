@@ -101,6 +101,8 @@ std::string noticeText(const Notice& notice) {
       return file + " is missing.";
     case NoticeKind::kMenuFileChanged:
       return file + " is not what " + source + " now gives.";
+    case NoticeKind::kArtChanged:
+      return file + " is not what " + notice.detail + " now gives.";
     case NoticeKind::kOutOfDate:
       return file + " is out of date: run the " + std::string(notice.areaName) + " area again.";
     case NoticeKind::kUnreadable:
@@ -136,7 +138,8 @@ std::string noticeText(const Notice& notice) {
 
 bool isOutOfDate(NoticeKind kind) {
   return kind == NoticeKind::kMissing || kind == NoticeKind::kMenuFileChanged ||
-         kind == NoticeKind::kOutOfDate || kind == NoticeKind::kUnreadable;
+         kind == NoticeKind::kArtChanged || kind == NoticeKind::kOutOfDate ||
+         kind == NoticeKind::kUnreadable;
 }
 
 bool isCallerNote(NoticeKind kind) {

@@ -36,6 +36,7 @@ enum class NoticeKind {
   // An area's display file `file` of `level` that a run would write:
   kMissing,          // not there
   kMenuFileChanged,  // differs, and the menu definition file changed after it was made
+  kArtChanged,       // differs, and an art file (`detail`) changed after it was made
   kOutOfDate,        // differs for another cause (the BBS name, the program, a hand edit)
   kUnreadable,       // there, but could not be read (`detail` says why)
   // Told by a run, but a run writes nothing for them:

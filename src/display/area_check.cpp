@@ -20,7 +20,7 @@ bool isDigits(std::string_view text) {
 // The note on one file of a level, when it is not up to date.
 std::optional<Notice> fileNote(const AreaSpec& spec, const Directory& dir,
                                const DisplayFileCheck& file, const std::string& level,
-                               std::optional<std::int64_t> menuFileTime) {
+                               std::optional<std::int64_t> menuFileTime, const AreaArtRead& art) {
   Notice note = areaNotice(spec, NoticeKind::kMissing, file.name, level);
   switch (file.state) {
     case DisplayFileState::kUpToDate:
@@ -38,7 +38,12 @@ std::optional<Notice> fileNote(const AreaSpec& spec, const Directory& dir,
     case DisplayFileState::kOutOfDate: {
       note.kind = NoticeKind::kOutOfDate;
       const Result<std::int64_t> made = modificationTime(dir, file.name);
-      if (menuFileTime && made && *made < *menuFileTime) note.kind = NoticeKind::kMenuFileChanged;
+      if (menuFileTime && made && *made < *menuFileTime) {
+        note.kind = NoticeKind::kMenuFileChanged;
+      } else if (art.newestTime && made && *made < *art.newestTime) {
+        note.kind = NoticeKind::kArtChanged;
+        note.detail = art.newestFile;
+      }
       break;
     }
   }
@@ -95,7 +100,7 @@ Notices filesOfNoLevel(const AreaSpec& spec, const DirectoryListing& listing,
 AreaCheck checkArea(const AreaSpec& spec, const std::vector<MenuEntry>& entries,
                     const std::vector<LevelPlan>& levels, std::string_view menuTitle,
                     const Directory& dir, const DirectoryListing& listing,
-                    std::optional<std::int64_t> menuFileTime) {
+                    std::optional<std::int64_t> menuFileTime, const AreaArtRead& art) {
   AreaCheck check;
   // Levels whose names differ only in case share their files, which the last of them
   // writes: only that one's are compared.
@@ -117,11 +122,11 @@ AreaCheck checkArea(const AreaSpec& spec, const std::vector<MenuEntry>& entries,
       continue;
     }
     Result<LevelFilesCheck> files =
-        checkDisplayFiles(spec, dir, listing, level, menuTitle, levels[i].rows);
+        checkDisplayFiles(spec, dir, listing, level, menuTitle, levels[i].rows, art.art);
     if (!files) continue;
     for (const DisplayFileCheck* file : {&files->colour, &files->plain}) {
       ++check.files;
-      std::optional<Notice> note = fileNote(spec, dir, *file, level, menuFileTime);
+      std::optional<Notice> note = fileNote(spec, dir, *file, level, menuFileTime, art);
       if (!note) continue;
       if (isOutOfDate(note->kind)) ++check.outOfDate;
       check.notes.push_back(std::move(*note));

@@ -14,6 +14,7 @@
 #include "bbsdata/menu_entry.h"
 #include "bbsdata/notice.h"
 #include "display/area_table.h"
+#include "display/art.h"
 #include "display/rows.h"
 #include "platform/file_system.h"
 
@@ -57,10 +58,11 @@ struct AreaCheck {
 // Checks the area's display files in `dir` (listed in `listing`) against what the writer
 // would write from `menuTitle` and the rows of each of `levels`, the levels planned from
 // `entries`. `menuFileTime` is the menu definition file's time of last change: a
-// differing file older than it is blamed on it. Writes nothing.
+// differing file older than it is blamed on it, else on the area's art (`art`, which
+// every level's files hold) when older than that. Writes nothing.
 AreaCheck checkArea(const AreaSpec& spec, const std::vector<MenuEntry>& entries,
                     const std::vector<LevelPlan>& levels, std::string_view menuTitle,
                     const Directory& dir, const DirectoryListing& listing,
-                    std::optional<std::int64_t> menuFileTime);
+                    std::optional<std::int64_t> menuFileTime, const AreaArtRead& art = {});
 
 }  // namespace pw

@@ -96,6 +96,11 @@ AreaPlan planArea(const Site& site, const AreaSpec& spec, PlanFor use,
   if (!read) return failed(std::move(plan), PlanFailure::kMenuUnreadable, read.error());
   plan.menu = std::move(*read);
   plan.ignored = ignoredRecordsNotice(spec, plan.menu);
+  // Listed once: a missing display file is then looked up without a directory read.
+  plan.listing = listDirectory(site.displayDir);
+  if (use == PlanFor::kRun) removeLeftOverTemporaryFiles(site.displayDir, plan.listing);
+  // The area's art, read once for all its levels.
+  plan.art = readAreaArt(spec, site.displayDir, plan.listing);
 
   DosNameOwners owners;
   plan.levels.reserve(site.levels.levels.size());
@@ -107,9 +112,9 @@ AreaPlan planArea(const Site& site, const AreaSpec& spec, PlanFor use,
   }
   if (use == PlanFor::kCheck) {
     const Result<std::int64_t> menuTime = modificationTime(site.bbsDir, plan.menuName);
-    plan.check = checkArea(spec, plan.menu.entries, plan.levels, plan.menuTitle, site.displayDir,
-                           listDirectory(site.displayDir),
-                           menuTime ? std::optional<std::int64_t>(*menuTime) : std::nullopt);
+    plan.check = checkArea(
+        spec, plan.menu.entries, plan.levels, plan.menuTitle, site.displayDir, plan.listing,
+        menuTime ? std::optional<std::int64_t>(*menuTime) : std::nullopt, plan.art);
   }
   return plan;
 }
@@ -121,16 +126,14 @@ AreaWrite writeArea(const Site& site, const AreaPlan& plan, const AreaProgress& 
     done.warnings += warningCount(notices);
     tell(progress, notices);
   };
-  // Listed once: a missing display file is then looked up without a directory read.
-  DirectoryListing listing = listDirectory(site.displayDir);
-  removeLeftOverTemporaryFiles(site.displayDir, listing);
+  DirectoryListing listing = plan.listing;
   // The area's new files go to the disk together, then take their names: one flush for
   // the area rather than one a file.
   DisplayBatch batch;
   for (const LevelPlan& level : plan.levels) {
     if (progress.levelStarted) progress.levelStarted(level.level);
     Result<LevelWrite> files = writeDisplayFiles(spec, site.displayDir, listing, level.level,
-                                                 plan.menuTitle, level.rows, batch);
+                                                 plan.menuTitle, level.rows, batch, plan.art.art);
     Notices notices;
     if (level.nameNote) notices.push_back(*level.nameNote);
     if (files) {

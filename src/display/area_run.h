@@ -17,6 +17,7 @@
 #include "bbsdata/work_lock.h"
 #include "display/area_check.h"
 #include "display/area_table.h"
+#include "display/art.h"
 #include "display/rows.h"
 #include "platform/file_system.h"
 #include "platform/result.h"
@@ -59,6 +60,10 @@ struct AreaPlan {
   // give), then, after the totals, the records past what the list holds.
   Notices cleaning;
   std::optional<Notice> ignored;
+  // The display directory as listed once (a run's left-over temporary files taken out
+  // of it and removed), and the area's art read from it, told after the records.
+  DirectoryListing listing;
+  AreaArtRead art;
   std::vector<LevelPlan> levels;  // in the level list's order
   AreaCheck check;                // kCheck: every notice a run would give, and the counts
 };
@@ -80,9 +85,9 @@ struct AreaWrite {
 };
 
 // Writes the display files of every level of `plan` (planned for a run, without a
-// failure) into the site's display directory, which the plan holds locked: left-over
-// temporary files removed, each level's files through one batch put on the disk in one
-// sync, then the files no level makes told. Tells `progress` each level as it starts and
+// failure) into the site's display directory, which the plan holds locked: each level's
+// files with the plan's art, through one batch put on the disk in one sync, then the
+// files no level makes told. Tells `progress` each level as it starts and
 // the notices as they come.
 AreaWrite writeArea(const Site& site, const AreaPlan& plan, const AreaProgress& progress = {});
 

@@ -99,8 +99,8 @@ CallerFile readCallerFile(const CallerSite& site, const AreaSpec& spec, const st
     const std::vector<DisplayRow> rows = planned != plan.levels.end()
                                              ? planned->rows
                                              : buildLevelRows(spec, plan.menu.entries, level);
-    if (Result<LevelFilesCheck> check =
-            checkDisplayFiles(spec, displayDir, listing, level, plan.menuTitle, rows)) {
+    if (Result<LevelFilesCheck> check = checkDisplayFiles(spec, displayDir, listing, level,
+                                                          plan.menuTitle, rows, plan.art.art)) {
       file.state = plain ? check->plain.state : check->colour.state;
     }
     file.clashes = findKeyClashes(plan.menu.entries, {level}, spec);

@@ -141,6 +141,9 @@ Result<MenuPage> collectMenuPage(const ConfigSource& source) {
       view.menuRead = true;
       view.entries = std::move(plan.menu.entries);
       view.matrix = buildAccessMatrix(view.entries, page.levels, spec);
+      for (const ArtNote& note : plan.art.notes) {
+        (isWarning(note.kind) ? view.flags : view.notes).push_back(artNoteText(note));
+      }
       for (const Notice& note : plan.check.notes) {
         // A tall menu is told beside its picture, from the bytes the caller is sent.
         if (note.kind == NoticeKind::kTallMenu) continue;
