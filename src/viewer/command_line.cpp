@@ -120,7 +120,8 @@ ViewerOptions parseViewerOptions(const std::vector<std::string_view>& args) {
     } else if (!options.output.empty()) {
       options.problem = "-o goes with --html";
     }
-    if (!haveTarget) options.target = ".";
+    // assign(1, '.'): g++ 12's release build takes `= "."` here for an overlapping copy.
+    if (!haveTarget) options.target.assign(1, '.');
     if (options.area == nullptr) options.area = &areaSpec(MenuArea::Main);
     if (options.rows == 0) options.rows = kCallerRows;
     return options;
