@@ -9,6 +9,7 @@
 
 #include "platform/command_forms.h"
 #include "platform/file_system.h"
+#include "platform/program_entry.h"
 #include "platform/terminal_device.h"
 #include "viewer/caller_view.h"
 #include "viewer/menu_html.h"
@@ -461,8 +462,14 @@ int showCaller(const Options& options) {
 
 }  // namespace
 
+#ifdef _WIN32
+// The wide arguments (-municode), so that any name Windows allows arrives whole.
+int wmain(int argc, wchar_t** argv) {
+#else
 int main(int argc, char** argv) {
-  std::vector<std::string_view> args(argv + 1, argv + argc);
+#endif
+  const std::vector<std::string> arguments = pw::programArguments(argc, argv);
+  const std::vector<std::string_view> args(arguments.begin(), arguments.end());
   const Options options = parseOptions(args);
   int status = kExitOk;
   if (options.help) {
