@@ -1,12 +1,13 @@
 # Short names for the CMake presets. `make demo` tries the program on the bundled
-# demo BBS; `make test` builds everything and runs every test. `make install` builds the
+# demo BBS (built alone, without the tests); `make test` builds everything and runs
+# every test; `make format` is the formatting check CI makes. `make install` builds the
 # optimised program and installs it under PREFIX (DESTDIR honoured); `make release`
 # makes the packages in dist/, `make deb` only the Debian source and binary packages.
 # `make demo`, `make test`, `make deb` and `make release` first check the Debian
 # packages they need (tools/debian-packages) and install what is missing.
 # `make windows` cross-compiles the 32-bit and 64-bit Windows programs, PNLWRT.EXE and
 # PWVIEW.EXE; `make windows-test` runs their tests under Wine.
-.PHONY: all build deps demo test asan bench fuzz clean install deb release windows windows-test
+.PHONY: all build deps demo format test asan bench fuzz clean install deb release windows windows-test
 
 PREFIX ?= /usr/local
 
@@ -23,8 +24,14 @@ build:
 deps:
 	@tools/deps $(deps_group)
 
-demo: build
-	tools/run-demo build/dev/panelwright
+demo:
+	@tools/deps demo
+	cmake --preset demo
+	cmake --build --preset demo
+	tools/run-demo build/demo/panelwright
+
+format:
+	git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
 
 test: build
 	ctest --preset dev

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "codec/ascii_text.h"
 #include "platform/command_forms.h"
 
 namespace pw {
@@ -11,13 +12,6 @@ namespace pw {
 namespace {
 
 constexpr std::string_view kAllAreas = "all";
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-           return lower(x) == lower(y);
-         });
-}
 
 // The areas of a comma list, in the table's order; nothing when a word is not an area.
 std::optional<std::vector<MenuArea>> parseAreas(std::string_view list, std::string& problem) {
@@ -30,14 +24,12 @@ std::optional<std::vector<MenuArea>> parseAreas(std::string_view list, std::stri
     // Blanks around a word, as in "main, files", are not part of it.
     while (!word.empty() && (word.front() == ' ' || word.front() == '\t')) word.remove_prefix(1);
     while (!word.empty() && (word.back() == ' ' || word.back() == '\t')) word.remove_suffix(1);
-    if (equalsIgnoringCase(word, kAllAreas)) {
+    if (equalIgnoringAsciiCase(word, kAllAreas)) {
       wanted.fill(true);
     } else {
       // An area's word is its name, in any case.
-      const auto found = std::find_if(
-          kAreaTable.begin(), kAreaTable.end(),
-          [word](const AreaSpec& spec) { return equalsIgnoringCase(word, spec.areaName); });
-      if (found == kAreaTable.end()) {
+      const AreaSpec* found = findAreaByName(word);
+      if (found == nullptr) {
         // Appended, not added to a literal: g++ 12 warns falsely about that at -O3.
         problem = word.empty() ? std::string("an empty area in \"").append(list).append("\"")
                                : std::string("\"").append(word).append("\" is not an area");

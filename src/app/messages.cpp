@@ -9,21 +9,6 @@
 
 namespace pw {
 
-std::string shortened(std::string_view text, std::size_t width) {
-  constexpr std::string_view kEllipsis = "...";
-  if (text.size() <= width) return std::string(text);
-  if (width <= kEllipsis.size()) return std::string(kEllipsis.substr(0, width));
-  return std::string(text.substr(0, width - kEllipsis.size())) + std::string(kEllipsis);
-}
-
-std::string shortenedPath(std::string_view path, std::size_t width) {
-  constexpr std::string_view kEllipsis = "...";
-  if (path.size() <= width) return std::string(path);
-  if (width <= kEllipsis.size()) return std::string(kEllipsis.substr(0, width));
-  return std::string(kEllipsis) +
-         std::string(path.substr(path.size() - (width - kEllipsis.size())));
-}
-
 std::string screenText(std::string_view hostText) {
 #ifndef _WIN32
   if (!isAscii(hostText)) {

@@ -10,6 +10,7 @@
 #include "bbsdata/cleaner.h"
 #include "bbsdata/menu_entry.h"
 #include "bbsdata/site_loader.h"
+#include "codec/ascii_text.h"
 #include "console/console.h"
 #include "display/area_table.h"
 #include "platform/result.h"
@@ -27,14 +28,6 @@ inline constexpr std::string_view kSeeCfgLine =
 // The widest text the program adds to a screen: one column short of the screen, so
 // that no line wraps on its own.
 inline constexpr std::size_t kMessageWidth = 79;
-
-// `text` cut to `width` characters, its end replaced by "..." when it is longer: for
-// file names and level texts inside a message.
-std::string shortened(std::string_view text, std::size_t width);
-
-// `path` cut to `width` characters from its start, "..." standing for what was cut, so
-// that its file name stays.
-std::string shortenedPath(std::string_view path, std::size_t width);
 
 // A file name or path as the screen draws it: on POSIX, where names are UTF-8, in
 // code page 437 cells ('?' for a character the code page lacks); elsewhere as it is.

@@ -97,6 +97,22 @@ void consumeCrLf(FieldReader& reader) {
   if (nextIs(reader, kLf)) ++reader.pos;
 }
 
+// The line ends inside a quoted text: CR LF, a lone CR, a lone LF.
+std::size_t lineEndsIn(std::string_view text) {
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == kCr || (text[i] == kLf && (i == 0 || text[i - 1] != kCr))) ++count;
+  }
+  return count;
+}
+
+// The field's separator was a line end (or the data ended): the next field begins a line.
+void endLine(FieldReader& reader, bool consumed) {
+  if (consumed) ++reader.lineEnds;
+  reader.fieldEndedLine = true;
+  reader.atLineStart = true;
+}
+
 }  // namespace
 
 FieldReader makeFieldReader(std::string_view bytes) {
@@ -128,11 +144,22 @@ bool atEnd(FieldReader& reader) {
 std::string readField(FieldReader& reader) {
   std::string text;
   skipSpaces(reader);
-  if (atEnd(reader)) return text;
+  reader.fieldLine = reader.lineEnds + 1;
+  reader.fieldBeganLine = reader.atLineStart;
+  reader.fieldEndedLine = false;
+  reader.atLineStart = false;
+  if (atEnd(reader)) {
+    endLine(reader, false);
+    return text;
+  }
   if (current(reader) == kQuote) {
     ++reader.pos;
     takeUntil(reader, stopAt(kQuote), text);
-    if (atEnd(reader)) return text;  // no closing quote: the field ran to the end of data
+    reader.lineEnds += lineEndsIn(text);
+    if (atEnd(reader)) {  // no closing quote: the field ran to the end of data
+      endLine(reader, false);
+      return text;
+    }
     ++reader.pos;
     skipSpaces(reader);
   } else {
@@ -144,14 +171,24 @@ std::string readField(FieldReader& reader) {
         },
         text);
   }
-  if (!fill(reader)) return text;
+  if (!fill(reader)) {
+    endLine(reader, false);
+    return text;
+  }
   switch (current(reader)) {
     case kComma:
+      ++reader.pos;
+      break;
     case kLf:
       ++reader.pos;
+      endLine(reader, true);
       break;
     case kCr:
       consumeCrLf(reader);
+      endLine(reader, true);
+      break;
+    case kCtrlZ:
+      endLine(reader, false);
       break;
     default:  // after a closing quote: the byte begins the next field
       break;
@@ -163,7 +200,11 @@ std::string readLine(FieldReader& reader) {
   std::string text;
   if (atEnd(reader)) return text;
   takeUntil(reader, stopAt(kCr), text);
-  if (nextIs(reader, kCr)) consumeCrLf(reader);
+  if (nextIs(reader, kCr)) {
+    consumeCrLf(reader);
+    ++reader.lineEnds;
+  }
+  reader.atLineStart = true;
   return text;
 }
 

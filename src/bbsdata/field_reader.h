@@ -31,6 +31,13 @@ struct FieldReader {
   Result<void> status;      // the failed read that ended the data early, if any
   bool cleaning = false;    // the file's bytes pass through the doubled-CR rule as read
   CrFilter filter;
+  // Where the fields read stand, to name a record's line to the sysop: a line ends at a
+  // CR LF, a lone CR or a lone LF (in a quoted field too).
+  std::size_t lineEnds = 0;     // line ends consumed so far
+  bool atLineStart = true;      // nothing but spaces consumed since the last line end
+  std::size_t fieldLine = 0;    // the line the last field read began on, from 1
+  bool fieldBeganLine = false;  // only spaces stood before it on its line
+  bool fieldEndedLine = false;  // a line end, or the end of data, came right after it
 };
 
 // A reader over `bytes` (copied); used by tests and for data already in memory.
@@ -45,7 +52,8 @@ FieldReader makeFieldReader(InputFile& file);
 // one.
 FieldReader makeCleaningFieldReader(InputFile& file);
 
-// Reads one field and consumes the separator after it. Empty text at the end of data.
+// Reads one field and consumes the separator after it, noting where the field stood
+// (`fieldLine`, `fieldBeganLine`, `fieldEndedLine`). Empty text at the end of data.
 std::string readField(FieldReader& reader);
 
 // Reads the rest of the current line and consumes its CR (and an LF after it).

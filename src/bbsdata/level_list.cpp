@@ -36,12 +36,16 @@ int digitValue(char c) {
   return c - '0';
 }
 
-}  // namespace
+bool isBlank(char c) {
+  return c == ' ' || c == '\t' || c == '\n';
+}
 
-double levelValue(std::string_view text) {
+// levelValue's reading of `text`; `end` is set to where the number stops and `digits`
+// to whether it holds a digit.
+double scanLevel(std::string_view text, std::size_t& end, bool& digits) {
   std::size_t i = 0;
   const std::size_t n = text.size();
-  while (i < n && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n')) ++i;
+  while (i < n && isBlank(text[i])) ++i;
   bool negative = false;
   if (i < n && (text[i] == '+' || text[i] == '-')) {
     negative = text[i] == '-';
@@ -70,6 +74,8 @@ double levelValue(std::string_view text) {
       ++droppedBeforePoint;
     }
   }
+  digits = seenDigit;
+  end = i;
   if (!seenDigit) return 0.0;
 
   long long exponent = 0;
@@ -87,6 +93,7 @@ double levelValue(std::string_view text) {
     }
     if (exponentNegative) exponent = -exponent;
   }
+  end = i;
 
   long long scale = exponent + droppedBeforePoint - significantAfterPoint;
   if (scale > kMaxScale || scale < -kMaxScale) scale = 0;
@@ -104,6 +111,23 @@ double levelValue(std::string_view text) {
   const double result = value >= kRoundsToInfinity ? std::numeric_limits<double>::infinity()
                                                    : static_cast<double>(value);
   return negative ? -result : result;
+}
+
+}  // namespace
+
+double levelValue(std::string_view text) {
+  std::size_t end = 0;
+  bool digits = false;
+  return scanLevel(text, end, digits);
+}
+
+LevelReading readLevel(std::string_view text) {
+  LevelReading reading;
+  std::size_t end = 0;
+  reading.value = scanLevel(text, end, reading.hasDigit);
+  while (end < text.size() && isBlank(text[end])) ++end;
+  reading.whole = reading.hasDigit && end == text.size();
+  return reading;
 }
 
 std::string levelTextOf(std::string_view line) {

@@ -9,12 +9,12 @@
 
 #include "bbsdata/cleaner.h"
 #include "bbsdata/field_reader.h"
+#include "codec/fixed_names.h"
 #include "platform/result.h"
 
 namespace pw {
 
 inline constexpr std::size_t kMaxLevels = 100;
-inline constexpr std::string_view kLevelFileName = "DAILYLMT.DAT";
 
 struct LevelList {
   std::vector<std::string> levels;  // level texts in file order, 1 to kMaxLevels of them
@@ -32,6 +32,16 @@ struct LevelList {
 // 17th significant digit may give the same value.
 double levelValue(std::string_view text);
 
+// How levelValue reads a level text: its value, whether it holds a digit, and whether
+// the number runs to the text's end (blanks after it aside), as in "10", " 10 ", "10.0",
+// "1E1" and "-1" but not "2S5" (read as 2) or "abc" (no digit, 0).
+struct LevelReading {
+  double value = 0.0;
+  bool hasDigit = false;
+  bool whole = false;
+};
+LevelReading readLevel(std::string_view text);
+
 // The level text of one DAILYLMT.DAT line: everything before its first comma.
 std::string levelTextOf(std::string_view line);
 
@@ -40,9 +50,6 @@ std::string levelTextOf(std::string_view line);
 // When `knownLines` gives the data's line count, the lines past the kMaxLevels-th are
 // not read at all.
 LevelList readLevelList(FieldReader& reader, std::optional<std::size_t> knownLines = {});
-
-// The temporary file the cleaning (cleanDoubledCr) writes beside DAILYLMT.DAT.
-inline constexpr std::string_view kLevelTempName = "DAILYLMT.NEW";
 
 // Reads the level list from `name` (DAILYLMT.DAT as found) in the BBS directory `dir` as the
 // cleaning leaves it, whether or not it could be cleaned in place (doubled CRs made one as they are

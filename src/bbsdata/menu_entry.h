@@ -28,11 +28,25 @@ struct MenuEntry {
   friend bool operator==(const MenuEntry&, const MenuEntry&) = default;
 };
 
+// How a record of a menu definition file lines up with the lines of the file.
+enum class RecordStart {
+  kLine,        // at the start of a line (a record spread over whole lines included)
+  kInsideLine,  // inside a line: a line before it held more or fewer fields than a record
+  kBlankLine,   // on a blank line, and runs on into the records after it
+};
+
+// Where a record stands, for telling the sysop about it.
+struct RecordPlace {
+  std::size_t line = 0;  // the line its first field is on, from 1
+  RecordStart start = RecordStart::kLine;
+};
+
 // What a menu definition reader gives its caller.
 struct MenuRead {
   std::vector<MenuEntry> entries;
-  std::size_t records = 0;         // records in the file: those kept and those ignored
-  std::size_t ignoredRecords = 0;  // records past the list's capacity, not kept
+  std::vector<RecordPlace> places;  // one for each record kept: places[i] is entries[i]'s
+  std::size_t records = 0;          // records in the file: those kept and those ignored
+  std::size_t ignoredRecords = 0;   // records past the list's capacity, not kept
 };
 
 }  // namespace pw

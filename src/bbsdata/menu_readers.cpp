@@ -10,6 +10,7 @@ namespace pw {
 namespace {
 
 constexpr std::size_t kCommandFields = 5;
+constexpr std::size_t kDoorFields = 2;
 constexpr std::size_t kMaxCommandRecords = kMaxEntries - 1;  // the filler takes the last place
 
 MenuEntry fillerEntry() {
@@ -20,6 +21,27 @@ MenuEntry fillerEntry() {
 std::string doorLevelOf(const std::string& field) {
   const std::size_t equals = field.find('=');
   return equals == std::string::npos ? field : field.substr(equals + 1);
+}
+
+// Reads the `count` fields of one record into `fields` and says where the record stands.
+RecordPlace readRecord(FieldReader& reader, std::string* fields, std::size_t count) {
+  RecordPlace place;
+  bool blankFirst = false;
+  bool restEmpty = true;
+  for (std::size_t i = 0; i < count; ++i) {
+    fields[i] = readField(reader);
+    if (i == 0) {
+      place.line = reader.fieldLine;
+      if (!reader.fieldBeganLine) place.start = RecordStart::kInsideLine;
+      blankFirst = reader.fieldBeganLine && reader.fieldEndedLine && fields[0].empty();
+    } else if (!fields[i].empty()) {
+      restEmpty = false;
+    }
+  }
+  // A blank last line reads as an empty record, which shows nothing: only a blank line
+  // that takes the fields of the records after it is told.
+  if (blankFirst && !restEmpty) place.start = RecordStart::kBlankLine;
+  return place;
 }
 
 // Opens `name` in `dir` and parses it with `parse`; fails when it cannot be opened or read.
@@ -42,9 +64,10 @@ MenuRead parseCommandMenu(FieldReader& reader) {
   // At least one record is read; a record cut short by the end of data keeps empty fields.
   do {
     std::string fields[kCommandFields];
-    for (std::string& field : fields) field = readField(reader);
+    const RecordPlace place = readRecord(reader, fields, kCommandFields);
     if (read.entries.size() < kMaxCommandRecords) {
       read.entries.push_back(MenuEntry{std::move(fields[1]), std::move(fields[3]), ""});
+      read.places.push_back(place);
     } else {
       ++read.ignoredRecords;
     }
@@ -65,10 +88,12 @@ MenuRead parseDoorMenu(FieldReader& reader) {
   MenuRead read;
   const bool empty = atEnd(reader);
   do {
+    std::string fields[kDoorFields];
+    read.places.push_back(readRecord(reader, fields, kDoorFields));
     MenuEntry door;
     door.key = std::string(1, kDoorKeys[read.entries.size()]);
-    door.text = readField(reader);
-    door.level = doorLevelOf(readField(reader));
+    door.text = std::move(fields[0]);
+    door.level = doorLevelOf(fields[1]);
     read.entries.push_back(std::move(door));
   } while (read.entries.size() < kMaxDoors && !atEnd(reader));
   // Doors past the last key are not shown; count them so the run can say so.

@@ -8,6 +8,7 @@
 #include "bbsdata/cleaner.h"
 #include "bbsdata/field_reader.h"
 #include "bbsdata/menu_entry.h"
+#include "codec/fixed_names.h"
 #include "platform/result.h"
 
 namespace pw {
@@ -27,9 +28,6 @@ Result<MenuRead> readCommandMenu(const Directory& dir, std::string_view name);
 // The records after the kMaxDoors-th are counted in `ignoredRecords`; `records` counts
 // the doors of the file, not the two fixed entries or the filler.
 MenuRead parseDoorMenu(FieldReader& reader);
-
-// The temporary file the cleaning (cleanDoubledCr) writes beside SFDOOR.MNU.
-inline constexpr std::string_view kDoorTempName = "SFDOOR.NEW";
 
 // Opens `name` (SFDOOR.MNU as found) in `dir` and parses it as the cleaning leaves it, whether or
 // not it could be cleaned in place (doubled CRs made one as they are read, the data ended at its

@@ -5,11 +5,11 @@
 #include <string>
 #include <string_view>
 
+#include "codec/fixed_names.h"
 #include "platform/result.h"
 
 namespace pw {
 
-inline constexpr std::string_view kConfigFileName = "PNLWRT.CFG";
 // The BBS name is cut to this many characters.
 inline constexpr std::size_t kMaxBbsName = 50;
 

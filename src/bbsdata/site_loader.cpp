@@ -6,6 +6,7 @@
 #include <map>
 #include <utility>
 
+#include "codec/ascii_text.h"
 #include "platform/file_system.h"
 
 namespace pw {
@@ -36,7 +37,7 @@ std::string characters(std::size_t count) {
 std::string quotedLevel(const std::string& level) {
   constexpr std::size_t kShown = 20;
   std::string out(1, '"');
-  out += level.size() > kShown ? level.substr(0, kShown - 3) + "..." : level;
+  out += shortened(level, kShown);
   out += '"';
   return out;
 }

@@ -11,10 +11,16 @@ inline constexpr int kScreenHeight = 25;
 // A frame holds up to one row more than the screen: a caller's 25 rows and a status line.
 inline constexpr int kMaxFrameRows = kScreenHeight + 1;
 
+// ANSI colour numbers 0-7 (black, red, green, yellow, blue, magenta, cyan, white) as the
+// PC palette's (black, blue, green, cyan, red, magenta, brown, grey), and back: the
+// table is its own inverse.
+inline constexpr std::array<unsigned char, 8> kAnsiPcColour = {0, 4, 2, 6, 1, 5, 3, 7};
+
 struct Cell {
   unsigned char ch = ' ';
   unsigned char fg = 7;  // palette colours 0-15
   unsigned char bg = 0;
+  bool blink = false;  // shown blinking, where the terminal can
   bool operator==(const Cell&) const = default;
 };
 

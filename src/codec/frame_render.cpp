@@ -17,9 +17,9 @@ constexpr std::string_view kEraseScreen = "\x1b[2J";
 constexpr std::string_view kHideCursor = "\x1b[?25l";
 constexpr std::string_view kShowCursor = "\x1b[?25h";
 constexpr std::string_view kLineEnd = "\r\n";
+constexpr std::string_view kBlinkOn = ";5";
+constexpr std::string_view kBlinkOff = ";25";
 
-// The text palette orders blue, green, cyan, red; ANSI orders red, green, yellow, blue.
-constexpr std::array<int, 8> kAnsiColour = {0, 4, 2, 6, 1, 5, 3, 7};
 constexpr int kBrightColours = 8;
 
 void appendNumber(std::string& out, int n) {
@@ -50,6 +50,7 @@ struct FrameState {
   bool coloursKnown = false;
   unsigned char fg = 0;
   unsigned char bg = 0;
+  bool blink = false;
 };
 
 void appendCell(std::string& out, FrameState& state, int row, int col, const Cell& cell,
@@ -57,11 +58,13 @@ void appendCell(std::string& out, FrameState& state, int row, int col, const Cel
   if (!state.cursorKnown || state.row != row || state.col != col) {
     appendCursorMove(out, row, col);
   }
-  if (!state.coloursKnown || state.fg != cell.fg || state.bg != cell.bg) {
-    out += sgrColours(cell.fg, cell.bg);
+  if (!state.coloursKnown || state.fg != cell.fg || state.bg != cell.bg ||
+      state.blink != cell.blink) {
+    out += sgrAttributes(cell, state.coloursKnown && state.blink);
     state.coloursKnown = true;
     state.fg = cell.fg;
     state.bg = cell.bg;
+    state.blink = cell.blink;
   }
   appendGlyph(out, cell.ch, utf8);
   // With autowrap off the cursor stays on the last column after writing it.
@@ -76,11 +79,22 @@ std::string sgrColours(unsigned char fg, unsigned char bg) {
   std::string out{kCsi};
   const int f = fg & 0x0F;
   const int b = bg & 0x0F;
-  appendNumber(out, (f >= kBrightColours ? 90 : 30) + kAnsiColour[static_cast<std::size_t>(f & 7)]);
+  appendNumber(out,
+               (f >= kBrightColours ? 90 : 30) + kAnsiPcColour[static_cast<std::size_t>(f & 7)]);
   out.push_back(';');
   appendNumber(out,
-               (b >= kBrightColours ? 100 : 40) + kAnsiColour[static_cast<std::size_t>(b & 7)]);
+               (b >= kBrightColours ? 100 : 40) + kAnsiPcColour[static_cast<std::size_t>(b & 7)]);
   out.push_back('m');
+  return out;
+}
+
+std::string sgrAttributes(const Cell& cell, bool blinkShown) {
+  std::string out = sgrColours(cell.fg, cell.bg);
+  if (cell.blink || blinkShown) {
+    out.pop_back();
+    out += cell.blink ? kBlinkOn : kBlinkOff;
+    out.push_back('m');
+  }
   return out;
 }
 
@@ -139,8 +153,8 @@ std::string renderLines(const std::vector<ScreenRow>& lines, bool utf8) {
     Cell last;
     for (std::size_t c = 0; c < end; ++c) {
       const Cell& cell = row[c];
-      if (!coloured || cell.fg != last.fg || cell.bg != last.bg) {
-        out += sgrColours(cell.fg, cell.bg);
+      if (!coloured || cell.fg != last.fg || cell.bg != last.bg || cell.blink != last.blink) {
+        out += sgrAttributes(cell, coloured && last.blink);
         coloured = true;
         last = cell;
       }

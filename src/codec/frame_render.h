@@ -12,6 +12,11 @@ namespace pw {
 // The SGR sequence that selects text colours `fg` on `bg` (palette numbers 0-15).
 std::string sgrColours(unsigned char fg, unsigned char bg);
 
+// The SGR sequence that selects `cell`'s colours and blink on a terminal whose text
+// blinks now when `blinkShown`: sgrColours's, with ";5" before its "m" when the cell
+// blinks, ";25" when it does not and the terminal's text did.
+std::string sgrAttributes(const Cell& cell, bool blinkShown);
+
 // The bytes that bring a terminal showing `shown` to show `next`: only the cells that
 // differ, each preceded by a cursor move unless the cursor is already there and by an
 // SGR sequence when its colours differ from the last ones sent, then the cursor moved

@@ -71,6 +71,14 @@ TEST(RenderTest, OnlyChangedCellsWithColourWhenItChanges) {
          s.rows[0][1].ch = 0xC4;
        },
        "\x1b[1;1H\x1b[37;40m\u2190\u2500", "\x1b[1;1H"},
+      {"blink is switched on and off with the colours, only where it changes",
+       [](Frame& s) {
+         s.rows[0][0] = Cell{'a', 7, 0, true};
+         s.rows[0][1] = Cell{'b', 7, 0, true};
+         s.rows[0][2] = Cell{'c', 7, 0};
+         s.rows[0][3] = Cell{'d', 1, 0};
+       },
+       "\x1b[1;1H\x1b[37;40;5mab\x1b[37;40;25mc\x1b[34;40md", "\x1b[1;1H"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

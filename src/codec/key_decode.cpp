@@ -3,6 +3,7 @@
 
 #include <optional>
 
+#include "codec/ascii_text.h"
 #include "codec/cp437.h"
 
 namespace pw {
@@ -92,7 +93,7 @@ std::optional<unsigned char> altScanCode(char ch) {
   static constexpr unsigned char kRowStarts[] = {kScanAltQ, kScanAltA, kScanAltZ};
   if (ch >= '1' && ch <= '9') return static_cast<unsigned char>(kScanAlt1 + (ch - '1'));
   if (ch == '0') return kScanAlt0;
-  const char lower = (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch - 'A' + 'a') : ch;
+  const char lower = asciiLower(ch);
   for (std::size_t row = 0; row < 3; ++row) {
     const std::size_t at = kLetterRows[row].find(lower);
     if (at != std::string_view::npos && lower != '\0') {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <set>
 
+#include "codec/ascii_text.h"
 #include "display/area_menu.h"
 #include "display/display_writer.h"
 #include "display/dos_names.h"
@@ -12,18 +13,12 @@
 namespace pw {
 namespace {
 
-// `text` cut to `width` characters, "..." at its end when it was longer.
-std::string cut(std::string_view text, std::size_t width) {
-  if (text.size() <= width) return std::string(text);
-  return std::string(text.substr(0, width - 3)) + "...";
-}
-
 constexpr std::size_t kFileWidth = 30;
 constexpr std::size_t kLevelWidth = 20;
 
 std::string quoted(std::string_view level) {
   std::string out(1, '"');
-  out += cut(level, kLevelWidth);
+  out += shortened(level, kLevelWidth);
   out += '"';
   return out;
 }
@@ -82,7 +77,7 @@ bool isCallerNote(NoteKind kind) {
 }
 
 std::string noteText(const FileNote& note, const AreaSpec& spec) {
-  const std::string file = cut(note.file, kFileWidth);
+  const std::string file = shortened(note.file, kFileWidth);
   const std::string source(spec.sourceFile);
   switch (note.kind) {
     case NoteKind::kMissing:
@@ -99,7 +94,7 @@ std::string noteText(const FileNote& note, const AreaSpec& spec) {
     case NoteKind::kMadeByNoLevel:
       return file + " is made by no security level of DAILYLMT.DAT.";
     case NoteKind::kLevelNamesNoFile:
-      return "Security level \"" + cut(note.level, kLevelWidth) +
+      return "Security level \"" + shortened(note.level, kLevelWidth) +
              "\" cannot be used in a file name; it has no menus.";
     case NoteKind::kDosCannotOpen:
       return "Security level " + quoted(note.level) + " writes " + file +

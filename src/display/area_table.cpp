@@ -3,6 +3,8 @@
 
 #include <cstddef>
 
+#include "codec/ascii_text.h"
+
 namespace pw {
 
 namespace {
@@ -21,6 +23,13 @@ static_assert(rowsInAreaOrder(), "kAreaTable must hold one row per MenuArea, in 
 const AreaSpec* findAreaByDigit(char digit) {
   for (const AreaSpec& spec : kAreaTable) {
     if (spec.menuDigit == digit) return &spec;
+  }
+  return nullptr;
+}
+
+const AreaSpec* findAreaByName(std::string_view name) {
+  for (const AreaSpec& spec : kAreaTable) {
+    if (equalIgnoringAsciiCase(spec.areaName, name)) return &spec;
   }
   return nullptr;
 }

@@ -4,6 +4,8 @@
 #include <array>
 #include <string_view>
 
+#include "codec/fixed_names.h"
+
 namespace pw {
 
 enum class MenuArea { Doors, Main, Message, Files, Sysop };
@@ -35,21 +37,24 @@ struct AreaSpec {
 // clang-format off
 inline constexpr std::array<AreaSpec, 5> kAreaTable = {{
   // area             digit name       suffix            source         prefix  progress        totals                           width trail
-  {MenuArea::Doors,   '1', "Doors",   " Doors Menu",   "SFDOOR.MNU",  "SFDR", "Doors Menu",   "Total Doors: ",                 24,   0,
+  {MenuArea::Doors,   '1', "Doors",   " Doors Menu",   kDoorMenuFileName,    "SFDR", "Doors Menu",   "Total Doors: ",                 24,   0,
    {"\x1b[1;36;46m", "\x1b[0;30;46m", "\x1b[0;36;46m", "\x1b[0;34;46m", "\x1b[0;30;46m"}, true},
-  {MenuArea::Main,    '2', "Main",    " Main Menu",    "SFMAIN.MNU",  "MAIN", "Main Menu",    "Total Main Menu Commands: ",    29,   2,
+  {MenuArea::Main,    '2', "Main",    " Main Menu",    kMainMenuFileName,    "MAIN", "Main Menu",    "Total Main Menu Commands: ",    29,   2,
    {"\x1b[1;34;44m", "\x1b[0;30;44m", "\x1b[0;34;44m", "\x1b[1;33;44m", "\x1b[1;37;44m"}, false},
-  {MenuArea::Message, '3', "Message", " Message Menu", "SFMSG.MNU",   "MSG",  "Message Menu", "Total Message Menu Commands: ", 30,   1,
+  {MenuArea::Message, '3', "Message", " Message Menu", kMessageMenuFileName, "MSG",  "Message Menu", "Total Message Menu Commands: ", 30,   1,
    {"\x1b[1;31;41m", "\x1b[0;30;41m", "\x1b[0;31;41m", "\x1b[1;37;41m", "\x1b[1;37;41m"}, false},
-  {MenuArea::Files,   '4', "Files",   " Files Menu",   "SFFILE.MNU",  "FILE", "File Menu",    "Total File Menu Commands: ",    29,   2,
+  {MenuArea::Files,   '4', "Files",   " Files Menu",   kFilesMenuFileName,   "FILE", "File Menu",    "Total File Menu Commands: ",    29,   2,
    {"\x1b[1;35;45m", "\x1b[0;30;45m", "\x1b[0;35;45m", "\x1b[1;37;45m", "\x1b[1;37;45m"}, false},
-  {MenuArea::Sysop,   '5', "Sysop",   " Sysop Menu",   "SFSYSOP.MNU", "SOP",  "Sysop Menu",   "Total Sysop Menu Commands: ",   29,   2,
+  {MenuArea::Sysop,   '5', "Sysop",   " Sysop Menu",   kSysopMenuFileName,   "SOP",  "Sysop Menu",   "Total Sysop Menu Commands: ",   29,   2,
    {"\x1b[1;37;47m", "\x1b[0;30;47m", "\x1b[0;37;47m", "\x1b[0;32;47m", "\x1b[0;34;47m"}, false},
 }};
 // clang-format on
 
 // The area of a main-menu digit '1'..'5', or null for any other key.
 const AreaSpec* findAreaByDigit(char digit);
+
+// The area whose name is `name`, ignoring ASCII case ("doors", "MAIN"), or null.
+const AreaSpec* findAreaByName(std::string_view name);
 
 // The row of `area`.
 const AreaSpec& areaSpec(MenuArea area);

@@ -38,9 +38,6 @@ constexpr std::size_t kMinFrameRows = 10;
 
 constexpr std::string_view kColourExtension = ".CLR";
 constexpr std::string_view kPlainExtension = ".BBS";
-// Beside the file it replaces, until the new content is complete.
-constexpr std::string_view kTempSuffix = ".pwtmp";
-
 constexpr unsigned char kFirstPrintable = 0x20;
 constexpr unsigned char kDelete = 0x7F;
 
@@ -160,14 +157,6 @@ void renderBottom(LineBuilder& b, const AreaSpec& spec) {
   b.endLine();
 }
 
-// The temporary name of `finalName`: the name and our suffix, the name shortened where
-// both would pass the file system's limit (one replacement runs at a time, so two long
-// names sharing a temporary name never meet).
-std::string temporaryNameOf(std::string_view finalName) {
-  return std::string(finalName.substr(0, kMaxFileNameBytes - kTempSuffix.size())) +
-         std::string(kTempSuffix);
-}
-
 // The failure of one display file, told by the name it has in the directory (a link's
 // own name, where the system named the file it leads to).
 Warning failureOf(const std::string& path, Error error) {
@@ -193,7 +182,8 @@ void replaceFile(const Directory& dir, DirectoryListing& listing, const std::str
   const std::string path = pathIn(dir, name);
   // A link here is replaced, never written through: a display file is the display
   // directory's own, and nothing outside that directory is written.
-  Result<ReplacementFile> file = beginReplacement(dir, name, temporaryNameOf(name));
+  Result<ReplacementFile> file =
+      beginReplacement(dir, name, temporaryNameOf(name, kMaxFileNameBytes));
   if (!file) {
     done.failures.push_back(failureOf(path, file.error()));
     return;
@@ -418,11 +408,6 @@ Result<LevelWrite> writeDisplayFiles(const AreaSpec& spec, const Directory& dir,
   done->waiting = 0;
   addLevelWrite(*done, placeDisplayFiles(dir, batch));
   return done;
-}
-
-bool isTemporaryName(std::string_view name) {
-  return name.size() > kTempSuffix.size() &&
-         name.substr(name.size() - kTempSuffix.size()) == kTempSuffix;
 }
 
 }  // namespace pw

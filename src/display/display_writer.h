@@ -113,11 +113,6 @@ struct DisplayBatch {
   bool named = false;  // a file of the batch's run took its name: the directory is to be synced
 };
 
-// True when `name` ends as every temporary name the writer gives a display file while
-// it is written does: such a file in the display directory is a left-over of a run
-// that was stopped, for the next run that holds the directory's lock to remove.
-bool isTemporaryName(std::string_view name);
-
 // Writes the level's .CLR, then its .BBS, into `dir` (listed once by the run in
 // `listing`), each replacing an old file whose name matches
 // ignoring case; the names written are added to `listing`. A file that already holds

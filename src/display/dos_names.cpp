@@ -1,6 +1,8 @@
 // DOS file-name rules, for the warnings about display files a DOS BBS cannot open.
 #include "display/dos_names.h"
 
+#include "codec/ascii_text.h"
+
 namespace pw {
 
 namespace {
@@ -10,16 +12,10 @@ constexpr std::string_view kDosRefused = " \"*+,/:;<=>?[\\]|";
 
 constexpr unsigned char kFirstPrintable = 0x20;
 
-char upper(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 }  // namespace
 
 std::string dosName(std::string_view fileName) {
-  std::string name(fileName);
-  for (char& c : name) c = upper(c);
-  return name;
+  return asciiUpper(fileName);
 }
 
 std::optional<std::string> dosNameProblem(std::string_view fileName) {

@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "codec/ascii_text.h"
 #include "display/display_writer.h"
 #include "display/rows.h"
 
@@ -20,10 +21,6 @@ std::string countWord(std::size_t count) {
 
 bool isKeyCharacter(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-}
-
-char upper(char c) {
-  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
 std::string trimmedRight(std::string_view text) {
@@ -67,7 +64,7 @@ std::string noteText(const TallFileNote& note) {
 std::optional<char> commandKey(std::string_view shownText) {
   for (std::size_t i = 0; i + 2 < shownText.size(); ++i) {
     if (shownText[i] == '(' && isKeyCharacter(shownText[i + 1]) && shownText[i + 2] == ')') {
-      return upper(shownText[i + 1]);
+      return asciiUpper(shownText[i + 1]);
     }
   }
   return std::nullopt;

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "codec/fixed_names.h"
 #include "platform/native_handle.h"
 #include "platform/result.h"
 
@@ -379,9 +380,6 @@ struct DirectoryLock {
   DirectoryLock& operator=(DirectoryLock&& other) noexcept;
   ~DirectoryLock();
 };
-
-// The lock file's name in every directory the program locks.
-inline constexpr std::string_view kLockFileName = "PNLWRT.LCK";
 
 // Takes the lock of `dir` (its PNLWRT.LCK, made when missing) without waiting; `busy`
 // when another process holds it. When `held` is a lock this program holds already on

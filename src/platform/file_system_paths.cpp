@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "codec/ascii_text.h"
 #include "platform/file_system.h"
 
 namespace pw {
@@ -12,18 +13,6 @@ namespace {
 
 bool isSeparator(char c) {
   return kPathSeparators.find(c) != std::string_view::npos;
-}
-
-char asciiLower(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool equalIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (asciiLower(a[i]) != asciiLower(b[i])) return false;
-  }
-  return true;
 }
 
 // "C:" and the like: a path that names its drive.

@@ -15,6 +15,7 @@
 #include <csignal>
 #include <cstring>
 
+#include "codec/ascii_text.h"
 #include "codec/frame_render.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
@@ -139,14 +140,7 @@ DeviceWait waitOn(int fd, int timeoutMs, short& revents) {
 }
 
 bool sameCodeset(const char* codeset, std::string_view name) {
-  std::string_view given = codeset;
-  if (given.size() != name.size()) return false;
-  for (std::size_t i = 0; i < given.size(); ++i) {
-    char c = given[i];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c != name[i]) return false;
-  }
-  return true;
+  return equalIgnoringAsciiCase(codeset, name);
 }
 
 // Sets the program's character type from the environment's locale and tells whether

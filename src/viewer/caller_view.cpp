@@ -22,10 +22,6 @@ bool isMissing(const Error& error) {
   return error.kind == ErrorKind::kNotFound || error.kind == ErrorKind::kIsDirectory;
 }
 
-char lower(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 std::string stateText(const CallerFile& file) {
   if (!file.state) return "not checked (" + file.menuProblem + ")";
   switch (*file.state) {
@@ -73,17 +69,6 @@ std::optional<std::size_t> findLevel(const CallerSite& site, const std::string& 
     if (site.levels[i] == level) return i;
   }
   return std::nullopt;
-}
-
-const AreaSpec* findAreaByName(std::string_view name) {
-  for (const AreaSpec& spec : kAreaTable) {
-    if (spec.areaName.size() != name.size()) continue;
-    bool same = true;
-    for (std::size_t i = 0; i < name.size(); ++i)
-      same = same && lower(spec.areaName[i]) == lower(name[i]);
-    if (same) return &spec;
-  }
-  return nullptr;
 }
 
 CallerFile readCallerFile(const CallerSite& site, const AreaSpec& spec, const std::string& level,

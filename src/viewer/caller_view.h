@@ -36,10 +36,6 @@ Result<CallerSite> loadCallerSite(const ConfigSource& source);
 // none.
 std::optional<std::size_t> findLevel(const CallerSite& site, const std::string& level);
 
-// The area whose name is `name`, ignoring case (doors, main, message, files, sysop),
-// or null.
-const AreaSpec* findAreaByName(std::string_view name);
-
 // One level's display file of an area as the BBS would type it, and how it stands.
 struct CallerFile {
   std::string name;                       // MAIN20.CLR, as found on disk

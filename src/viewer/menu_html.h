@@ -4,12 +4,10 @@
 #include <string>
 #include <string_view>
 
+#include "codec/fixed_names.h"
 #include "viewer/menu_page.h"
 
 namespace pw {
-
-// The page's file name in the BBS's working directory, unless the sysop names another.
-inline constexpr std::string_view kPageFileName = "menus.html";
 
 // The whole page: HTML with its style inside, no script, nothing fetched. Text from
 // the BBS's files is code page 437, written as UTF-8 with HTML's special characters

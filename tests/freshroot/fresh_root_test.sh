@@ -204,8 +204,8 @@ readme_command() {
 readme_command demo.log "printf '5y 7' | make demo"
 grep -E "^Display files written" "$base/demo.log" | sed 's/^/  /' || true
 # The Sysop files of every level of the demo's DAILYLMT.DAT, in the demo's scratch copy.
-display=$(compgen -G "$root/root/panelwright/scratch/demo-*/display" | head -n 1 || true)
-if [[ -z $display ]]; then
+display=$root/root/panelwright/scratch/demo/display
+if [[ ! -d $display ]]; then
   failed=1
   echo "FAULT: the demo made no scratch copy"
 else

@@ -33,23 +33,34 @@ def fail(what):
     print("FAIL " + what)
 
 
+# The glyphs a PC shows for the control bytes 0x00-0x1F (0x00 as a blank).
+LOW_GLYPHS = " \u263a\u263b\u2665\u2666\u2663\u2660\u2022\u25d8\u25cb\u25d9\u2642\u2640\u266a" \
+             "\u266b\u263c\u25ba\u25c4\u2195\u203c\u00b6\u00a7\u25ac\u21a8\u2191\u2193\u2192" \
+             "\u2190\u221f\u2194\u25b2\u25bc"
+
+
 def glyph(b):
-    """The character a PC shows for a code page 437 byte of 0x20 or more."""
+    """The character a PC shows for a code page 437 byte."""
+    if b < 0x20:
+        return LOW_GLYPHS[b]
     if b == 0x7F:
         return "\u2302"
     return bytes([b]).decode("cp437")
 
 
-def emulate(data, rows):
+def emulate(data, rows, ice=False):
     """The screen an 80-column ANSI terminal of `rows` rows is left with after `data`:
-    a list of rows of (glyph, fg, bg) in ANSI colour numbers with bright as +8, and the
-    number of rows that scrolled away since the last clear."""
+    a list of rows of (glyph, fg, bg) in ANSI colour numbers with bright as +8 (and
+    blink, without iCE colours, as a fourth item True), and the number of rows that
+    scrolled away since the last clear."""
     def blank(bg):
         return [(" ", 7, bg)] * WIDTH
 
     screen = [blank(0) for _ in range(rows)]
     y = x = 0
-    fg, bg, bold = 7, 0, False
+    saved = (0, 0)
+    wrap = True
+    fg, bg, bold, blink, rev, hide = 7, 0, False, False, False, False
     gone = 0
 
     def down():
@@ -61,21 +72,82 @@ def emulate(data, rows):
             screen.append(blank(bg))
             gone += 1
 
+    def clear():
+        nonlocal screen, y, x, gone
+        screen = [blank(bg) for _ in range(rows)]
+        y = x = gone = 0
+
+    def erase(r, a, b):
+        for c in range(a, b):
+            screen[r][c] = (" ", 7, bg)
+
+    def cell(ch):
+        f, b = (bg, fg) if rev else (fg, bg)
+        if bold:
+            f += 8
+        if blink and ice:
+            b += 8
+        if hide:
+            f = b
+        return (ch, f, b, True) if blink and not ice else (ch, f, b)
+
     i = 0
     while i < len(data):
         b = data[i]
+        if b == 0x1A:
+            break
         if b == 0x1B:
-            m = re.match(rb"\x1b\[([0-9;]*)([\x20-\x2f]*)([\x40-\x7e])", data[i:])
+            m = re.match(rb"\x1b\[([\x30-\x3f]*)([\x20-\x2f]*)([\x40-\x7e])", data[i:])
+            e = re.match(rb"\x1b[\x20-\x2f]*([\x30-\x7e])", data[i:])
             if m:
-                if m.group(3) == b"m" and not m.group(2):
-                    for p in (m.group(1).split(b";") if m.group(1) else [b"0"]):
-                        n = int(p) if p else 0
+                body, final = m.group(1) + m.group(2), m.group(3)
+                nums = [int(p) if p else 0 for p in body.split(b";")] \
+                    if re.fullmatch(rb"[0-9;]*", body) else None
+                n = max(nums[0], 1) if nums else 1
+                if body == b"?7" and final in b"hl":
+                    wrap = final == b"h"
+                elif nums is None:
+                    pass
+                elif final in b"Hf":
+                    y = min(max(nums[0], 1), rows) - 1
+                    x = min(max(nums[1] if len(nums) > 1 else 1, 1), WIDTH) - 1
+                elif final == b"A":
+                    y = max(y - n, 0)
+                elif final == b"B":
+                    y = min(y + n, rows - 1)
+                elif final == b"C":
+                    x = min(x + n, WIDTH - 1)
+                elif final == b"D":
+                    x = max(x - n, 0)
+                elif final == b"J" and nums in ([0], [1], [2]):
+                    if nums == [2]:
+                        clear()
+                    elif nums == [0]:
+                        erase(y, x, WIDTH)
+                        for r in range(y + 1, rows):
+                            erase(r, 0, WIDTH)
+                    else:
+                        for r in range(y):
+                            erase(r, 0, WIDTH)
+                        erase(y, 0, x + 1)
+                elif final == b"K" and nums in ([0], [1], [2]):
+                    erase(y, *{0: (x, WIDTH), 1: (0, x + 1), 2: (0, WIDTH)}[nums[0]])
+                elif final == b"s":
+                    saved = (y, x)
+                elif final == b"u":
+                    y, x = saved
+                elif final == b"m" and 38 not in nums and 48 not in nums:
+                    for n in nums:
                         if n == 0:
-                            fg, bg, bold = 7, 0, False
-                        elif n == 1:
-                            bold = True
-                        elif n == 22:
-                            bold = False
+                            fg, bg, bold, blink, rev, hide = 7, 0, False, False, False, False
+                        elif n in (1, 22):
+                            bold = n == 1
+                        elif n in (5, 25):
+                            blink = n == 5
+                        elif n in (7, 27):
+                            rev = n == 7
+                        elif n in (8, 28):
+                            hide = n == 8
                         elif 30 <= n <= 37:
                             fg = n - 30
                         elif n == 39:
@@ -85,22 +157,32 @@ def emulate(data, rows):
                         elif n == 49:
                             bg = 0
                 i += m.end()
+            elif e and data[i + 1:i + 2] != b"[":
+                if e.group(0) == b"\x1b7":
+                    saved = (y, x)
+                elif e.group(0) == b"\x1b8":
+                    y, x = saved
+                i += e.end()
             else:
                 i += 1
             continue
         if b == 0x0C:
-            screen = [blank(bg) for _ in range(rows)]
-            y = x = gone = 0
+            clear()
         elif b == 0x0D:
             x = 0
         elif b == 0x0A:
             down()
-        elif b < 0x20:
+        elif b == 0x08:
+            x = max(x - 1, 0)
+        elif b == 0x09:
+            x = min((x // 8 + 1) * 8, WIDTH - 1)
+        elif b in (0x00, 0x02, 0x03, 0x07):
             pass
         else:
-            screen[y][x] = (glyph(b), fg + (8 if bold else 0), bg)
-            x += 1
-            if x == WIDTH:
+            screen[y][x] = cell(glyph(b))
+            if x < WIDTH - 1:
+                x += 1
+            elif wrap:
                 x = 0
                 down()
         i += 1
@@ -161,7 +243,8 @@ if made.returncode != 0:
     print(made.stdout.decode(errors="replace"), made.stderr.decode(errors="replace"))
     sys.exit("panelwright --make main failed")
 
-# Junk before the lead line, which the clear wipes; control bytes after its form feed;
+# Junk before the lead line, which the clear wipes; control bytes after its form feed
+# (a glyph and the bell);
 # a line of exactly 80 columns (its CR LF leaves an empty row); colours; 25 rows on the
 # screen with the cursor's, so that a 24-row screen loses the lead line's row alone.
 hand = b"left over\r\n\x1b[1;33mjunk\x0c\x02\x03\x01\x07\r\n"
@@ -227,7 +310,8 @@ FULL_LINE = "\u2588" * 40 + "=" * 39 + "|"
 with open(os.path.join(display, "MAIN255.CLR"), "rb") as f:
     if emulate(f.read(), 24)[1] != 7:
         fail("MAIN255.CLR should scroll 7 rows away at 24 rows")
-if text_of(emulate(hand, 25)[0]).split("\n")[:4] != ["", FULL_LINE, "", "next line"]:
+# The lead line's 0x02 0x03 and the bell draw nothing; 0x01 draws its glyph.
+if text_of(emulate(hand, 25)[0]).split("\n")[:4] != ["\u263a", FULL_LINE, "", "next line"]:
     fail("the fixture: the 80-column line should leave an empty row under it")
 if emulate(hand, 24)[1] != 1 or emulate(hand, 25)[1] != 0:
     fail("the fixture: MSG20.CLR should lose one row at 24 rows and none at 25")
