@@ -41,8 +41,7 @@ int runConsole(const pw::ShellRequest& request, bool waitBeforeClosing) {
                  opened.error().reason.c_str());
     return pw::kExitFailure;
   }
-  const bool outputIsTerminal = terminal.device.outputIsTerminal;
-  if (unattended) terminal.device.outputIsTerminal = false;
+  if (unattended) terminal.device.showAsLog();
   pw::Console console;
   console.terminal = &terminal;
   int status = pw::runShell(console, request);
@@ -52,7 +51,6 @@ int runConsole(const pw::ShellRequest& request, bool waitBeforeClosing) {
     pw::waitKey(console);
   }
   pw::flushConsole(console);
-  terminal.device.outputIsTerminal = outputIsTerminal;  // so closing puts a terminal back
   pw::closeTerminal(terminal);
   return status;
 }

@@ -24,7 +24,9 @@ TEST(WorkLockTest, ASecondCopyWaitsThenGivesUp) {
   site.writeGoodBbs();
   const std::string dirty = "10,5,5\r\r\n20,6,6\r\r\n100,7,7\r\r\n";
   site.write(site.bbs / "DAILYLMT.DAT", dirty);
-  Result<DirectoryLock> other = tryLockDirectory(site.bbs.string());  // as another copy would
+  Result<Directory> bbsDir = openDirectory(site.bbs.string());
+  ASSERT_TRUE(bbsDir);
+  Result<DirectoryLock> other = tryLockDirectory(*bbsDir);  // as another copy would
   ASSERT_TRUE(other);
   ASSERT_FALSE(other->busy);
   Console console;
@@ -47,7 +49,9 @@ TEST(WorkLockTest, ASecondCopyWaitsThenGivesUp) {
 TEST(WorkLockTest, TheBbsDirectoryIsLockedOnlyWhenSomethingThereIsWritten) {
   ScratchSite site;
   site.writeGoodBbs();
-  Result<DirectoryLock> other = tryLockDirectory(site.bbs.string());
+  Result<Directory> bbsDir = openDirectory(site.bbs.string());
+  ASSERT_TRUE(bbsDir);
+  Result<DirectoryLock> other = tryLockDirectory(*bbsDir);
   ASSERT_TRUE(other);
   ASSERT_FALSE(other->busy);
   Console console;

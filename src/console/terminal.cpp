@@ -30,7 +30,7 @@ void showOnTerminal(Terminal& terminal, const Screen& screen) {
     // Terminals move or drop text on a resize: draw everything again.
     terminal.columns = size.columns;
     terminal.lines = size.lines;
-    terminal.device.shownValid = false;
+    terminal.device.redrawWhole();
     terminal.noticeShown = false;
   }
   const bool bell = terminal.bellPending;
@@ -54,7 +54,7 @@ void writeLog(Terminal& terminal, const Screen& screen, LogFlush flush) {
 // Before the program waits for a key: what the operator must see is out. A log gets
 // the screen up to the cursor, a terminal the screen itself.
 void showBeforeWaiting(Terminal& terminal, const Screen& screen) {
-  if (terminal.device.outputIsTerminal) {
+  if (terminal.device.outputIsTerminal()) {
     showOnTerminal(terminal, screen);
   } else {
     writeLog(terminal, screen, LogFlush::kToCursor);
@@ -112,11 +112,11 @@ void closeTerminal(Terminal& terminal) {
 }
 
 std::vector<ScreenRow>* terminalScrolledRows(Terminal& terminal) {
-  return terminal.device.outputIsTerminal ? nullptr : &terminal.log.scrolledOff;
+  return terminal.device.outputIsTerminal() ? nullptr : &terminal.log.scrolledOff;
 }
 
 void terminalRefresh(Terminal& terminal, const Screen& screen) {
-  if (terminal.device.outputIsTerminal) {
+  if (terminal.device.outputIsTerminal()) {
     showOnTerminal(terminal, screen);
   } else {
     writeLog(terminal, screen, LogFlush::kScrolled);
@@ -130,12 +130,12 @@ void terminalAfterOutput(Terminal& terminal, const Screen& screen) {
 }
 
 void terminalBeforeClear(Terminal& terminal, const Screen& screen) {
-  if (!terminal.device.outputIsTerminal) writeLog(terminal, screen, LogFlush::kWhole);
+  if (!terminal.device.outputIsTerminal()) writeLog(terminal, screen, LogFlush::kWhole);
 }
 
 void terminalFlush(Terminal& terminal, const Screen& screen) {
   terminalRefresh(terminal, screen);
-  if (!terminal.device.outputIsTerminal) {
+  if (!terminal.device.outputIsTerminal()) {
     writeLog(terminal, screen, LogFlush::kWhole);
   } else if (terminal.noticeShown) {
     writeDevice(terminal.device, kLineEnd);
@@ -195,7 +195,7 @@ void terminalSleep(Terminal& terminal, const Screen& screen, int milliseconds) {
 }
 
 void terminalBell(Terminal& terminal) {
-  if (terminal.device.outputIsTerminal) terminal.bellPending = true;
+  if (terminal.device.outputIsTerminal()) terminal.bellPending = true;
 }
 
 }  // namespace pw

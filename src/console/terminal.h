@@ -31,7 +31,7 @@ namespace pw {
 inline constexpr int kRefreshIntervalMs = 50;  // least time between refreshes while printing
 
 struct Terminal {
-  TerminalDevice device;  // its `outputIsTerminal` false: the output is a plain text log
+  TerminalDevice device;  // its outputIsTerminal() false: the output is a plain text log
   TextLog log;            // what the log has of the screens, when it is one
   int columns = 0;        // the terminal's size at the last refresh (0: unknown)
   int lines = 0;

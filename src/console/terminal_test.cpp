@@ -22,7 +22,7 @@ TEST(TerminalTest, PipesGiveKeysAndAPlainTextLog) {
     Terminal terminal;
     ASSERT_TRUE(openTerminal(terminal, input.readEnd, output.writeEnd));
     EXPECT_FALSE(terminal.device.inputIsTerminal);
-    EXPECT_FALSE(terminal.device.outputIsTerminal);
+    EXPECT_FALSE(terminal.device.outputIsTerminal());
     Console console;
     console.terminal = &terminal;
     clearScreen(console);  // nothing shown yet: nothing logged

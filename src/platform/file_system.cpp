@@ -71,14 +71,6 @@ void removeTemporaryFileOnSignal() {
   }
 }
 
-bool isDirectory(const std::string& path) {
-  return host::entryTypeOf(path) == host::EntryType::kDirectory;
-}
-
-bool isFile(const std::string& path) {
-  return host::entryTypeOf(path) == host::EntryType::kFile;
-}
-
 InputFile::InputFile(InputFile&& other) noexcept
     : handle(std::exchange(other.handle, kNoHandle)), path(std::move(other.path)) {}
 
@@ -95,27 +87,25 @@ InputFile::~InputFile() {
   closeHandle(handle);
 }
 
+Directory::Directory() = default;
+
 Directory::Directory(Directory&& other) noexcept
     : handle(std::exchange(other.handle, kNoHandle)),
       path(std::move(other.path)),
-      finalPath(std::move(other.finalPath)) {}
+      state(std::move(other.state)) {}
 
 Directory& Directory::operator=(Directory&& other) noexcept {
   if (this != &other) {
     closeHandle(handle);
     handle = std::exchange(other.handle, kNoHandle);
     path = std::move(other.path);
-    finalPath = std::move(other.finalPath);
+    state = std::move(other.state);
   }
   return *this;
 }
 
 Directory::~Directory() {
   closeHandle(handle);
-}
-
-Result<bool> fileHolds(const std::string& path, std::string_view bytes) {
-  return holds(openForReading(path), bytes);
 }
 
 Result<bool> fileHolds(const Directory& dir, std::string_view name, std::string_view bytes) {
@@ -130,8 +120,6 @@ Result<FileBytes> readFileUpTo(const Directory& dir, std::string_view name, std:
                                SpecialFiles special) {
   return readUpTo(openForReading(dir, name, special), limit);
 }
-
-ReplacementFile::ReplacementFile() : state_(std::make_unique<ReplacementState>()) {}
 
 ReplacementFile::ReplacementFile(std::unique_ptr<ReplacementState> state)
     : state_(std::move(state)) {}
@@ -151,22 +139,15 @@ ReplacementFile::~ReplacementFile() {
   if (state_) host::abandon(*state_);
 }
 
-Result<ReplacementFile> beginReplacement(const std::string& finalPath, std::string_view tempName,
-                                         const InputFile* source, Links links) {
-  Result<std::string> target = host::replacedPath(finalPath, links);
-  if (!target) return target.error();
-  const auto namingTarget = [&](Error error) {
-    error.path = *target;
-    return error;
-  };
-  Result<Directory> opened = openDirectory(parentDirectory(*target));
-  if (!opened) return namingTarget(opened.error());
-  auto dir = std::make_unique<Directory>(std::move(*opened));
-  Result<ReplacementFile> file = beginReplacement(*dir, fileNameOf(*target), tempName, source);
-  if (!file) return namingTarget(file.error());
-  file->state().ownDir = std::move(dir);
-  file->state().shownPath = *target;
-  return file;
+Result<ReplacementFile> beginReplacement(const Directory& dir, std::string_view name,
+                                         std::string_view tempName, const InputFile* source) {
+  auto state = std::make_unique<ReplacementState>();
+  state->dir = &dir;
+  state->name = std::string(name);
+  state->tempName = std::string(tempName);
+  state->shownPath = pathIn(dir, name);
+  if (Result<void> begun = host::beginNewFile(*state, source); !begun) return begun.error();
+  return ReplacementAccess::make(std::move(state));
 }
 
 const std::string& ReplacementFile::path() const {
@@ -175,7 +156,7 @@ const std::string& ReplacementFile::path() const {
 }
 
 Result<void> writeToReplacement(ReplacementFile& file, std::string_view bytes) {
-  ReplacementState& state = file.state();
+  ReplacementState& state = stateOf(file);
   if (state.handle == kNoHandle) return host::notOpen(state.shownPath);
   while (!bytes.empty()) {
     Result<std::size_t> count = host::writeSome(state, bytes);
@@ -188,20 +169,33 @@ Result<void> writeToReplacement(ReplacementFile& file, std::string_view bytes) {
   return {};
 }
 
+Result<void> syncReplacement(ReplacementFile& file) {
+  if (Result<void> completed = completeReplacement(file); !completed) return completed;
+  ReplacementState& state = stateOf(file);
+  if (Result<void> synced = host::syncNewFile(state); !synced) return synced;
+  state.synced = true;
+  return {};
+}
+
+Result<Committed> nameReplacement(ReplacementFile& file) {
+  if (Result<void> completed = completeReplacement(file); !completed) return completed.error();
+  return host::nameNewFile(stateOf(file));
+}
+
 Result<Committed> commitReplacement(ReplacementFile& file, bool durable) {
   if (durable) {
     if (Result<void> synced = syncReplacement(file); !synced) return synced.error();
   }
   Result<Committed> committed = nameReplacement(file);
   if (!committed || !committed->replaced || !durable) return committed;
-  if (Result<void> synced = syncDirectory(*file.state().dir); !synced) {
+  if (Result<void> synced = syncDirectory(*stateOf(file).dir); !synced) {
     committed->notDurable = Warning{file.path(), synced.error().reason};
   }
   return committed;
 }
 
 bool waitsUnnamed(ReplacementFile& file) {
-  const ReplacementState& state = file.state();
+  const ReplacementState& state = stateOf(file);
   return state.handle != kNoHandle && !state.named && state.form != NewFileForm::kNamed;
 }
 
@@ -219,7 +213,7 @@ std::vector<std::optional<Error>> syncReplacements(const Directory& dir,
   // One flush of the file system costs about what one file's does: the files go to the
   // disk together, under one journal commit.
   if (!complete.empty() && host::syncFileSystem(dir)) {
-    for (std::size_t i : complete) files[i]->state().synced = true;
+    for (std::size_t i : complete) stateOf(*files[i]).synced = true;
     return failures;
   }
   for (std::size_t i : complete) {

@@ -38,12 +38,6 @@ inline constexpr std::string_view kRefusedNameChars = "";
 // host take.
 inline constexpr std::size_t kMaxFileNameBytes = 255;
 
-// True when `path` names an existing directory (a link to one counts). False for "".
-bool isDirectory(const std::string& path);
-
-// True when `path` names an existing file that is not a directory. False for "".
-bool isFile(const std::string& path);
-
 // `dir` + the host separator + `name`.
 std::string joinPath(std::string_view dir, std::string_view name);
 
@@ -74,26 +68,10 @@ bool leansOnCurrentDrive(std::string_view path);
 // separator + `path`. `dir` is best named from the root for the Windows forms.
 std::string pathFromDirectory(std::string_view dir, std::string_view path);
 
-// The path under which the fixed file `name` is found in `dir`: the exact name when
-// that entry exists, else the entry whose name matches ignoring ASCII case, else the
-// exact name (so the caller's existence test fails on it). When several entries match
-// ignoring case and none exactly, the first in byte order of their names is taken, so
-// the choice does not depend on the order the directory lists them in.
-std::string findFile(const std::string& dir, std::string_view name);
-
 // The entries of one directory as read once, for callers that look up many names in it.
 struct DirectoryListing {
-  std::string dir;
   std::vector<std::string> names;  // without "." and "..", in byte order
 };
-
-// Lists `dir`; the listing is empty when it cannot be read.
-DirectoryListing listDirectory(const std::string& dir);
-
-// findFile for a listed directory, without asking the system again: the exact name
-// when it is listed, else the first listed name that matches ignoring ASCII case, else
-// the exact name. A file made after the listing is found only once it is added.
-std::string findListedFile(const DirectoryListing& listing, std::string_view name);
 
 // Adds `name` (a file just made in the directory) to the listing, so that a later name
 // differing only in case finds it.
@@ -151,20 +129,6 @@ struct FileFacts {
   std::string linkTarget;
 };
 
-// The facts of `path`. Fails with the kind and the system's reason: kNotFound when
-// nothing is there, kIsDirectory for a directory. A link that leads nowhere gives
-// `link` and no size.
-Result<FileFacts> fileFacts(const std::string& path);
-
-// True when the file `path` holds exactly `bytes`. Reads it in pieces, so a huge file
-// is never held whole, and stops at the first difference. Fails as openForReading
-// does, or with the reason a read failed.
-Result<bool> fileHolds(const std::string& path, std::string_view bytes);
-
-// The time `path` (a link's target) was last written, in nanoseconds since 1970. Fails
-// with the kind and the system's reason when it cannot be asked (kNotFound above all).
-Result<std::int64_t> modificationTime(const std::string& path);
-
 // What identifies a file's content as it was read: the file itself, its size and its
 // time of last change. Another program's save changes at least one of them.
 struct FileStamp {
@@ -175,6 +139,9 @@ struct FileStamp {
   friend bool operator==(const FileStamp&, const FileStamp&) = default;
 };
 
+// What a host keeps of an open directory beside its handle; the host's own.
+struct DirectoryState;
+
 // A directory held open from the moment it is opened to the end of the program: every
 // later call on a file in it goes through this handle, so the program reads and writes
 // only in the directory it opened, whatever becomes of the path meanwhile (renamed,
@@ -182,10 +149,10 @@ struct FileStamp {
 // is held. Closed by the destructor.
 struct Directory {
   NativeHandle handle = kNoHandle;
-  std::string path;        // as it was opened, for messages
-  std::wstring finalPath;  // Windows: the system's own name of it, that its files are named from
+  std::string path;                       // as it was opened, for messages
+  std::unique_ptr<DirectoryState> state;  // the host's own record of it, where it keeps one
 
-  Directory() = default;
+  Directory();
   Directory(const Directory&) = delete;
   Directory& operator=(const Directory&) = delete;
   Directory(Directory&& other) noexcept;
@@ -205,12 +172,15 @@ std::string pathIn(const Directory& dir, std::string_view name);
 // The entries of `dir`, read once; empty when it cannot be read.
 DirectoryListing listDirectory(const Directory& dir);
 
-// The name under which the fixed file `name` is found in `dir`, as findFile: the exact
-// name when that entry exists, else the first in byte order that matches ignoring ASCII
-// case, else `name` itself (so the caller's open fails on it).
+// The name under which the fixed file `name` is found in `dir`: the exact name when
+// that entry exists, else the entry whose name matches ignoring ASCII case, else `name`
+// itself (so the caller's open fails on it). When several entries match ignoring case
+// and none exactly, the first in byte order of their names is taken, so the choice does
+// not depend on the order the directory lists them in.
 std::string findName(const Directory& dir, std::string_view name);
 
-// findName for a listed directory, without asking the system again.
+// findName for a listed directory, without asking the system again. A file made after
+// the listing is found only once it is added.
 std::string findListedName(const DirectoryListing& listing, std::string_view name);
 
 // Opens `name` in `dir` for reading, as openForReading does a path: a link there is
@@ -223,13 +193,19 @@ Result<FileBytes> readFileUpTo(const Directory& dir, std::string_view name, std:
                                SpecialFiles special = SpecialFiles::kRefused);
 
 // The facts of `name` in `dir`, the name itself looked at without following it: a link
-// gives `link`, `linkTarget` and the facts of where it leads. Fails as fileFacts does.
+// gives `link`, `linkTarget` and the facts of where it leads (none when it leads
+// nowhere). Fails with the kind and the system's reason: kNotFound when nothing is
+// there, kIsDirectory for a directory.
 Result<FileFacts> fileFacts(const Directory& dir, std::string_view name);
 
-// fileHolds for `name` in `dir`.
+// True when `name` in `dir` holds exactly `bytes`. Reads it in pieces, so a huge file
+// is never held whole, and stops at the first difference. Fails as openForReading
+// does, or with the reason a read failed.
 Result<bool> fileHolds(const Directory& dir, std::string_view name, std::string_view bytes);
 
-// modificationTime for `name` in `dir` (a link's target).
+// The time `name` in `dir` (a link's target) was last written, in nanoseconds since
+// 1970. Fails with the kind and the system's reason when it cannot be asked (kNotFound
+// above all).
 Result<std::int64_t> modificationTime(const Directory& dir, std::string_view name);
 
 // Removes `name` from `dir` if it is there (a link itself, never what it leads to; a
@@ -242,11 +218,10 @@ struct ReplacementState;
 // A file being replaced: its new content goes to a new file in the same directory,
 // which takes the final name in one step when complete. The destructor removes the new
 // file when it was not given the final name, so a failure leaves the old file whole and
-// nothing behind. Its state is the file-system layer's own.
+// nothing behind. Made only by beginReplacement; its state is the file-system layer's
+// own.
 class ReplacementFile {
  public:
-  ReplacementFile();
-  explicit ReplacementFile(std::unique_ptr<ReplacementState> state);
   ReplacementFile(const ReplacementFile&) = delete;
   ReplacementFile& operator=(const ReplacementFile&) = delete;
   ReplacementFile(ReplacementFile&& other) noexcept;
@@ -255,39 +230,23 @@ class ReplacementFile {
 
   // The file that is replaced, as messages name it.
   const std::string& path() const;
-  // The host's record; only the file-system layer uses it.
-  ReplacementState& state() { return *state_; }
 
  private:
+  friend struct ReplacementAccess;  // the file-system layer's way in
+  explicit ReplacementFile(std::unique_ptr<ReplacementState> state);
   std::unique_ptr<ReplacementState> state_;
 };
-
-// What a replacement does with a symbolic link under the final name.
-enum class Links {
-  kFollowed,  // the file it leads to is replaced and the link stays (a BBS file shared by nodes)
-  kReplaced,  // the link itself is replaced by a regular file; nothing it leads to is touched
-};
-
-// Starts replacing `finalPath`. A symbolic link there is followed or replaced, as
-// `links` says. A FIFO, a device, a socket or a directory there (or, followed, where
-// the link leads) is never replaced: that fails as kNotRegular or kIsDirectory. The
-// temporary file is `tempName` in the directory of
-// the file replaced; a left-over file of that name is removed first and the new one is
-// created exclusively, so nothing planted under that name is followed. When `source`
-// is given (the final file, open for reading the content the replacement is made
-// from), the commit replaces the file only if it is still that file, unchanged. Fails,
-// naming the file to be replaced, when the temporary file cannot be created.
-Result<ReplacementFile> beginReplacement(const std::string& finalPath, std::string_view tempName,
-                                         const InputFile* source = nullptr,
-                                         Links links = Links::kFollowed);
 
 // Starts replacing `name` in `dir` (`dir` must outlive the replacement). A link under
 // that name is replaced by the new file, never written through; a FIFO, a device, a
 // socket or a directory there is never replaced (kNotRegular, kIsDirectory), and a name
 // that cannot be looked at fails with the system's reason. Where the host can, the new
 // file has no name until it is complete; else it is `tempName` in `dir`, made
-// exclusively after a left-over of that name is removed. `source`: as above. Fails,
-// naming pathIn(dir, name), when the new file cannot be made.
+// exclusively after a left-over of that name is removed, so nothing planted under that
+// name is followed. When `source` is given (the final file, open for reading the
+// content the replacement is made from), the commit replaces the file only if it is
+// still that file, unchanged. Fails, naming pathIn(dir, name), when the new file cannot
+// be made.
 Result<ReplacementFile> beginReplacement(const Directory& dir, std::string_view name,
                                          std::string_view tempName,
                                          const InputFile* source = nullptr);
@@ -388,22 +347,15 @@ struct DirectoryLock {
   ~DirectoryLock();
 };
 
-// Takes the lock of `dir` (its PNLWRT.LCK, made when missing) without waiting; `busy`
-// when another process holds it. When `held` is a lock this program holds already on
-// the same lock file (one directory under two names), nothing more is taken and the
-// result holds nothing. Fails when the lock file cannot be opened or made (a
-// read-only directory, say), and at once, as kNotRegular, when it is a FIFO, a device
-// or a socket.
-Result<DirectoryLock> tryLockDirectory(const std::string& dir, const DirectoryLock* held = nullptr);
-
-// Takes the lock of `dir` as above, through its handle. A PNLWRT.LCK that is a link or a
-// file of another kind that can be removed (the link itself, never what it leads to) is
-// removed and made again as a regular file; a directory or a FIFO under that name is
-// left alone and fails as kIsDirectory or kNotRegular.
+// Takes the lock of `dir` (its PNLWRT.LCK, made when missing) through its handle,
+// without waiting; `busy` when another process holds it. When `held` is a lock this
+// program holds already on the same lock file (one directory under two names), nothing
+// more is taken and the result holds nothing. A PNLWRT.LCK that is a link or a file of
+// another kind that can be removed (the link itself, never what it leads to) is removed
+// and made again as a regular file; a directory or a FIFO under that name is left alone
+// and fails as kIsDirectory or kNotRegular. Fails when the lock file cannot be opened
+// or made (a read-only directory, say).
 Result<DirectoryLock> tryLockDirectory(const Directory& dir, const DirectoryLock* held = nullptr);
-
-// Removes `path` if it exists; used for left-over temporary files.
-void removeFileIfPresent(const std::string& path);
 
 // Removes the temporary file that a replacement has under a name right now, if any, and
 // only while that name holds the program's new file: after an exchange of names it holds

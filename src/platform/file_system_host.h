@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/file_system.h"
 
@@ -22,12 +23,11 @@ enum class NewFileForm {
 };
 
 struct ReplacementState {
-  NativeHandle handle = kNoHandle;    // the new file, open for writing
-  const Directory* dir = nullptr;     // where it is made; outlives the replacement
-  std::unique_ptr<Directory> ownDir;  // a replacement begun from a path holds its directory
-  std::string name;                   // the final name in `dir`
-  std::string tempName;               // the temporary name in `dir`
-  std::string shownPath;              // pathIn(dir, name), for messages
+  NativeHandle handle = kNoHandle;  // the new file, open for writing
+  const Directory* dir = nullptr;   // where it is made; outlives the replacement
+  std::string name;                 // the final name in `dir`
+  std::string tempName;             // the temporary name in `dir`
+  std::string shownPath;            // pathIn(dir, name), for messages
   NewFileForm form = NewFileForm::kNamed;
   bool tempNamed = false;  // a file of ours stands under `tempName`, to be removed on failure
   bool completed = false;  // completeReplacement done
@@ -35,6 +35,25 @@ struct ReplacementState {
   bool named = false;      // the new file stands under the final name
   std::optional<FileStamp> source;  // the final file as it was read, when it must not change
   std::optional<Warning> attributesNotKept;
+};
+
+// The layer's way to a replacement's state, which its users never see.
+struct ReplacementAccess {
+  static ReplacementFile make(std::unique_ptr<ReplacementState> state) {
+    return ReplacementFile(std::move(state));
+  }
+  static ReplacementState& state(ReplacementFile& file) { return *file.state_; }
+};
+
+inline ReplacementState& stateOf(ReplacementFile& file) {
+  return ReplacementAccess::state(file);
+}
+
+// What a host keeps of an open directory beside its handle.
+struct DirectoryState {
+#ifdef _WIN32
+  std::wstring finalPath;  // the system's own name of it, that its files are named from
+#endif
 };
 
 }  // namespace pw
@@ -50,14 +69,17 @@ bool syncFileSystem(const Directory& dir);
 // Closes the open `handle` (not kNoHandle).
 void closeNative(NativeHandle handle);
 
-// The file a replacement of `path` writes: `path` itself, or with kFollowed and a
-// symbolic link there, the file it leads to. Fails, naming `path`, for a name the host
-// refuses.
-Result<std::string> replacedPath(const std::string& path, Links links);
+// Makes the new file of the replacement `file` (its directory and names set) and, when
+// `source` is given, records the stamp of the file read, as beginReplacement says.
+// Fails, naming the file replaced, as beginReplacement does.
+Result<void> beginNewFile(ReplacementState& file, const InputFile* source);
 
-// What `path` (a link's target) is; missing for "".
-enum class EntryType { kMissing, kDirectory, kFile };
-EntryType entryTypeOf(const std::string& path);
+// Syncs the completed new file's bytes to disk; a failure gives the replacement up.
+Result<void> syncNewFile(ReplacementState& file);
+
+// nameReplacement's work once the new file is completed: closes it, checks the source
+// and gives it the final name.
+Result<Committed> nameNewFile(ReplacementState& file);
 
 // The failure of a step on a replacement whose file is no longer open.
 Error notOpen(const std::string& path);

@@ -117,10 +117,6 @@ std::string findListedName(const DirectoryListing& listing, std::string_view nam
   return std::string(name);
 }
 
-std::string findListedFile(const DirectoryListing& listing, std::string_view name) {
-  return joinPath(listing.dir, findListedName(listing, name));
-}
-
 void addListedName(DirectoryListing& listing, std::string_view name) {
   std::vector<std::string>& names = listing.names;
   const auto place = std::lower_bound(names.begin(), names.end(), name);

@@ -74,25 +74,6 @@ std::string ownDescriptorPath(int fd, std::string_view name = {}) {
   return path;
 }
 
-// The file a replacement of `path` that follows links must write: `path` itself, or for
-// a symbolic link the file it leads to, so the link survives. A link whose target does
-// not exist yet gives the target's path (relative targets from the link's directory).
-std::string replacementTarget(const std::string& path) {
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-  if (char* resolved = ::realpath(path.c_str(), nullptr)) {
-    std::string target(resolved);
-    std::free(resolved);
-    return target;
-  }
-  char link[PATH_MAX];
-  const ssize_t length = ::readlink(path.c_str(), link, sizeof link);
-  if (length <= 0 || static_cast<std::size_t>(length) >= sizeof link) return path;
-  std::string target(link, static_cast<std::size_t>(length));
-  if (target.front() == kPathSeparator) return target;
-  return joinPath(parentDirectory(path), target);
-}
-
 FileStamp stampOf(const struct stat& st) {
   return FileStamp{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
                    static_cast<std::uint64_t>(st.st_size),
@@ -213,7 +194,7 @@ Result<InputFile> openReading(int dirFd, const char* name, const std::string& sh
   return file;
 }
 
-// The facts of `name` in `dirFd` (a path when AT_FDCWD), the name itself not followed.
+// The facts of `name` in `dirFd`, the name itself not followed.
 // A relative link target is given from `dirPath`.
 Result<FileFacts> factsAt(int dirFd, const char* name, const std::string& dirPath,
                           const std::string& shown) {
@@ -288,12 +269,6 @@ Exchange exchangeIfUnchanged(ReplacementState& file) {
 
 }  // namespace
 
-host::EntryType host::entryTypeOf(const std::string& path) {
-  struct stat st {};
-  if (path.empty() || ::stat(path.c_str(), &st) != 0) return EntryType::kMissing;
-  return S_ISDIR(st.st_mode) ? EntryType::kDirectory : EntryType::kFile;
-}
-
 void host::closeNative(NativeHandle handle) {
   ::close(fdOf(handle));
 }
@@ -316,13 +291,6 @@ Result<Directory> openDirectory(const std::string& path) {
   dir.handle = fd;
   dir.path = path;
   return dir;
-}
-
-std::string findFile(const std::string& dir, std::string_view name) {
-  const std::string exact = joinPath(dir, name);
-  struct stat st {};
-  if (::lstat(exact.c_str(), &st) == 0) return exact;
-  return findListedFile(listDirectory(dir), name);
 }
 
 std::string findName(const Directory& dir, std::string_view name) {
@@ -350,16 +318,12 @@ std::vector<std::string> namesIn(DIR* stream) {
 
 }  // namespace
 
-DirectoryListing listDirectory(const std::string& dir) {
-  return DirectoryListing{dir, namesIn(::opendir(dir.c_str()))};
-}
-
 DirectoryListing listDirectory(const Directory& dir) {
   // A descriptor of its own: the listing reads and closes it.
   const int fd = ::openat(dirFdOf(dir), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   DIR* stream = fd < 0 ? nullptr : ::fdopendir(fd);
   if (fd >= 0 && stream == nullptr) ::close(fd);
-  return DirectoryListing{dir.path, namesIn(stream)};
+  return DirectoryListing{namesIn(stream)};
 }
 
 Result<InputFile> openForReading(const std::string& path, SpecialFiles special) {
@@ -371,18 +335,8 @@ Result<InputFile> openForReading(const Directory& dir, std::string_view name,
   return openReading(dirFdOf(dir), std::string(name).c_str(), pathIn(dir, name), special);
 }
 
-Result<FileFacts> fileFacts(const std::string& path) {
-  return factsAt(AT_FDCWD, path.c_str(), parentDirectory(path), path);
-}
-
 Result<FileFacts> fileFacts(const Directory& dir, std::string_view name) {
   return factsAt(dirFdOf(dir), std::string(name).c_str(), dir.path, pathIn(dir, name));
-}
-
-Result<std::int64_t> modificationTime(const std::string& path) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return systemError(path, errno);
-  return stampOf(st).modifiedNs;
 }
 
 Result<std::int64_t> modificationTime(const Directory& dir, std::string_view name) {
@@ -402,14 +356,8 @@ Result<std::size_t> readSome(InputFile& file, char* buffer, std::size_t size) {
   }
 }
 
-Result<ReplacementFile> beginReplacement(const Directory& dir, std::string_view name,
-                                         std::string_view tempName, const InputFile* source) {
-  auto state = std::make_unique<ReplacementState>();
-  ReplacementState& file = *state;
-  file.dir = &dir;
-  file.name = std::string(name);
-  file.tempName = std::string(tempName);
-  file.shownPath = pathIn(dir, name);
+Result<void> host::beginNewFile(ReplacementState& file, const InputFile* source) {
+  const Directory& dir = *file.dir;
   const int dirFd = dirFdOf(dir);
   if (source != nullptr) {
     struct stat st {};
@@ -439,7 +387,7 @@ Result<ReplacementFile> beginReplacement(const Directory& dir, std::string_view 
     if (fd >= 0) {
       file.handle = fd;
       file.form = missing ? NewFileForm::kUnnamedNew : NewFileForm::kUnnamedReplacement;
-      return ReplacementFile(std::move(state));
+      return {};
     }
     // A file system without unnamed files says so with one of these; then a named
     // temporary file as for a replacement. Any other failure is the directory's.
@@ -466,11 +414,7 @@ Result<ReplacementFile> beginReplacement(const Directory& dir, std::string_view 
   if (struct stat st{}; ::fstat(fd, &st) == 0) {
     host::recordTemporaryIdentity(stampOf(st), file.source.value_or(FileStamp{}));
   }
-  return ReplacementFile(std::move(state));
-}
-
-Result<std::string> host::replacedPath(const std::string& path, Links links) {
-  return links == Links::kFollowed ? replacementTarget(path) : path;
+  return {};
 }
 
 Result<std::size_t> host::writeSome(ReplacementState& file, std::string_view bytes) {
@@ -483,7 +427,7 @@ Result<std::size_t> host::writeSome(ReplacementState& file, std::string_view byt
 
 void startWriteback(ReplacementFile& file) {
 #ifdef __linux__
-  const NativeHandle handle = file.state().handle;
+  const NativeHandle handle = stateOf(file).handle;
   if (handle != kNoHandle) ::sync_file_range(fdOf(handle), 0, 0, SYNC_FILE_RANGE_WRITE);
 #else
   (void)file;
@@ -504,7 +448,7 @@ void host::abandon(ReplacementState& file) {
 }
 
 Result<void> completeReplacement(ReplacementFile& replacement) {
-  ReplacementState& file = replacement.state();
+  ReplacementState& file = stateOf(replacement);
   if (file.handle == kNoHandle || file.named) return host::notOpen(file.shownPath);
   if (file.completed) return {};
   const int tempFd = fdOf(file.handle);
@@ -543,21 +487,14 @@ Result<void> completeReplacement(ReplacementFile& replacement) {
   return {};
 }
 
-Result<void> syncReplacement(ReplacementFile& replacement) {
-  if (Result<void> completed = completeReplacement(replacement); !completed) return completed;
-  ReplacementState& file = replacement.state();
+Result<void> host::syncNewFile(ReplacementState& file) {
   // A failed fsync is final: the kernel may have dropped the unwritten pages, so a
   // retry could report success for data that is gone.
   if (::fsync(fdOf(file.handle)) != 0) return failReplacement(file, errno);
-  file.synced = true;
   return {};
 }
 
-Result<Committed> nameReplacement(ReplacementFile& replacement) {
-  if (Result<void> completed = completeReplacement(replacement); !completed) {
-    return completed.error();
-  }
-  ReplacementState& file = replacement.state();
+Result<Committed> host::nameNewFile(ReplacementState& file) {
   const int dirFd = dirFdOf(file);
   Committed committed;
   committed.attributesNotKept = std::move(file.attributesNotKept);
@@ -645,7 +582,7 @@ Result<void> syncDirectory(const Directory& dir) {
 
 namespace {
 
-// Locks the lock file `name` in `dirFd` (a path when AT_FDCWD); errors name `shown`.
+// Locks the lock file `name` in `dirFd`; errors name `shown`.
 Result<DirectoryLock> lockAt(int dirFd, const char* name, const std::string& shown,
                              const DirectoryLock* held) {
   DirectoryLock lock;
@@ -701,15 +638,6 @@ Result<DirectoryLock> lockAt(int dirFd, const char* name, const std::string& sho
 
 Result<DirectoryLock> tryLockDirectory(const Directory& dir, const DirectoryLock* held) {
   return lockAt(dirFdOf(dir), kLockFileName.data(), pathIn(dir, kLockFileName), held);
-}
-
-Result<DirectoryLock> tryLockDirectory(const std::string& dir, const DirectoryLock* held) {
-  const std::string path = joinPath(dir, kLockFileName);
-  return lockAt(AT_FDCWD, path.c_str(), path, held);
-}
-
-void removeFileIfPresent(const std::string& path) {
-  ::unlink(path.c_str());
 }
 
 void removeFileIfPresent(const Directory& dir, std::string_view name) {

@@ -17,36 +17,6 @@
 namespace pw {
 namespace {
 
-TEST(FileSystem, IsDirectoryAndIsFile) {
-  ScratchDir dir;
-  ASSERT_FALSE(dir.path.empty());
-  writeBytes(dir.file("plain"), "x");
-  std::filesystem::create_directory(dir.file("sub"));
-  std::filesystem::create_symlink(dir.file("plain"), dir.file("linkToFile"));
-  std::filesystem::create_symlink(dir.file("sub"), dir.file("linkToDir"));
-  std::filesystem::create_symlink(dir.file("nowhere"), dir.file("dangling"));
-  struct Case {
-    std::string path;
-    bool directory;
-    bool file;
-  };
-  const std::vector<Case> cases = {
-      {"", false, false},
-      {dir.path, true, false},
-      {dir.file("sub"), true, false},
-      {dir.file("plain"), false, true},
-      {dir.file("missing"), false, false},
-      {dir.file("linkToFile"), false, true},
-      {dir.file("linkToDir"), true, false},
-      {dir.file("dangling"), false, false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.path);
-    EXPECT_EQ(isDirectory(c.path), c.directory);
-    EXPECT_EQ(isFile(c.path), c.file);
-  }
-}
-
 TEST(FileSystem, JoinAndTrailingSeparator) {
   EXPECT_EQ(joinPath("/bbs", "DAILYLMT.DAT"), "/bbs/DAILYLMT.DAT");
   EXPECT_EQ(joinPath("bbs", "X"), "bbs/X");
@@ -82,27 +52,25 @@ TEST(FileSystem, FindFileIgnoresAsciiCase) {
     SCOPED_TRACE(c.name);
     ScratchDir dir;
     for (const std::string& entry : c.entries) writeBytes(dir.file(entry), "");
-    EXPECT_EQ(findFile(dir.path, "DAILYLMT.DAT"), dir.file(c.found));
-    EXPECT_EQ(findListedFile(listDirectory(dir.path), "DAILYLMT.DAT"), dir.file(c.found))
-        << "listed once";
+    const Directory held = dir.open();
+    EXPECT_EQ(findName(held, "DAILYLMT.DAT"), c.found);
+    EXPECT_EQ(findListedName(listDirectory(held), "DAILYLMT.DAT"), c.found) << "listed once";
   }
-  EXPECT_EQ(findFile("/no/such/dir", "X.DAT"), "/no/such/dir/X.DAT");
-  EXPECT_EQ(findListedFile(listDirectory("/no/such/dir"), "X.DAT"), "/no/such/dir/X.DAT");
 }
 
 TEST(FileSystem, ListedLookupSeesFilesMadeAfterTheListing) {
   ScratchDir dir;
   writeBytes(dir.file("sop10.clr"), "");
-  DirectoryListing listing = listDirectory(dir.path);
+  DirectoryListing listing = listDirectory(dir.open());
   EXPECT_EQ(listing.names, std::vector<std::string>{"sop10.clr"});
   writeBytes(dir.file("SOP20.CLR"), "");
-  EXPECT_EQ(findListedFile(listing, "SOP20.CLR"), dir.file("SOP20.CLR"));
-  EXPECT_EQ(findListedFile(listing, "SOP10.CLR"), dir.file("sop10.clr"));
+  EXPECT_EQ(findListedName(listing, "SOP20.CLR"), "SOP20.CLR");
+  EXPECT_EQ(findListedName(listing, "SOP10.CLR"), "sop10.clr");
   addListedName(listing, "SOP20.CLR");
   addListedName(listing, "SOP20.CLR");
   EXPECT_EQ(listing.names, (std::vector<std::string>{"SOP20.CLR", "sop10.clr"}))
       << "kept in byte order, once";
-  EXPECT_EQ(findListedFile(listing, "sop20.clr"), dir.file("SOP20.CLR"));
+  EXPECT_EQ(findListedName(listing, "sop20.clr"), "SOP20.CLR");
 }
 
 TEST(FileSystem, OpenForReadingFailures) {
@@ -122,7 +90,8 @@ TEST(FileSystem, OpenForReadingFailures) {
 std::pair<ErrorKind, ErrorKind> refusedKinds(const ScratchDir& dir) {
   auto ask = [&dir] {
     Result<InputFile> opened = openForReading(dir.file("secret"));
-    Result<ReplacementFile> replaced = beginReplacement(dir.file("ro/A.DAT"), "A.NEW");
+    const Directory readOnly = dir.open("ro");
+    Result<ReplacementFile> replaced = beginReplacement(readOnly, "A.DAT", "A.NEW");
     return std::pair{opened ? ErrorKind::kOther : opened.error().kind,
                      replaced ? ErrorKind::kOther : replaced.error().kind};
   };
@@ -170,9 +139,12 @@ TEST(FileSystem, ReadSomeReadsToEnd) {
   EXPECT_EQ(*got, 0u);
 }
 
-// Replaces `path` with `content` through `tempName`; fails with the first failure.
-Result<void> replace(const std::string& path, std::string_view tempName, std::string_view content) {
-  Result<ReplacementFile> file = beginReplacement(path, tempName);
+// Replaces `name` in `dir` with `content` through `tempName`; fails with the first
+// failure.
+Result<void> replace(const Directory& dir, std::string_view name, std::string_view tempName,
+                     std::string_view content) {
+  const std::string path = pathIn(dir, name);
+  Result<ReplacementFile> file = beginReplacement(dir, name, tempName);
   if (!file) return file.error();
   if (Result<void> written = writeToReplacement(*file, content); !written) return written;
   auto committed = commitReplacement(*file, true);
@@ -188,14 +160,15 @@ TEST(FileSystem, ReplacementKeepsModeAndCreatesNewFiles) {
   const std::string path = dir.file("A.DAT");
   writeBytes(path, "old");
   ::chmod(path.c_str(), 0640);
-  EXPECT_TRUE(replace(path, "A.NEW", "new content"));
+  const Directory held = dir.open();
+  EXPECT_TRUE(replace(held, "A.DAT", "A.NEW", "new content"));
   EXPECT_EQ(readBytes(path), "new content");
   struct stat st {};
   ASSERT_EQ(::stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
   EXPECT_FALSE(exists(dir.file("A.NEW")));
 
-  EXPECT_TRUE(replace(dir.file("NEW.DAT"), "NEW.TMP", "fresh"));
+  EXPECT_TRUE(replace(held, "NEW.DAT", "NEW.TMP", "fresh"));
   EXPECT_EQ(readBytes(dir.file("NEW.DAT")), "fresh");
 }
 
@@ -206,7 +179,7 @@ TEST(FileSystem, ReplacementAsRootKeepsTheOwner) {
   writeBytes(path, "old");
   ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
   ASSERT_EQ(::chmod(path.c_str(), 02644), 0);
-  EXPECT_TRUE(replace(path, "B.NEW", "new"));
+  EXPECT_TRUE(replace(dir.open(), "B.DAT", "B.NEW", "new"));
   struct stat st {};
   ASSERT_EQ(::stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_uid, 65534u);
@@ -214,36 +187,18 @@ TEST(FileSystem, ReplacementAsRootKeepsTheOwner) {
   EXPECT_EQ(st.st_mode & 07777, 02644u) << "set-id bit given back after the change of owner";
 }
 
-TEST(FileSystem, ReplacementThroughLinkKeepsTheLink) {
-  ScratchDir dir;
-  std::filesystem::create_directory(dir.file("real"));
-  writeBytes(dir.file("real/A.DAT"), "old");
-  std::filesystem::create_symlink("real/A.DAT", dir.file("A.DAT"));
-  std::filesystem::create_symlink("real/B.DAT", dir.file("B.DAT"));  // target not there yet
-  EXPECT_TRUE(replace(dir.file("A.DAT"), "A.NEW", "new"));
-  EXPECT_TRUE(replace(dir.file("B.DAT"), "B.NEW", "made"));
-  for (const char* name : {"A.DAT", "B.DAT"}) {
-    SCOPED_TRACE(name);
-    EXPECT_TRUE(std::filesystem::is_symlink(dir.file(name)));
-  }
-  EXPECT_EQ(readBytes(dir.file("real/A.DAT")), "new");
-  EXPECT_EQ(readBytes(dir.file("real/B.DAT")), "made");
-  EXPECT_FALSE(exists(dir.file("real/A.NEW")));
-  EXPECT_FALSE(exists(dir.file("A.NEW")));
-}
-
-// Replaced rather than followed, a link gives way to a regular file and nothing where
-// it led is written: neither an existing file nor a missing one.
+// A link under the name gives way to a regular file and nothing where it led is
+// written: neither an existing file nor a missing one.
 TEST(FileSystem, ReplacedLinkBecomesAFileAndWhereItLedStays) {
   ScratchDir dir;
   std::filesystem::create_directory(dir.file("elsewhere"));
   writeBytes(dir.file("elsewhere/victim"), "victim");
   std::filesystem::create_symlink("elsewhere/victim", dir.file("A.CLR"));
   std::filesystem::create_symlink("elsewhere/made", dir.file("B.CLR"));
+  const Directory held = dir.open();
   for (const char* name : {"A.CLR", "B.CLR"}) {
     SCOPED_TRACE(name);
-    Result<ReplacementFile> file =
-        beginReplacement(dir.file(name), std::string(name) + ".tmp", nullptr, Links::kReplaced);
+    Result<ReplacementFile> file = beginReplacement(held, name, std::string(name) + ".tmp");
     ASSERT_TRUE(file);
     ASSERT_TRUE(writeToReplacement(*file, "menu"));
     ASSERT_TRUE(commitReplacement(*file, false));
@@ -261,6 +216,7 @@ TEST(FileSystem, SpecialFilesAreRefusedAtOnce) {
   ASSERT_TRUE(makeFifo(dir.file("fifo")));
   std::filesystem::create_symlink("fifo", dir.file("linkToFifo"));
   std::filesystem::create_symlink("/dev/zero", dir.file("linkToZero"));
+  const Directory held = dir.open();
   for (const char* name : {"fifo", "linkToFifo", "linkToZero"}) {
     SCOPED_TRACE(name);
     Result<InputFile> opened = openForReading(dir.file(name));
@@ -269,10 +225,12 @@ TEST(FileSystem, SpecialFilesAreRefusedAtOnce) {
     EXPECT_EQ(opened.error().path, dir.file(name));
     // Never tried over the machine's own device: a fault would replace it.
     if (std::string_view(name) == "linkToZero") continue;
-    Result<ReplacementFile> replaced = beginReplacement(dir.file(name), "x.tmp");
-    ASSERT_FALSE(replaced);
-    EXPECT_EQ(replaced.error().kind, ErrorKind::kNotRegular);
   }
+  // The name itself is looked at, not followed: a FIFO is never replaced, a link to one
+  // gives way to the new file.
+  Result<ReplacementFile> replaced = beginReplacement(held, "fifo", "x.tmp");
+  ASSERT_FALSE(replaced);
+  EXPECT_EQ(replaced.error().kind, ErrorKind::kNotRegular);
   EXPECT_EQ(readFileUpTo("/dev/zero", 4, SpecialFiles::kRead)->bytes, std::string(4, '\0'));
   EXPECT_TRUE(std::filesystem::is_fifo(dir.file("fifo")));
 }
@@ -282,7 +240,7 @@ TEST(FileSystem, LeftOverTempIsReplacedAndPlantedLinkNotFollowed) {
   writeBytes(dir.file("victim"), "must stay");
   writeBytes(dir.file("A.DAT"), "old");
   std::filesystem::create_symlink(dir.file("victim"), dir.file("A.NEW"));
-  EXPECT_TRUE(replace(dir.file("A.DAT"), "A.NEW", "new"));
+  EXPECT_TRUE(replace(dir.open(), "A.DAT", "A.NEW", "new"));
   EXPECT_EQ(readBytes(dir.file("A.DAT")), "new");
   EXPECT_EQ(readBytes(dir.file("victim")), "must stay");
   EXPECT_FALSE(exists(dir.file("A.NEW")));
@@ -314,7 +272,7 @@ TEST(FileSystem, FailuresLeaveTheOldFileAndNoTemp) {
     ScratchDir dir;
     writeBytes(dir.file("A.DAT"), "old");
     c.prepare(dir);
-    Result<void> replaced = replace(dir.file(c.finalName), "A.NEW", "new");
+    Result<void> replaced = replace(dir.open(), c.finalName, "A.NEW", "new");
     ASSERT_FALSE(replaced);
     EXPECT_EQ(replaced.error().path, dir.file(c.finalName));
     EXPECT_FALSE(replaced.error().reason.empty());
@@ -328,7 +286,8 @@ TEST(FileSystem, FailuresLeaveTheOldFileAndNoTemp) {
 TEST(FileSystem, WriteFailureRemovesTemp) {
   ScratchDir dir;
   writeBytes(dir.file("A.DAT"), "old");
-  Result<ReplacementFile> file = beginReplacement(dir.file("A.DAT"), "A.NEW");
+  const Directory held = dir.open();
+  Result<ReplacementFile> file = beginReplacement(held, "A.DAT", "A.NEW");
   ASSERT_TRUE(file);
   Result<void> written;
   {
@@ -345,8 +304,9 @@ TEST(FileSystem, WriteFailureRemovesTemp) {
 TEST(FileSystem, UncommittedReplacementIsRemoved) {
   ScratchDir dir;
   writeBytes(dir.file("A.DAT"), "old");
+  const Directory held = dir.open();
   {
-    Result<ReplacementFile> file = beginReplacement(dir.file("A.DAT"), "A.NEW");
+    Result<ReplacementFile> file = beginReplacement(held, "A.DAT", "A.NEW");
     ASSERT_TRUE(file);
     ASSERT_TRUE(writeToReplacement(*file, "half"));
   }
@@ -384,9 +344,10 @@ TEST(FileSystem, ReplacementFromASourceSkipsAFileChangedMeanwhile) {
     SCOPED_TRACE(c.name);
     ScratchDir dir;
     writeBytes(dir.file("A.DAT"), "ol\r\n");
-    Result<InputFile> source = openForReading(dir.file("A.DAT"));
+    const Directory held = dir.open();
+    Result<InputFile> source = openForReading(held, "A.DAT");
     ASSERT_TRUE(source);
-    Result<ReplacementFile> file = beginReplacement(dir.file("A.DAT"), "A.NEW", &*source);
+    Result<ReplacementFile> file = beginReplacement(held, "A.DAT", "A.NEW", &*source);
     ASSERT_TRUE(file);
     ASSERT_TRUE(writeToReplacement(*file, "cleaned"));
     c.change(dir);
@@ -401,20 +362,20 @@ TEST(FileSystem, ReplacementFromASourceSkipsAFileChangedMeanwhile) {
 TEST(FileSystem, DirectoryLockIsTakenOnceAndDroppedWithItsHolder) {
   ScratchDir dir;
   {
-    Result<DirectoryLock> first = tryLockDirectory(dir.path);
+    Result<DirectoryLock> first = lockDirectoryAt(dir.path);
     ASSERT_TRUE(first);
     EXPECT_FALSE(first->busy);
     EXPECT_NE(first->handle, kNoHandle);
     EXPECT_TRUE(exists(dir.file("PNLWRT.LCK")));
     // The same directory under another name: nothing more to take.
-    Result<DirectoryLock> again = tryLockDirectory(dir.path + "/.", &*first);
+    Result<DirectoryLock> again = lockDirectoryAt(dir.path + "/.", &*first);
     ASSERT_TRUE(again);
     EXPECT_FALSE(again->busy);
     EXPECT_EQ(again->handle, kNoHandle);
     // Another directory on the same device is locked for real, the first one held.
     const std::string other = dir.file("display");
     std::filesystem::create_directory(other);
-    Result<DirectoryLock> second = tryLockDirectory(other, &*first);
+    Result<DirectoryLock> second = lockDirectoryAt(other, &*first);
     ASSERT_TRUE(second);
     EXPECT_FALSE(second->busy);
     EXPECT_NE(second->handle, kNoHandle) << "another directory taken as the one held";
@@ -424,7 +385,7 @@ TEST(FileSystem, DirectoryLockIsTakenOnceAndDroppedWithItsHolder) {
       const pid_t child = fork();
       ASSERT_GE(child, 0);
       if (child == 0) {
-        Result<DirectoryLock> theirs = tryLockDirectory(locked);
+        Result<DirectoryLock> theirs = lockDirectoryAt(locked);
         _exit(theirs && theirs->busy ? 0 : 1);
       }
       int status = 0;
@@ -436,13 +397,13 @@ TEST(FileSystem, DirectoryLockIsTakenOnceAndDroppedWithItsHolder) {
   const pid_t holder = fork();
   ASSERT_GE(holder, 0);
   if (holder == 0) {
-    Result<DirectoryLock> held = tryLockDirectory(dir.path);
+    Result<DirectoryLock> held = lockDirectoryAt(dir.path);
     if (!held || held->busy) _exit(1);
     ::pause();
     _exit(0);
   }
   for (int i = 0; i < 200; ++i) {
-    Result<DirectoryLock> probe = tryLockDirectory(dir.path);
+    Result<DirectoryLock> probe = lockDirectoryAt(dir.path);
     ASSERT_TRUE(probe);
     if (probe->busy) break;  // the holder has it
     probe = DirectoryLock{};
@@ -451,15 +412,9 @@ TEST(FileSystem, DirectoryLockIsTakenOnceAndDroppedWithItsHolder) {
   ASSERT_EQ(::kill(holder, SIGKILL), 0);
   int status = 0;
   ASSERT_EQ(waitpid(holder, &status, 0), holder);
-  Result<DirectoryLock> after = tryLockDirectory(dir.path);
+  Result<DirectoryLock> after = lockDirectoryAt(dir.path);
   ASSERT_TRUE(after);
   EXPECT_FALSE(after->busy);
-}
-
-TEST(FileSystem, DirectoryLockFailsWhereNoLockFileCanBeMade) {
-  Result<DirectoryLock> lock = tryLockDirectory("/no/such/dir");
-  ASSERT_FALSE(lock);
-  EXPECT_EQ(lock.error().path, "/no/such/dir/PNLWRT.LCK");
 }
 
 }  // namespace
@@ -472,8 +427,9 @@ namespace {
 // a file of its name made meanwhile is replaced.
 TEST(FileSystem, NewFilesAppearWholeOrNotAtAll) {
   ScratchDir dir;
+  const Directory held = dir.open();
   {
-    Result<ReplacementFile> file = beginReplacement(dir.file("N.DAT"), "N.NEW");
+    Result<ReplacementFile> file = beginReplacement(held, "N.DAT", "N.NEW");
     ASSERT_TRUE(file);
     ASSERT_TRUE(writeToReplacement(*file, "half"));
     EXPECT_FALSE(exists(dir.file("N.DAT"))) << "visible before it is whole";
@@ -481,7 +437,7 @@ TEST(FileSystem, NewFilesAppearWholeOrNotAtAll) {
   EXPECT_EQ(std::filesystem::directory_iterator(dir.path), std::filesystem::directory_iterator())
       << "an unfinished new file left something behind";
 
-  Result<ReplacementFile> file = beginReplacement(dir.file("N.DAT"), "N.NEW");
+  Result<ReplacementFile> file = beginReplacement(held, "N.DAT", "N.NEW");
   ASSERT_TRUE(file);
   ASSERT_TRUE(writeToReplacement(*file, "ours"));
   writeBytes(dir.file("N.DAT"), "made meanwhile");

@@ -45,21 +45,15 @@ TEST(FileSystemErrors, KindsComeFromTheSystem) {
     Result<FileBytes> read = readFileUpTo(c.path, 10);
     ASSERT_FALSE(read);
     EXPECT_EQ(read.error().kind, c.kind);
-    if (c.kind == ErrorKind::kNotFound) {
-      Result<std::int64_t> time = modificationTime(c.path);
-      ASSERT_FALSE(time);
-      EXPECT_EQ(time.error().kind, ErrorKind::kNotFound);
-    }
   }
   // Both hosts tell a directory in the same words.
   EXPECT_EQ(openForReading(dir.file("sub")).error().reason, "Is a directory");
-}
-
-TEST(FileSystemErrors, ReplacementInAMissingDirectoryIsNotFound) {
-  ScratchDir dir;
-  Result<ReplacementFile> file = beginReplacement(joinPath(dir.file("gone"), "A.DAT"), "A.NEW");
-  ASSERT_FALSE(file);
-  EXPECT_EQ(file.error().kind, ErrorKind::kNotFound);
+  const Directory held = dir.open();
+  Result<std::int64_t> time = modificationTime(held, "missing");
+  ASSERT_FALSE(time);
+  EXPECT_EQ(time.error().kind, ErrorKind::kNotFound);
+  EXPECT_EQ(time.error().path, dir.file("missing"));
+  EXPECT_EQ(openDirectory(dir.file("gone")).error().kind, ErrorKind::kNotFound);
 }
 
 TEST(FileSystem, ReadFileUpToALimit) {
@@ -121,14 +115,15 @@ TEST(FileSystem, FileHoldsExactlyTheBytes) {
       {"big, last byte differs", lastChanged, big, false},
       {"big, first byte differs", firstChanged, big, false},
   };
+  const Directory held = dir.open();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     writeBytes(dir.file("f"), c.onDisk);
-    Result<bool> holds = fileHolds(dir.file("f"), c.wanted);
+    Result<bool> holds = fileHolds(held, "f", c.wanted);
     ASSERT_TRUE(holds) << holds.error().reason;
     EXPECT_EQ(*holds, c.holds);
   }
-  Result<bool> missing = fileHolds(dir.file("missing"), "abc");
+  Result<bool> missing = fileHolds(held, "missing", "abc");
   ASSERT_FALSE(missing);
   EXPECT_EQ(missing.error().kind, ErrorKind::kNotFound);
 }
@@ -143,16 +138,17 @@ TEST(FileSystem, FileFactsTellSizeAndReadOnly) {
                   fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                   fs::perm_options::remove);
   fs::create_directory(dir.file("sub"));
-  Result<FileFacts> plain = fileFacts(dir.file("plain"));
+  const Directory held = dir.open();
+  Result<FileFacts> plain = fileFacts(held, "plain");
   ASSERT_TRUE(plain) << plain.error().reason;
   EXPECT_EQ(plain->size, 5u);
   EXPECT_FALSE(plain->readOnly);
-  Result<FileFacts> kept = fileFacts(dir.file("kept"));
+  Result<FileFacts> kept = fileFacts(held, "kept");
   ASSERT_TRUE(kept) << kept.error().reason;
   EXPECT_EQ(kept->size, 3u);
   EXPECT_TRUE(kept->readOnly);
-  EXPECT_EQ(fileFacts(dir.file("missing")).error().kind, ErrorKind::kNotFound);
-  EXPECT_EQ(fileFacts(dir.file("sub")).error().kind, ErrorKind::kIsDirectory);
+  EXPECT_EQ(fileFacts(held, "missing").error().kind, ErrorKind::kNotFound);
+  EXPECT_EQ(fileFacts(held, "sub").error().kind, ErrorKind::kIsDirectory);
 }
 
 TEST(FileSystem, ModificationTimeFollowsTheFile) {
@@ -163,8 +159,9 @@ TEST(FileSystem, ModificationTimeFollowsTheFile) {
   const auto now = std::filesystem::last_write_time(dir.file("new"));
   std::filesystem::last_write_time(dir.file("new"), now);
   std::filesystem::last_write_time(dir.file("old"), now - std::chrono::hours(1));
-  Result<std::int64_t> oldTime = modificationTime(dir.file("old"));
-  Result<std::int64_t> newTime = modificationTime(dir.file("new"));
+  const Directory held = dir.open();
+  Result<std::int64_t> oldTime = modificationTime(held, "old");
+  Result<std::int64_t> newTime = modificationTime(held, "new");
   ASSERT_TRUE(oldTime && newTime);
   EXPECT_EQ(*newTime - *oldTime, std::int64_t{3600} * 1000000000);
 }

@@ -135,34 +135,21 @@ Error systemError(const std::string& path, DWORD code) {
   return Error{path, reasonText(code), kindOf(code)};
 }
 
-// The attributes of what `path` leads to (a link's target), or nullopt when nothing
-// is there (a link to nowhere included).
-std::optional<DWORD> attributesOf(const std::string& path) {
-  const std::wstring wide = systemPath(path);
-  if (wide.empty()) return std::nullopt;
-  const DWORD attributes = ::GetFileAttributesW(wide.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) return std::nullopt;
-  if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) return attributes;
-  const HANDLE handle =
-      ::CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
-  BY_HANDLE_FILE_INFORMATION info{};
-  const BOOL known = ::GetFileInformationByHandle(handle, &info);
-  ::CloseHandle(handle);
-  if (!known) return std::nullopt;
-  return info.dwFileAttributes;
-}
-
 // A name with a character Windows refuses, or a ':' that would reach a stream.
 bool hasForbiddenCharacter(std::string_view name) {
   return name.find_first_of(kForbiddenInName) != std::string_view::npos;
 }
 
+// The system's own name of the directory `dir` holds; empty for one that holds nothing.
+const std::wstring& heldPath(const Directory& dir) {
+  static const std::wstring none;
+  return dir.state ? dir.state->finalPath : none;
+}
+
 // The wide name of `name` in `dir`, from the directory's final path: the directory the
 // program holds, whatever its configured path names now.
 std::wstring inDirectory(const Directory& dir, std::string_view name) {
-  return dir.finalPath + L"\\" + toWide(name);
+  return heldPath(dir) + L"\\" + toWide(name);
 }
 
 Error failReplacement(ReplacementState& file, DWORD code) {
@@ -214,10 +201,9 @@ bool heldOpenByAnother(const std::wstring& path) {
 constexpr DWORD kKeptAttributes =
     FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
-// The entries a search `pattern` finds (without "." and ".."), in byte order, listed as
-// the directory `shown`'s.
-DirectoryListing listMatches(const std::string& shown, const std::wstring& pattern) {
-  DirectoryListing listing{shown, {}};
+// The entries a search `pattern` finds (without "." and ".."), in byte order.
+DirectoryListing listMatches(const std::wstring& pattern) {
+  DirectoryListing listing;
   WIN32_FIND_DATAW entry{};
   const HANDLE search = ::FindFirstFileW(pattern.c_str(), &entry);
   if (search == INVALID_HANDLE_VALUE) return listing;
@@ -231,24 +217,6 @@ DirectoryListing listMatches(const std::string& shown, const std::wstring& patte
 }
 
 }  // namespace
-
-host::EntryType host::entryTypeOf(const std::string& path) {
-  const std::optional<DWORD> attributes = attributesOf(path);
-  if (!attributes) return EntryType::kMissing;
-  return (*attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? EntryType::kDirectory : EntryType::kFile;
-}
-
-// Windows itself matches names ignoring case, as the BBS does: the exact name is found
-// whatever the case of the entry on disk.
-std::string findFile(const std::string& dir, std::string_view name) {
-  return joinPath(dir, name);
-}
-
-DirectoryListing listDirectory(const std::string& dir) {
-  const std::wstring wide = systemPath(joinPath(dir, "*"));
-  if (wide.empty()) return DirectoryListing{dir, {}};
-  return listMatches(dir, wide);
-}
 
 namespace {
 
@@ -472,11 +440,13 @@ Result<Directory> openDirectory(const std::string& path) {
   Directory dir;
   dir.handle = asNative(handle);
   dir.path = path;
-  dir.finalPath = finalPathOf(handle);
+  dir.state = std::make_unique<DirectoryState>();
+  std::wstring& finalPath = dir.state->finalPath;
+  finalPath = finalPathOf(handle);
   // Wine cannot tell a name past MAX_PATH, nor Windows XP any name; the full path
   // then, which names the same directory as long as it is held.
-  if (dir.finalPath.empty()) dir.finalPath = wide;
-  if (dir.finalPath.back() == L'\\') dir.finalPath.pop_back();  // a drive's root
+  if (finalPath.empty()) finalPath = wide;
+  if (finalPath.back() == L'\\') finalPath.pop_back();  // a drive's root
   return dir;
 }
 
@@ -487,15 +457,7 @@ std::string findName(const Directory& /*dir*/, std::string_view name) {
 }
 
 DirectoryListing listDirectory(const Directory& dir) {
-  return listMatches(dir.path, dir.finalPath + L"\\*");
-}
-
-Result<FileFacts> fileFacts(const std::string& path) {
-  const std::wstring wide = systemPath(path);
-  if (wide.empty() || hasForbiddenCharacter(fileNameOf(path))) {
-    return systemError(path, ERROR_INVALID_NAME);
-  }
-  return factsOf(wide, path);
+  return listMatches(heldPath(dir) + L"\\*");
 }
 
 Result<FileFacts> fileFacts(const Directory& dir, std::string_view name) {
@@ -503,12 +465,6 @@ Result<FileFacts> fileFacts(const Directory& dir, std::string_view name) {
     return systemError(pathIn(dir, name), ERROR_INVALID_NAME);
   }
   return factsOf(inDirectory(dir, name), pathIn(dir, name));
-}
-
-Result<std::int64_t> modificationTime(const std::string& path) {
-  const std::wstring wide = systemPath(path);
-  if (wide.empty()) return systemError(path, ERROR_INVALID_NAME);
-  return modificationTimeOf(wide, path);
 }
 
 Result<std::int64_t> modificationTime(const Directory& dir, std::string_view name) {
@@ -530,14 +486,10 @@ Result<std::size_t> readSome(InputFile& file, char* buffer, std::size_t size) {
   return systemError(file.path, code);
 }
 
-Result<ReplacementFile> beginReplacement(const Directory& dir, std::string_view name,
-                                         std::string_view tempName, const InputFile* source) {
-  auto state = std::make_unique<ReplacementState>();
-  ReplacementState& file = *state;
-  file.dir = &dir;
-  file.name = std::string(name);
-  file.tempName = std::string(tempName);
-  file.shownPath = pathIn(dir, name);
+Result<void> host::beginNewFile(ReplacementState& file, const InputFile* source) {
+  const Directory& dir = *file.dir;
+  const std::string_view name = file.name;
+  const std::string_view tempName = file.tempName;
   if (source != nullptr && ::GetFileType(asHandle(source->handle)) == FILE_TYPE_DISK) {
     // Only a file on disk can be saved over by another program.
     file.source = stampOf(asHandle(source->handle));
@@ -568,20 +520,7 @@ Result<ReplacementFile> beginReplacement(const Directory& dir, std::string_view 
   }
   file.handle = asNative(handle);
   file.tempNamed = true;
-  return ReplacementFile(std::move(state));
-}
-
-Result<std::string> host::replacedPath(const std::string& path, Links links) {
-  const std::wstring wide = systemPath(path);
-  if (wide.empty() || hasForbiddenCharacter(fileNameOf(path))) {
-    return systemError(path, ERROR_INVALID_NAME);
-  }
-  // A rename over a link replaces the link; followed, the file it leads to is replaced.
-  if (links == Links::kFollowed && isSymbolicLink(wide)) {
-    const std::string target = linkTarget(wide);
-    if (!target.empty()) return target;
-  }
-  return path;
+  return {};
 }
 
 Error host::notOpen(const std::string& path) {
@@ -618,25 +557,18 @@ void host::abandon(ReplacementState& file) {
 // nameReplacement): Windows sets a file's attributes and access entries apart from its
 // bytes, and a sync of the bytes is all a caller waits for here.
 Result<void> completeReplacement(ReplacementFile& replacement) {
-  ReplacementState& file = replacement.state();
+  ReplacementState& file = stateOf(replacement);
   if (file.handle == kNoHandle || file.named) return host::notOpen(file.shownPath);
   file.completed = true;
   return {};
 }
 
-Result<void> syncReplacement(ReplacementFile& replacement) {
-  if (Result<void> completed = completeReplacement(replacement); !completed) return completed;
-  ReplacementState& file = replacement.state();
+Result<void> host::syncNewFile(ReplacementState& file) {
   if (!::FlushFileBuffers(asHandle(file.handle))) return failReplacement(file, ::GetLastError());
-  file.synced = true;
   return {};
 }
 
-Result<Committed> nameReplacement(ReplacementFile& replacement) {
-  if (Result<void> completed = completeReplacement(replacement); !completed) {
-    return completed.error();
-  }
-  ReplacementState& file = replacement.state();
+Result<Committed> host::nameNewFile(ReplacementState& file) {
   const std::wstring finalWide = inDirectory(*file.dir, file.name);
   const std::wstring tempWide = inDirectory(*file.dir, file.tempName);
   const NativeHandle handle = std::exchange(file.handle, kNoHandle);
@@ -746,23 +678,8 @@ Result<DirectoryLock> tryLockDirectory(const Directory& dir, const DirectoryLock
   return lock;
 }
 
-Result<DirectoryLock> tryLockDirectory(const std::string& dir, const DirectoryLock* held) {
-  Result<Directory> opened = openDirectory(dir);
-  if (!opened) {
-    Error error = opened.error();
-    error.path = joinPath(dir, kLockFileName);
-    return error;
-  }
-  return tryLockDirectory(*opened, held);
-}
-
 void host::closeNative(NativeHandle handle) {
   ::CloseHandle(asHandle(handle));
-}
-
-void removeFileIfPresent(const std::string& path) {
-  const std::wstring wide = systemPath(path);
-  if (!wide.empty()) ::DeleteFileW(wide.c_str());
 }
 
 void removeFileIfPresent(const Directory& dir, std::string_view name) {

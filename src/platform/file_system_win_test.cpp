@@ -77,7 +77,9 @@ std::string readAll(const std::string& path) {
 // Replaces `path` with `content` through `tempName`; the first failure, if any.
 std::optional<Error> replace(const std::string& path, std::string_view tempName,
                              std::string_view content) {
-  Result<ReplacementFile> file = beginReplacement(path, tempName);
+  Result<Directory> dir = openDirectory(parentDirectory(path));
+  if (!dir) return dir.error();
+  Result<ReplacementFile> file = beginReplacement(*dir, fileNameOf(path), tempName);
   if (!file) return file.error();
   if (Result<void> written = writeToReplacement(*file, content); !written) return written.error();
   Result<Committed> committed = commitReplacement(*file, true);
@@ -146,20 +148,20 @@ TEST(WinFileSystem, DirectoriesAndFilesInEveryPathForm) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
-    EXPECT_EQ(isDirectory(c.path), c.directory);
-    EXPECT_EQ(isFile(c.path), c.file);
+    EXPECT_EQ(openDirectory(c.path).ok(), c.directory);
+    EXPECT_EQ(openForReading(c.path).ok(), c.file);
   }
 }
 
 TEST(WinFileSystem, NamesMatchIgnoringCase) {
   ScratchDir dir;
   writeWide(wide(dir.path) / "dailylmt.dat", "lower case copy from DOS");
-  const std::string found = findFile(dir.path, "DAILYLMT.DAT");
-  EXPECT_TRUE(isFile(found));
+  const Directory held = dir.open();
+  const std::string found = dir.file(findName(held, "DAILYLMT.DAT"));
   EXPECT_EQ(readAll(found), "lower case copy from DOS");
-  const DirectoryListing listed = listDirectory(dir.path);
+  const DirectoryListing listed = listDirectory(held);
   EXPECT_EQ(listed.names, std::vector<std::string>{"dailylmt.dat"});
-  EXPECT_EQ(readAll(findListedFile(listed, "DAILYLMT.DAT")), "lower case copy from DOS");
+  EXPECT_EQ(readAll(dir.file(findListedName(listed, "DAILYLMT.DAT"))), "lower case copy from DOS");
   // Replacing under the upper-case name replaces the one file, not a second beside it.
   EXPECT_FALSE(replace(found, "DAILYLMT.NEW", "cleaned"));
   EXPECT_EQ(entriesOf(wide(dir.path)).size(), 1u);
@@ -171,11 +173,12 @@ TEST(WinFileSystem, NamesAreCodePage437) {
   // 0x82 is e acute and 0x9B the cent sign in code page 437.
   EXPECT_FALSE(replace(dir.file("SOP\x82\x9B.CLR"), "SOP.TMP", "menu"));
   EXPECT_EQ(entriesOf(wide(dir.path)), std::vector<std::wstring>{L"SOP\u00e9\u00a2.CLR"});
-  EXPECT_EQ(listDirectory(dir.path).names, std::vector<std::string>{"SOP\x82\x9B.CLR"});
+  EXPECT_EQ(listDirectory(dir.open()).names, std::vector<std::string>{"SOP\x82\x9B.CLR"});
   EXPECT_EQ(readAll(dir.file("SOP\x82\x9B.CLR")), "menu");
   // A name the code page cannot spell is listed with '?', never as another name.
   writeWide(wide(dir.path) / L"\u0416.DAT", "");
-  EXPECT_EQ(listDirectory(dir.path).names, (std::vector<std::string>{"?.DAT", "SOP\x82\x9B.CLR"}));
+  EXPECT_EQ(listDirectory(dir.open()).names,
+            (std::vector<std::string>{"?.DAT", "SOP\x82\x9B.CLR"}));
 }
 
 TEST(WinFileSystem, PathsPastMaxPath) {
@@ -188,13 +191,13 @@ TEST(WinFileSystem, PathsPastMaxPath) {
         << ::GetLastError();
   }
   ASSERT_GT(deep.size(), static_cast<std::size_t>(MAX_PATH));
-  EXPECT_TRUE(isDirectory(deep));
-  EXPECT_TRUE(isDirectory(deep + "\\"));
+  EXPECT_TRUE(openDirectory(deep + "\\"));
+  Result<Directory> held = openDirectory(deep);
+  ASSERT_TRUE(held);
   const std::string file = joinPath(deep, "DAILYLMT.DAT");
   EXPECT_FALSE(replace(file, "DAILYLMT.NEW", "10\r\n"));
-  EXPECT_TRUE(isFile(file));
   EXPECT_EQ(readAll(file), "10\r\n");
-  EXPECT_EQ(listDirectory(deep).names, std::vector<std::string>{"DAILYLMT.DAT"});
+  EXPECT_EQ(listDirectory(*held).names, std::vector<std::string>{"DAILYLMT.DAT"});
   EXPECT_FALSE(replace(file, "DAILYLMT.NEW", "20\r\n"));
   EXPECT_EQ(readAll(file), "20\r\n");
 }
@@ -212,41 +215,38 @@ TEST(WinFileSystem, SharePathsPastMaxPath) {
     ASSERT_TRUE(::CreateDirectoryW(deepDir.c_str(), nullptr)) << ::GetLastError();
   }
   ASSERT_GT(deep.size(), static_cast<std::size_t>(MAX_PATH));
-  EXPECT_TRUE(isDirectory(deep));
+  Result<Directory> held = openDirectory(deep);
+  ASSERT_TRUE(held);
   const std::string file = joinPath(deep, "DAILYLMT.DAT");
   EXPECT_FALSE(replace(file, "DAILYLMT.NEW", "10\r\n"));
-  EXPECT_TRUE(isFile(file));
   EXPECT_EQ(readAll(file), "10\r\n");
-  EXPECT_EQ(listDirectory(deep).names, std::vector<std::string>{"DAILYLMT.DAT"});
+  EXPECT_EQ(listDirectory(*held).names, std::vector<std::string>{"DAILYLMT.DAT"});
   EXPECT_NE(::GetFileAttributesW((deepDir / "DAILYLMT.DAT").c_str()), INVALID_FILE_ATTRIBUTES)
       << "written where the share leads";
 }
 
 // "C:" alone is the drive's root, as every name joined to it is, not the drive's current
-// directory: the two are told apart by their times, the current one made old.
+// directory: the two are told apart by their entries, the current one made empty.
 TEST(WinFileSystem, ABareDriveIsItsRoot) {
   ScratchDir dir;
   const fs::path current = wide(dir.file("current"));
   fs::create_directory(current);
-  const HANDLE handle = ::CreateFileW(current.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ,
-                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  ASSERT_NE(handle, INVALID_HANDLE_VALUE);
-  // 1 January 1990, in 100 ns from 1601.
-  constexpr std::uint64_t kLongAgo = 122872320000000000;
-  const FILETIME old{static_cast<DWORD>(kLongAgo), static_cast<DWORD>(kLongAgo >> 32)};
-  ASSERT_TRUE(::SetFileTime(handle, nullptr, nullptr, &old));
-  ::CloseHandle(handle);
   wchar_t saved[MAX_PATH];
   ASSERT_GT(::GetCurrentDirectoryW(MAX_PATH, saved), 0u);
   ASSERT_TRUE(::SetCurrentDirectoryW(current.c_str()));
   const std::string drive = dir.path.substr(0, 2);
-  const Result<std::int64_t> bare = modificationTime(drive);
-  const Result<std::int64_t> root = modificationTime(drive + "\\");
-  const Result<std::int64_t> here = modificationTime(".");
-  ::SetCurrentDirectoryW(saved);
+  Result<Directory> bare = openDirectory(drive);
+  Result<Directory> root = openDirectory(drive + "\\");
+  Result<Directory> here = openDirectory(".");
   ASSERT_TRUE(bare && root && here);
-  EXPECT_EQ(*bare, *root);
-  EXPECT_NE(*bare, *here);
+  const std::vector<std::string> bareNames = listDirectory(*bare).names;
+  const std::vector<std::string> hereNames = listDirectory(*here).names;
+  const std::vector<std::string> rootNames = listDirectory(*root).names;
+  here = Error{};  // the current directory let go before it is left
+  ::SetCurrentDirectoryW(saved);
+  EXPECT_FALSE(bareNames.empty());
+  EXPECT_EQ(bareNames, rootNames);
+  EXPECT_TRUE(hereNames.empty());
 }
 
 TEST(WinFileSystem, ReplacementKeepsHiddenAndLeavesNoTemp) {
@@ -348,12 +348,13 @@ TEST(WinFileSystem, ReplacementFromASourceSkipsAFileChangedMeanwhile) {
     SCOPED_TRACE(c.name);
     ScratchDir dir;
     writeWide(wide(dir.file("A.DAT")), "ol\r\n");
+    const Directory held = dir.open();
     std::optional<Result<ReplacementFile>> file;
     {
       // Closed before the commit, as the cleaner does: Windows renames over no open file.
-      Result<InputFile> source = openForReading(dir.file("A.DAT"));
+      Result<InputFile> source = openForReading(held, "A.DAT");
       ASSERT_TRUE(source);
-      file.emplace(beginReplacement(dir.file("A.DAT"), "A.NEW", &*source));
+      file.emplace(beginReplacement(held, "A.DAT", "A.NEW", &*source));
       ASSERT_TRUE(*file);
     }
     ASSERT_TRUE(writeToReplacement(**file, "cleaned"));
@@ -374,7 +375,7 @@ const int lockProbe = [] {
   if (::GetEnvironmentVariableW(L"PW_LOCK_PROBE", dir, MAX_PATH) == 0) return 0;
   std::string path;
   for (const wchar_t* c = dir; *c != 0; ++c) path.push_back(static_cast<char>(*c));
-  Result<DirectoryLock> lock = tryLockDirectory(path);
+  Result<DirectoryLock> lock = lockDirectoryAt(path);
   ::ExitProcess(!lock ? 2u : lock->busy ? 0u : 1u);
   return 0;
 }();
@@ -403,20 +404,20 @@ DWORD probeLockInAnotherProcess(const std::string& dir) {
 TEST(WinFileSystem, DirectoryLockIsTakenOnceAndDroppedWithItsHolder) {
   ScratchDir dir;
   {
-    Result<DirectoryLock> first = tryLockDirectory(dir.path);
+    Result<DirectoryLock> first = lockDirectoryAt(dir.path);
     ASSERT_TRUE(first);
     EXPECT_FALSE(first->busy);
     EXPECT_NE(first->handle, kNoHandle);
-    EXPECT_TRUE(isFile(dir.file("PNLWRT.LCK")));
+    EXPECT_TRUE(fs::is_regular_file(wide(dir.file("PNLWRT.LCK"))));
     // The same directory under another name: nothing more to take.
-    Result<DirectoryLock> again = tryLockDirectory(dir.path + "/.", &*first);
+    Result<DirectoryLock> again = lockDirectoryAt(dir.path + "/.", &*first);
     ASSERT_TRUE(again);
     EXPECT_FALSE(again->busy);
     EXPECT_EQ(again->handle, kNoHandle);
     // Another directory on the same volume is locked for real, the first one held.
     const std::string other = dir.file("display");
     ASSERT_TRUE(fs::create_directory(wide(other)));
-    Result<DirectoryLock> second = tryLockDirectory(other, &*first);
+    Result<DirectoryLock> second = lockDirectoryAt(other, &*first);
     ASSERT_TRUE(second);
     EXPECT_FALSE(second->busy);
     EXPECT_NE(second->handle, kNoHandle) << "another directory taken as the one held";
@@ -424,9 +425,6 @@ TEST(WinFileSystem, DirectoryLockIsTakenOnceAndDroppedWithItsHolder) {
     EXPECT_EQ(probeLockInAnotherProcess(other), 0u) << "the other directory not busy";
   }
   EXPECT_EQ(probeLockInAnotherProcess(dir.path), 1u) << "not dropped with its holder";
-  Result<DirectoryLock> none = tryLockDirectory(dir.file("missing"));
-  ASSERT_FALSE(none);
-  EXPECT_EQ(none.error().path, dir.file("missing\\PNLWRT.LCK"));
 }
 
 // Held without sharing: read once the holder lets go within the retries, else told as

@@ -29,20 +29,53 @@ struct TerminalDevice {
   NativeHandle output = kNoHandle;
   bool isOpen = false;
   bool inputIsTerminal = false;
-  bool outputIsTerminal = false;  // false: the output is a file or pipe
-  bool outputFailed = false;      // a write failed: the output is gone, nothing more is sent
-  bool inputEnded = false;        // the input ended or hung up: no key can come any more
+  bool outputFailed = false;  // a write failed: the output is gone, nothing more is sent
+  bool inputEnded = false;    // the input ended or hung up: no key can come any more
   // The environment's character set is UTF-8: glyphs are sent and typed characters read
   // in it. Otherwise glyphs go out as ASCII stand-ins and every byte typed is a key.
   bool utf8 = false;
-  Frame shown;              // what the output terminal shows, when `shownValid`
-  bool shownValid = false;  // false: the next frame is drawn whole
   std::unique_ptr<TerminalDeviceState> state;
 
   TerminalDevice();
   TerminalDevice(const TerminalDevice&) = delete;
   TerminalDevice& operator=(const TerminalDevice&) = delete;
   ~TerminalDevice();  // closes the device
+
+  // True when frames are drawn on the output: it is a terminal (a console), and
+  // showAsLog was not called since it was opened. False for a file or pipe.
+  bool outputIsTerminal() const { return terminalOutput_ && !asLog_; }
+  // From now until the device is opened again the output is written as a log, even to a
+  // terminal; closing still puts the terminal back as it was.
+  void showAsLog() { asLog_ = true; }
+  // True while the terminal is known to show the last frame presented.
+  bool showsFrame() const { return shownValid_; }
+  // What the terminal shows is no longer known (a resize, text written past the
+  // frame): the next frame is drawn whole.
+  void redrawWhole() { shownValid_ = false; }
+
+ private:
+  // The device's own calls keep these.
+  friend Result<void> openDevice(TerminalDevice&, NativeHandle, NativeHandle);
+  friend void closeDevice(TerminalDevice&);
+  friend void presentFrame(TerminalDevice&, const Frame&, bool);
+  friend void presentNotice(TerminalDevice&, std::string_view, bool);
+  friend void leaveCursorBelowText(TerminalDevice&);
+  friend void presentLines(TerminalDevice&, const std::vector<ScreenRow>&);
+
+  // What every host sets first when the device is opened on `in` and `out`.
+  void startOpening(NativeHandle in, NativeHandle out) {
+    input = in;
+    output = out;
+    inputEnded = false;
+    outputFailed = false;
+    asLog_ = false;
+    shownValid_ = false;
+  }
+
+  bool terminalOutput_ = false;  // the output is a terminal (console), as opened
+  bool asLog_ = false;           // showAsLog was called
+  Frame shown_;                  // what the output terminal shows, when `shownValid_`
+  bool shownValid_ = false;
 };
 
 // The handles of this process's standard input and output.
@@ -74,24 +107,24 @@ TerminalSize deviceSize(const TerminalDevice& device);
 void writeDevice(TerminalDevice& device, std::string_view bytes);
 
 // Shows `frame` at the top left of the output terminal, with the bell first when
-// `bell`: only what differs from `shown` (everything when it is not valid), in one
+// `bell`: only what differs from the frame shown (everything when showsFrame is false), in one
 // write; nothing but the bell when nothing differs. Rows and columns past the
-// terminal's are cut. `frame` becomes `shown`.
+// terminal's are cut. `frame` becomes the frame shown.
 void presentFrame(TerminalDevice& device, const Frame& frame, bool bell);
 
 // Clears the output terminal and shows `text` on its first line in the terminal's own
-// colours, the cursor after it, with the bell first when `bell`. `shown` is no longer
-// valid, so the next frame is drawn whole.
+// colours, the cursor after it, with the bell first when `bell`. The next frame is drawn
+// whole.
 void presentNotice(TerminalDevice& device, std::string_view text, bool bell);
 
-// Leaves the cursor at the start of the line below the last text of `shown`, so that
+// Leaves the cursor at the start of the line below the last text of the frame shown, so that
 // what runs next writes under the picture: a line end on the last row scrolls.
-// Nothing when `shown` is not valid.
+// Nothing when no frame is shown.
 void leaveCursorBelowText(TerminalDevice& device);
 
 // Shows `lines` from the top of the cleared output terminal, one under another,
 // scrolling when there are more than it has lines; the cursor ends at the start of the
-// line below the last. `shown` is no longer valid.
+// line below the last. The next frame is drawn whole.
 void presentLines(TerminalDevice& device, const std::vector<ScreenRow>& lines);
 
 enum class DeviceWait {

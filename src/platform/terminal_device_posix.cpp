@@ -224,14 +224,10 @@ Result<void> openDevice(TerminalDevice& device, NativeHandle input, NativeHandle
   const int inFd = fdOf(input);
   const int outFd = fdOf(output);
   TerminalDeviceState& state = *device.state;
-  device.input = input;
-  device.output = output;
+  device.startOpening(input, output);
   device.inputIsTerminal = isatty(inFd) == 1;
-  device.outputIsTerminal = isatty(outFd) == 1;
-  device.inputEnded = false;
-  device.outputFailed = false;
+  device.terminalOutput_ = isatty(outFd) == 1;
   device.utf8 = useEnvironmentLocale();
-  device.shownValid = false;
   state.pendingBytes.clear();
 
   termios raw{};
@@ -254,10 +250,10 @@ Result<void> openDevice(TerminalDevice& device, NativeHandle input, NativeHandle
   signalRestore.inFd = inFd;
   signalRestore.outFd = outFd;
   signalRestore.rawMode = device.inputIsTerminal;
-  signalRestore.outputIsTerminal = device.outputIsTerminal;
+  signalRestore.outputIsTerminal = device.outputIsTerminal();
   signalRestore.settings = state.savedSettings;
   signalRestore.armed = 1;
-  installSignals(state, device.outputIsTerminal);
+  installSignals(state, device.outputIsTerminal());
 
   if (device.inputIsTerminal) {
     if (tcsetattr(inFd, TCSANOW, &raw) != 0) {
@@ -269,14 +265,14 @@ Result<void> openDevice(TerminalDevice& device, NativeHandle input, NativeHandle
     state.rawMode = true;
   }
   device.isOpen = true;
-  if (device.outputIsTerminal) writeDevice(device, kAutowrapOff);
+  if (device.outputIsTerminal()) writeDevice(device, kAutowrapOff);
   return {};
 }
 
 void closeDevice(TerminalDevice& device) {
   if (!device.isOpen) return;
   TerminalDeviceState& state = *device.state;
-  if (device.outputIsTerminal) writeDevice(device, kRestoreSequence);
+  if (device.terminalOutput_) writeDevice(device, kRestoreSequence);
   if (state.rawMode) tcsetattr(fdOf(device.input), TCSANOW, &state.savedSettings);
   state.rawMode = false;
   restoreSignals(state);
@@ -286,7 +282,7 @@ void closeDevice(TerminalDevice& device) {
 
 TerminalSize deviceSize(const TerminalDevice& device) {
   winsize size{};
-  if (!device.outputIsTerminal || ioctl(fdOf(device.output), TIOCGWINSZ, &size) != 0) return {};
+  if (!device.outputIsTerminal() || ioctl(fdOf(device.output), TIOCGWINSZ, &size) != 0) return {};
   return TerminalSize{size.ws_col, size.ws_row};
 }
 
@@ -309,11 +305,11 @@ void writeDevice(TerminalDevice& device, std::string_view data) {
 void presentFrame(TerminalDevice& device, const Frame& frame, bool bell) {
   std::string out;
   if (bell) out.push_back(kBell);
-  out += device.shownValid ? renderChanges(device.shown, frame, device.utf8)
-                           : renderFull(frame, device.utf8);
+  out += device.shownValid_ ? renderChanges(device.shown_, frame, device.utf8)
+                            : renderFull(frame, device.utf8);
   writeDevice(device, out);
-  device.shown = frame;
-  device.shownValid = true;
+  device.shown_ = frame;
+  device.shownValid_ = true;
 }
 
 void presentNotice(TerminalDevice& device, std::string_view text, bool bell) {
@@ -322,13 +318,13 @@ void presentNotice(TerminalDevice& device, std::string_view text, bool bell) {
   out += kClearForNotice;
   out += text;
   writeDevice(device, out);
-  device.shownValid = false;
+  device.shownValid_ = false;
 }
 
 void leaveCursorBelowText(TerminalDevice& device) {
-  if (!device.shownValid) return;
-  const int below = rowsWithText(device.shown);
-  const int rows = device.shown.rowCount;
+  if (!device.shownValid_) return;
+  const int below = rowsWithText(device.shown_);
+  const int rows = device.shown_.rowCount;
   if (below < rows) {
     writeDevice(device, "\x1b[" + std::to_string(below + 1) + ";1H");
   } else {
@@ -339,7 +335,7 @@ void leaveCursorBelowText(TerminalDevice& device) {
 
 void presentLines(TerminalDevice& device, const std::vector<ScreenRow>& lines) {
   writeDevice(device, renderLines(lines, device.utf8));
-  device.shownValid = false;
+  device.shownValid_ = false;
 }
 
 DeviceWait readDeviceBytes(TerminalDevice& device, std::string& bytes, int timeoutMs) {

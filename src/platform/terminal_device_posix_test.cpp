@@ -35,7 +35,7 @@ TEST(TerminalDeviceTest, RawModeWhileOpenAndSettingsPutBackAfter) {
     TerminalDevice device;
     ASSERT_TRUE(openDevice(device, pty.slave, pty.slave));
     EXPECT_TRUE(device.inputIsTerminal);
-    EXPECT_TRUE(device.outputIsTerminal);
+    EXPECT_TRUE(device.outputIsTerminal());
     EXPECT_EQ(deviceSize(device).columns, 80);
     EXPECT_EQ(deviceSize(device).lines, 25);
     termios raw{};

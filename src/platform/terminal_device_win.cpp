@@ -333,12 +333,8 @@ Result<void> openDevice(TerminalDevice& device, NativeHandle input, NativeHandle
     return Error{"the terminal", "it is already in use by this program"};
   }
   TerminalDeviceState& state = *device.state;
-  device.input = input;
-  device.output = output;
-  device.inputEnded = false;
-  device.outputFailed = false;
+  device.startOpening(input, output);
   device.utf8 = useEnvironmentLocale();
-  device.shownValid = false;
   state.keys.clear();
   state.resizeSeen = false;
   state.pendingBytes.clear();
@@ -346,13 +342,13 @@ Result<void> openDevice(TerminalDevice& device, NativeHandle input, NativeHandle
   DWORD mode = 0;
   device.inputIsTerminal = ::GetConsoleMode(asHandle(input), &mode) != 0;
   DWORD outputMode = 0;
-  device.outputIsTerminal = ::GetConsoleMode(asHandle(output), &outputMode) != 0;
+  device.terminalOutput_ = ::GetConsoleMode(asHandle(output), &outputMode) != 0;
 
   controlRestore.input = asHandle(input);
   controlRestore.output = asHandle(output);
   controlRestore.inputModeChanged = false;
   controlRestore.inputMode = mode;
-  controlRestore.outputIsConsole = device.outputIsTerminal;
+  controlRestore.outputIsConsole = device.outputIsTerminal();
   controlRestore.outputModeChanged = false;
   controlRestore.outputMode = outputMode;
   ::InterlockedExchange(&controlRestore.armed, 1);
@@ -373,7 +369,7 @@ Result<void> openDevice(TerminalDevice& device, NativeHandle input, NativeHandle
   }
   // Bytes written to the console (the bell, line ends) are taken as a terminal takes
   // them where Windows can (10 and later); elsewhere the mode stays.
-  if (device.outputIsTerminal && (outputMode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) == 0 &&
+  if (device.outputIsTerminal() && (outputMode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) == 0 &&
       ::SetConsoleMode(asHandle(output), outputMode | ENABLE_VIRTUAL_TERMINAL_PROCESSING)) {
     state.outputModeChanged = true;
     state.savedOutputMode = outputMode;
@@ -399,7 +395,7 @@ void closeDevice(TerminalDevice& device) {
 
 TerminalSize deviceSize(const TerminalDevice& device) {
   CONSOLE_SCREEN_BUFFER_INFO info{};
-  if (!device.outputIsTerminal || !::GetConsoleScreenBufferInfo(asHandle(device.output), &info)) {
+  if (!device.outputIsTerminal() || !::GetConsoleScreenBufferInfo(asHandle(device.output), &info)) {
     return {};
   }
   return TerminalSize{info.srWindow.Right - info.srWindow.Left + 1,
@@ -407,7 +403,7 @@ TerminalSize deviceSize(const TerminalDevice& device) {
 }
 
 void writeDevice(TerminalDevice& device, std::string_view bytes) {
-  if (device.outputIsTerminal) {
+  if (device.outputIsTerminal()) {
     // Bytes are UTF-8, as useEnvironmentLocale says.
     std::wstring text(bytes.size(), L'\0');
     const int count =
@@ -434,13 +430,14 @@ void writeDevice(TerminalDevice& device, std::string_view bytes) {
 
 void presentFrame(TerminalDevice& device, const Frame& frame, bool bell) {
   if (bell) writeDevice(device, kBell);
-  const bool same = device.shownValid && device.shown.rowCount == frame.rowCount &&
-                    device.shown.rows == frame.rows && device.shown.cursorRow == frame.cursorRow &&
-                    device.shown.cursorCol == frame.cursorCol;
+  const bool same = device.shownValid_ && device.shown_.rowCount == frame.rowCount &&
+                    device.shown_.rows == frame.rows &&
+                    device.shown_.cursorRow == frame.cursorRow &&
+                    device.shown_.cursorCol == frame.cursorCol;
   if (same) return;
   writeCells(device, frame);
-  device.shown = frame;
-  device.shownValid = true;
+  device.shown_ = frame;
+  device.shownValid_ = true;
 }
 
 void presentNotice(TerminalDevice& device, std::string_view text, bool bell) {
@@ -453,14 +450,14 @@ void presentNotice(TerminalDevice& device, std::string_view text, bool bell) {
   }
   notice.cursorCol = static_cast<int>(length);
   writeCells(device, notice);
-  device.shownValid = false;
+  device.shownValid_ = false;
 }
 
 void leaveCursorBelowText(TerminalDevice& device) {
   CONSOLE_SCREEN_BUFFER_INFO info{};
-  if (!device.shownValid || !::GetConsoleScreenBufferInfo(asHandle(device.output), &info)) return;
-  const int below = rowsWithText(device.shown);
-  const int rows = device.shown.rowCount;
+  if (!device.shownValid_ || !::GetConsoleScreenBufferInfo(asHandle(device.output), &info)) return;
+  const int below = rowsWithText(device.shown_);
+  const int rows = device.shown_.rowCount;
   const int row = std::min({below, rows - 1, info.srWindow.Bottom - info.srWindow.Top});
   ::SetConsoleCursorPosition(
       asHandle(device.output),
@@ -470,7 +467,7 @@ void leaveCursorBelowText(TerminalDevice& device) {
 }
 
 void presentLines(TerminalDevice& device, const std::vector<ScreenRow>& lines) {
-  device.shownValid = false;
+  device.shownValid_ = false;
   Frame blank;
   blank.rowCount = 0;
   writeCells(device, blank);

@@ -89,7 +89,7 @@ TEST(WinConsoleDevice, OpensTheConsoleAndGivesItsModesBack) {
     ConsoleDevice console;
     ASSERT_TRUE(console.opened);
     EXPECT_TRUE(console.device.inputIsTerminal);
-    EXPECT_TRUE(console.device.outputIsTerminal);
+    EXPECT_TRUE(console.device.outputIsTerminal());
     DWORD mode = 0;
     ASSERT_TRUE(::GetConsoleMode(input, &mode));
     EXPECT_EQ(mode & (ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_MOUSE_INPUT), 0u);
@@ -283,7 +283,7 @@ TEST(WinPipeDevice, WaitsReadsAndEnds) {
   TerminalDevice device;
   ASSERT_TRUE(openDevice(device, input.readEnd, output.writeEnd));
   EXPECT_FALSE(device.inputIsTerminal);
-  EXPECT_FALSE(device.outputIsTerminal);
+  EXPECT_FALSE(device.outputIsTerminal());
   EXPECT_EQ(deviceSize(device).columns, 0);
   std::vector<KeyEvent> keys;
   EXPECT_EQ(readKeys(device, keys, 30), DeviceWait::kTimedOut);

@@ -39,6 +39,15 @@ struct ScratchDir {
   }
 };
 
+// The lock of the directory `path`, opened for it and closed again, as another copy of
+// the program would take it; fails as openDirectory or tryLockDirectory does.
+inline Result<DirectoryLock> lockDirectoryAt(const std::string& path,
+                                             const DirectoryLock* held = nullptr) {
+  Result<Directory> dir = openDirectory(path);
+  if (!dir) return dir.error();
+  return tryLockDirectory(*dir, held);
+}
+
 inline void writeBytes(const std::string& path, std::string_view bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

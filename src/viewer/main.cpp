@@ -175,7 +175,7 @@ pw::Result<void> openViewDevice(pw::TerminalDevice& device) {
       !opened) {
     return opened;
   }
-  if (!device.outputIsTerminal) return {};
+  if (!device.outputIsTerminal()) return {};
   pw::closeDevice(device);
   return pw::openDevice(device, pw::standardInput(), pw::standardOutput());
 }
@@ -194,7 +194,7 @@ int showFile(const Options& options) {
     report(opened.error().path, opened.error().reason);
     return kExitFailure;
   }
-  if (device.outputIsTerminal) {
+  if (device.outputIsTerminal()) {
     pw::presentLines(device, screen.lines);
   } else {
     pw::ViewStyle style;
@@ -205,7 +205,7 @@ int showFile(const Options& options) {
     style.colour = options.ansi;
     pw::writeDevice(device, pw::renderView(screen, style));
   }
-  if (device.outputIsTerminal && device.inputIsTerminal) {
+  if (device.outputIsTerminal() && device.inputIsTerminal) {
     std::vector<pw::KeyEvent> keys;
     while (pw::readKeys(device, keys, -1) == pw::DeviceWait::kInterrupted) {
     }
@@ -345,7 +345,7 @@ void runCallerView(pw::TerminalDevice& device, const pw::CallerSite& site, Calle
       if (!noticeShown || bell) pw::presentNotice(device, callerSizeNotice(place.rows, size), bell);
       noticeShown = true;
     } else {
-      if (noticeShown) device.shownValid = false;
+      if (noticeShown) device.redrawWhole();
       noticeShown = false;
       pw::presentFrame(device, callerFrame(shown), bell);
     }
@@ -354,7 +354,7 @@ void runCallerView(pw::TerminalDevice& device, const pw::CallerSite& site, Calle
     keys.clear();
     const pw::DeviceWait wait = pw::readKeys(device, keys, -1);
     if (wait == pw::DeviceWait::kInterrupted) {
-      device.shownValid = false;  // a resize moves or drops what the terminal showed
+      device.redrawWhole();  // a resize moves or drops what the terminal showed
       noticeShown = false;
       continue;
     }
@@ -381,7 +381,7 @@ void runCallerView(pw::TerminalDevice& device, const pw::CallerSite& site, Calle
         place.plain = !place.plain;
       } else if (key.hasCharacter && (key.code == 'r' || key.code == 'R')) {
         place.rows = place.rows == pw::kCallerRows ? pw::kCallerRowsTall : pw::kCallerRows;
-        device.shownValid = false;  // the status line moves to another row
+        device.redrawWhole();  // the status line moves to another row
       } else {
         moved = false;
       }
@@ -430,9 +430,9 @@ int showCaller(const Options& options) {
     return kExitFailure;
   }
   int status = kExitOk;
-  if (device.outputIsTerminal) {
+  if (device.outputIsTerminal()) {
     runCallerView(device, *site, place);
-    if (device.shownValid) {
+    if (device.showsFrame()) {
       pw::leaveCursorBelowText(device);
     } else {
       pw::writeDevice(device, "\r\n");  // under the size notice

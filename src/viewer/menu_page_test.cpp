@@ -121,7 +121,9 @@ TEST(MenuPageCollect, SameFilesOnceMissingAndStaleFlagged) {
 
 // Writes through the program's own file calls, which name files in code page 437.
 void writeAsTheProgram(const std::string& path, std::string_view bytes) {
-  Result<ReplacementFile> file = beginReplacement(path, "NEW.TMP");
+  Result<Directory> dir = openDirectory(parentDirectory(path));
+  ASSERT_TRUE(dir) << dir.error().reason;
+  Result<ReplacementFile> file = beginReplacement(*dir, fileNameOf(path), "NEW.TMP");
   ASSERT_TRUE(file) << file.error().reason;
   ASSERT_TRUE(writeToReplacement(*file, bytes));
   ASSERT_TRUE(commitReplacement(*file, /*durable=*/false));

@@ -837,12 +837,14 @@ TEST(CopiesTakingTurns, ACopyWaitsForTheLocksItNeedsThenGoesOn) {
     writeFile(bbs / "SFDOOR.MNU", doubled);
     writeFile(bbs / "DAILYLMT.DAT", doubledLevels);
 
+    Result<Directory> lockedDir = openDirectory((demo.dir / c.lockedDir).string());
+    ASSERT_TRUE(lockedDir);
     Result<DirectoryLock> other = Error{};
-    if (c.lockedAtStart) other = tryLockDirectory((demo.dir / c.lockedDir).string());
+    if (c.lockedAtStart) other = tryLockDirectory(*lockedDir);
     LoggedRun run(demo.dir);
     if (!c.lockedAtStart) {
       ASSERT_TRUE(run.waitForLog(kChoicePrompt));
-      other = tryLockDirectory((demo.dir / c.lockedDir).string());
+      other = tryLockDirectory(*lockedDir);
     }
     ASSERT_TRUE(other && !other->busy);
     run.type(c.keys);
