@@ -27,7 +27,8 @@ std::string directoryOf(const std::string& path) {
 // its check to fail.
 std::string fromConfigDirectory(const std::string& configDir, std::string path) {
   if (path.empty()) return path;
-  if (leansOnCurrentDrive(path)) return pathFromDirectory(fullPath(configDir.empty() ? "." : configDir), path);
+  if (leansOnCurrentDrive(path))
+    return pathFromDirectory(fullPath(configDir.empty() ? "." : configDir), path);
   if (configDir.empty()) return path;
   return pathFromDirectory(configDir, path);
 }

@@ -93,7 +93,8 @@ std::string_view driveOf(std::string_view dir) {
 }  // namespace
 
 std::string pathFromDirectory(std::string_view dir, std::string_view path) {
-  if (!leansOnCurrentDrive(path)) return isAbsolutePath(path) ? std::string(path) : joinPath(dir, path);
+  if (!leansOnCurrentDrive(path))
+    return isAbsolutePath(path) ? std::string(path) : joinPath(dir, path);
   const std::string_view drive = driveOf(dir);
   if (!namesDrive(path)) {
     // "\SF": the root of the directory's drive.
