@@ -597,9 +597,16 @@ Result<Committed> host::nameNewFile(ReplacementState& file) {
   const DWORD flags = MOVEFILE_REPLACE_EXISTING | (file.synced ? MOVEFILE_WRITE_THROUGH : 0);
   for (int attempt = 1;; ++attempt) {
     if (::MoveFileExW(tempWide.c_str(), finalWide.c_str(), flags)) break;
-    const DWORD code = ::GetLastError();
+    DWORD code = ::GetLastError();
+    if (code == ERROR_ACCESS_DENIED && !heldOpenByAnother(finalWide)) {
+      // Refused for good (a read-only file), or let go by its holder between the rename
+      // and the look: one more rename tells which.
+      if (::MoveFileExW(tempWide.c_str(), finalWide.c_str(), flags)) break;
+      code = ::GetLastError();
+      if (code == ERROR_ACCESS_DENIED) return failReplacement(file, code);
+    }
     const bool inUse = code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION ||
-                       (code == ERROR_ACCESS_DENIED && heldOpenByAnother(finalWide));
+                       code == ERROR_ACCESS_DENIED;
     if (!inUse) return failReplacement(file, code);
     if (attempt == kInUseTries) return failReplacement(file, ERROR_SHARING_VIOLATION);
     ::Sleep(kInUseWaitMs);
