@@ -6,6 +6,7 @@
 #include <map>
 #include <utility>
 
+#include "codec/ascii_text.h"
 #include "platform/file_system.h"
 
 namespace pw {
