@@ -206,6 +206,8 @@ TEST(StartupTest, BbsNameInCodePage437) {
        false,
        {"?5", 1, 0}},
       {"control bytes", "a\x1B[1m\x07\x7F", false, {"a [1m  ", 0, 3}},
+      {"the last control byte", "a\x1F", false, {"a ", 0, 1}},
+      {"DEL in a UTF-8 name is a control byte", "\xC3\xA9\x7F", false, {"\x82 ", 0, 1}},
       {"a control glyph is a control byte", "\xE2\x98\xBA!", false, {" !", 0, 1}},
       {"overlong UTF-8 is not UTF-8", "\xC0\xAF\xC3\xA9", false, {"\xC0\xAF\xC3\xA9", 0, 0}},
       {"a surrogate in UTF-8 is not UTF-8", "\xED\xA0\x80", false, {"\xED\xA0\x80", 0, 0}},
