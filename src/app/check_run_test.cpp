@@ -1,17 +1,16 @@
 // --check against --make on the screen model: every warning a run gives told by the
 // check too, and each display file told by what made it differ.
-#include "app/check_run.h"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <functional>
 
-#include "app/exit_status.h"
+#include "app/area_screen.h"
 #include "app/main_menu.h"
 #include "app/shell.h"
 #include "app/shell_test_support.h"
 #include "app/startup.h"
+#include "console/exit_status.h"
 
 namespace pw {
 namespace {
@@ -37,7 +36,6 @@ std::string checkScreens(const ScratchSite& site, MenuArea area) {
   const StartupReport startup = runStartup(console, state, site.root.string());
   std::string text = screenText(console);
   if (startup.outcome != StartupOutcome::kMenu) return text;
-  chooseArea(state, areaSpec(area));
   runCheck(console, state, areaSpec(area));
   return text + " " + screenText(console);
 }

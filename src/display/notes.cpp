@@ -5,6 +5,7 @@
 #include <array>
 
 #include "codec/ascii_text.h"
+#include "display/area_menu.h"
 #include "display/display_writer.h"
 #include "display/rows.h"
 
@@ -75,8 +76,7 @@ std::vector<KeyClash> findKeyClashes(const std::vector<MenuEntry>& entries,
   std::vector<KeyClash> clashes;
   for (const std::string& level : levels) {
     const std::vector<RowSources> sources = rowSources(entries, level, spec);
-    const std::vector<DisplayRow> rows =
-        spec.isDoorArea ? buildDoorRows(entries, level) : buildCommandRows(entries, level, spec);
+    const std::vector<DisplayRow> rows = buildLevelRows(spec, entries, level);
     const std::size_t written = writtenRowCount(spec, rows);
     // Every key shown, with the texts that show it, keys in order of first sight.
     std::vector<KeyClash> keys;

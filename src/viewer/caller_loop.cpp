@@ -35,7 +35,7 @@ bool isQuit(const KeyEvent& key) {
 CallerShown readCallerPlace(const CallerSite& site, const CallerPlace& place) {
   CallerShown shown;
   const AreaSpec& spec = kAreaTable[place.area];
-  const std::string& level = site.levels[place.level];
+  const std::string& level = site.site.levels.levels[place.level];
   shown.file = readCallerFile(site, spec, level, place.plain);
   shown.screen = typeToCaller(shown.file.bytes.value_or(""), place.rows);
   shown.status = callerStatusLine(level, spec, shown.file, shown.screen);
@@ -99,9 +99,9 @@ void runCallerView(TerminalDevice& device, const CallerSite& site, CallerPlace p
     bool reread = false;
     for (const KeyEvent& key : keys) {
       const int rowsBefore = place.rows;
-      const CallerKeyEffect effect = tooSmall && !isQuit(key)
-                                         ? CallerKeyEffect::kRefused  // typed blind: nothing acts
-                                         : applyCallerKey(place, key, site.levels.size());
+      const CallerKeyEffect effect =
+          tooSmall && !isQuit(key) ? CallerKeyEffect::kRefused  // typed blind: nothing acts
+                                   : applyCallerKey(place, key, site.site.levels.levels.size());
       if (effect == CallerKeyEffect::kQuit) return;
       if (effect == CallerKeyEffect::kRefused) bell = true;
       if (effect == CallerKeyEffect::kMoved) reread = true;
