@@ -161,7 +161,9 @@ std::string callerText(const CallerScreen& screen, LogForm form, bool ansi) {
     Cell last;
     for (std::size_t c = 0; c < end; ++c) {
       const Cell& cell = row[c];
-      if (c == 0 || cell.fg != last.fg || cell.bg != last.bg) out += sgrColours(cell.fg, cell.bg);
+      if (c == 0 || cell.fg != last.fg || cell.bg != last.bg || cell.blink != last.blink) {
+        out += sgrAttributes(cell, c > 0 && last.blink);
+      }
       last = cell;
       if (form == LogForm::kUtf8Lf) {
         appendCp437Utf8(out, cell.ch);

@@ -55,7 +55,7 @@ int showFile(const pw::ViewerOptions& options) {
     report(read.error().path, read.error().reason);
     return kExitFailure;
   }
-  const pw::ViewedScreen screen = pw::parseDisplayFile(read->bytes, read->truncated);
+  const pw::ViewedScreen screen = pw::parseDisplayFile(read->bytes, read->truncated, options.ice);
   pw::TerminalDevice device;
   if (pw::Result<void> opened = openViewDevice(device); !opened) {
     report(opened.error().path, opened.error().reason);
@@ -179,6 +179,7 @@ int showCaller(const pw::ViewerOptions& options) {
   place.area = static_cast<std::size_t>(options.area - pw::kAreaTable.data());
   place.plain = options.plain;
   place.rows = options.rows;
+  place.ice = options.ice;
 
   pw::TerminalDevice device;
   if (pw::Result<void> opened = openViewDevice(device); !opened) {

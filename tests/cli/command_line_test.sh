@@ -358,7 +358,7 @@ check "a long path keeps its end" grep -q 'ddd: No such file or directory$' <<<"
 echo "== pwview"
 out=$(bounded "$PWVIEW" --help </dev/null)
 check "pwview --help: status 0" [ $? = 0 ]
-check "pwview --help: the usage" grep -qx 'usage: pwview \[--ansi\] FILE' <<<"$out"
+check "pwview --help: the usage" grep -qx 'usage: pwview \[--ansi\] \[--ice\] FILE' <<<"$out"
 check "pwview --version" [ "$(bounded "$PWVIEW" --version </dev/null)" = "pwview (Panelwright) $VERSION" ]
 # At a terminal, writing to a pipe: the terminal's settings are not touched (a pager
 # reading the pipe sets them itself).

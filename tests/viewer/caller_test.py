@@ -196,17 +196,20 @@ def text_of(screen):
 
 
 def parse_ansi(text):
-    """pwview --ansi text as rows of (glyph, fg, bg), fg with bright as +8."""
+    """pwview --ansi text as rows of (glyph, fg, bg), fg with bright as +8, and True
+    after them for a blinking cell."""
     rows = []
     for line in text.split("\n")[:-1]:
-        cells, fg, bg = [], 7, 0
+        cells, fg, bg, blink = [], 7, 0, False
         for token in re.findall(r"\x1b\[[0-9;]*m|.", line):
             if not token.startswith("\x1b["):
-                cells.append((token, fg, bg))
+                cells.append((token, fg, bg, True) if blink else (token, fg, bg))
                 continue
             for c in [int(n) if n else 0 for n in token[2:-1].split(";")]:
+                if c in (5, 25):
+                    blink = c == 5
                 if c == 0:
-                    fg, bg = 7, 0
+                    fg, bg, blink = 7, 0, False
                 elif 30 <= c <= 37:
                     fg = c - 30
                 elif 90 <= c <= 97:
@@ -266,8 +269,29 @@ files20 = b"\x0c\x02\x03\r\n" + b"=" * 80 + b"\r\n"
 files20 += b"".join(b"line %02d\r\n" % n for n in range(2, 26))
 write(os.path.join(display, "FILE20.CLR"), files20)
 
+# A Doors menu drawn by hand in an ANSI editor, kept read-only: junk the clear wipes, a
+# box placed with cursor positions, a line written after a save and finished after a
+# restore (both forms), moves in every direction, erases in line and display on
+# colours, control glyphs (0x16, 0x10, 0x11, 0x0B), a blinking and a reversed word, a
+# TAB, an LF that keeps the column, and a Ctrl-Z with a SAUCE record after it.
+drawn = b"old screen\r\n\x1b[1;31mjunk\x1b[2J"
+drawn += b"\x1b[2;5H\x1b[1;37;44m\xc9" + b"\xcd" * 40 + b"\xbb"
+for row in range(3, 8):
+    drawn += b"\x1b[%d;5H\xba\x1b[40C\xba" % row
+drawn += b"\x1b[8;5H\xc8" + b"\xcd" * 40 + b"\xbc"
+drawn += b"\x1b[3;7H\x1b[0;33;44m\x16\x16 DOORS \x16\x16\x1b[s\x1b[5;7H\x1b[1;32m\x10 (L)ord"
+drawn += b"\x1b[u\x1b[1;36m at night\x1b" b"7\x1b[6;7H\x1b[5;35mBlink\x1b[25m \x1b[7mreversed"
+drawn += b"\x1b[27m\x11\x1b" b"8!\x1b[10;1H\x1b[0;41m\x1b[K\x1b[3Cred\x1b[2Aup\x1b[B\x1b[5Dback"
+drawn += b"\x1b[14;70H\x1b[0;34;47mfar right\x1b[?7l and not wrapped\x1b[?7h"
+drawn += b"\x1b[16;1H\x1b[0mtab\there\x0bthen\nkeeps\r\n\x1b[1;33;42mlast\x1b[0J"
+drawn += b"\x1b[20;1H\x1b[0;1mChoice: \x1a" + b"SAUCE00Doors menu" + b"\x00" * 100
+sfdr10 = os.path.join(display, "SFDR10.CLR")
+write(sfdr10, drawn)
+os.chmod(sfdr10, stat.S_IRUSR | stat.S_IRGRP | stat.S_IROTH)
+
 CASES = [("255", "main", [], "MAIN255.CLR"), ("20", "message", [], "MSG20.CLR"),
-         ("10", "main", ["--plain"], "MAIN10.BBS")]
+         ("10", "main", ["--plain"], "MAIN10.BBS"), ("10", "doors", [], "SFDR10.CLR"),
+         ("10", "doors", ["--ice"], "SFDR10.CLR")]
 
 
 def caller(level, area, extra, rows, ansi=False):
@@ -282,7 +306,7 @@ for level, area, extra, name in CASES:
     with open(os.path.join(display, name), "rb") as f:
         data = f.read()
     for rows in (24, 25):
-        want, gone = emulate(data, rows)
+        want, gone = emulate(data, rows, ice="--ice" in extra)
         done = caller(level, area, extra, rows)
         if done.returncode != 0 or done.stderr:
             fail(f"{name} at {rows} rows: status {done.returncode}, {done.stderr!r}")
@@ -299,7 +323,8 @@ for level, area, extra, name in CASES:
             have = coloured[r] if r < len(coloured) else []
             for c, cell in enumerate(row):
                 shown = have[c] if c < len(have) else (" ", 7, 0)
-                if cell != shown and not (cell[0] == " " and cell[2] == 0 and shown[0] == " "):
+                if cell != shown and not (cell[0] == " " and cell[2] == 0 and shown[0] == " "
+                                          and len(cell) == 3):
                     fail(f"{name} --ansi at {rows} rows, row {r + 1} column {c + 1}: {shown},"
                          f" expected {cell}")
                     break
@@ -319,6 +344,20 @@ if text_of(emulate(hand, 25)[0]).split("\n")[:4] != ["\u263a", FULL_LINE, "", "n
     fail("the fixture: the 80-column line should leave an empty row under it")
 if emulate(hand, 24)[1] != 1 or emulate(hand, 25)[1] != 0:
     fail("the fixture: MSG20.CLR should lose one row at 24 rows and none at 25")
+
+# The drawn menu's rows as worked out by hand, so that the emulation keeps showing what
+# the fixture is for: the save and both restores, the moves, the glyphs, the wrap off,
+# the LF that keeps its column.
+drawn_rows = text_of(emulate(drawn, 24)[0]).split("\n")
+for r, row in [(2, "    \u2551 \u25ac\u25ac DOORS \u25ac\u25ac at night!" + " " * 18 + "\u2551"),
+               (7, "    \u255a\u2550up" + "\u2550" * 37 + "\u255d"), (8, "   back"), (9, "   red"),
+               (13, " " * 69 + "far right d"), (15, "tab     here\u2642then"),
+               (16, " " * 17 + "keeps"), (19, "Choice:")]:
+    if drawn_rows[r] != row:
+        fail(f"the fixture: SFDR10.CLR row {r + 1} is {drawn_rows[r]!r}, expected {row!r}")
+blinking = [c for c in emulate(drawn, 24)[0][5] if len(c) == 4]
+if "".join(c[0] for c in blinking) != "Blink" or emulate(drawn, 24, ice=True)[0][5][7][2] != 12:
+    fail("the fixture: SFDR10.CLR should blink one word, on a bright blue with iCE colours")
 
 missing = caller("20", "sysop", [], 24)
 if missing.returncode != 1 or b"SOP20.CLR: not found: run the Sysop area" not in missing.stderr:
@@ -402,10 +441,35 @@ def tmux_view():
         start("--caller 10", lines=25)
         wait_for(status_row(24, ["Level 10"]), "a terminal of 25 lines shows 24 rows")
         tmux("send-keys", "-t", "view", "r")
-        wait_for(lambda l: "pwview --caller needs 80 x 26; this terminal is 80 x 25." in l[0],
-                 "25 rows on a terminal of 25 lines: the size notice")
+        with open(os.path.join(display, "MAIN10.CLR"), "rb") as f:
+            main10 = f.read()
+        want25 = text_of(emulate(main10, 25)[0]).split("\n")[:25]
+        wait_for(lambda l: [line.rstrip(" ") for line in l[:25]] == want25,
+                 "25 rows on a terminal of 25 lines: the caller's screen alone")
         tmux("send-keys", "-t", "view", "Escape")
         wait_for(ended(0), "Esc: status 0")
+        tmux("kill-session", "-t", "view")
+
+        # Exactly 80 x 24: the caller's screen alone, no status line; r asks for 25 rows,
+        # which do not fit: the notice says what to do, the keys still act (Down to level
+        # 20), and r undoes it.
+        start("--caller 10", lines=24)
+        want24 = text_of(emulate(main10, 24)[0]).split("\n")[:24]
+        lines = wait_for(lambda l: [line.rstrip(" ") for line in l[:24]] == want24,
+                         "80 x 24: level 10's Main menu on every row")
+        if any("Level 10" in line for line in lines):
+            fail("80 x 24: a status line where the caller's screen has all the rows")
+        tmux("send-keys", "-t", "view", "r")
+        wait_for(lambda l: l[0] == "pwview --caller needs 80 x 25; this terminal is 80 x 24."
+                 and l[1].startswith("Make the terminal larger, press r for 24 rows, or pipe"),
+                 "r at 80 x 24: the size notice and what to do")
+        tmux("send-keys", "-t", "view", "Down", "r")
+        with open(os.path.join(display, "MAIN20.CLR"), "rb") as f:
+            want20 = text_of(emulate(f.read(), 24)[0]).split("\n")[:24]
+        wait_for(lambda l: [line.rstrip(" ") for line in l[:24]] == want20,
+                 "Down and r from the notice: level 20's Main menu at 24 rows")
+        tmux("send-keys", "-t", "view", "q")
+        wait_for(ended(0), "q: status 0")
         tmux("kill-session", "-t", "view")
 
         start("--caller 10")
