@@ -125,6 +125,7 @@ std::string noticeText(const Notice& notice) {
              quoted(notice.level) + " took the place of the others.";
     case NoticeKind::kTallMenu:
     case NoticeKind::kKeyClash:
+    case NoticeKind::kUnhandledSequences:
       return notice.detail;
     case NoticeKind::kNotWritten:
       return "Could not write " + file + ": " + notice.detail;
@@ -143,7 +144,8 @@ bool isOutOfDate(NoticeKind kind) {
 }
 
 bool isCallerNote(NoticeKind kind) {
-  return kind == NoticeKind::kTallMenu || kind == NoticeKind::kKeyClash;
+  return kind == NoticeKind::kTallMenu || kind == NoticeKind::kKeyClash ||
+         kind == NoticeKind::kUnhandledSequences;
 }
 
 bool isWarning(NoticeKind kind) {

@@ -46,8 +46,9 @@ enum class NoticeKind {
   kDosCannotOpen,     // a BBS under DOS cannot open the file by its name (`detail`: why)
   kCaseClash,         // the level's files are an earlier level's under DOS (`detail`: that level)
   // What the level's callers meet, which changes no status (`detail`: the note's text):
-  kTallMenu,  // the .CLR is taller than a caller's 24 rows, so its top scrolls away
-  kKeyClash,  // two commands the level sees show the same key
+  kTallMenu,            // the .CLR is taller than a caller's 24 rows, so its top scrolls away
+  kKeyClash,            // two commands the level sees show the same key
+  kUnhandledSequences,  // the sysop's own .CLR holds sequences the preview draws as nothing
   // What writing the display files did:
   kNotWritten,         // `file` could not be written (`detail`: the system's reason)
   kAttributesNotKept,  // `file` was written, but `detail`

@@ -12,6 +12,9 @@
 namespace pw {
 namespace {
 
+// As much of a read-only menu as the viewer shows.
+constexpr std::size_t kMaxOwnMenuBytes = 256 * 1024;
+
 bool isDigits(std::string_view text) {
   return !text.empty() &&
          std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -138,6 +141,12 @@ AreaCheck checkArea(const AreaSpec& spec, const std::vector<MenuEntry>& entries,
       if (const std::optional<TallFileNote> tall = tallFileNote(colourName, files->colour.bytes)) {
         check.notes.push_back(
             areaNotice(spec, NoticeKind::kTallMenu, colourName, level, noteText(*tall)));
+      }
+    } else if (Result<FileBytes> own = readFileUpTo(dir, files->colour.name, kMaxOwnMenuBytes)) {
+      // The sysop's own menu, which a run keeps: the preview names what it cannot show.
+      if (std::optional<std::string> unhandled = unhandledSequencesNote(colourName, own->bytes)) {
+        check.notes.push_back(
+            areaNotice(spec, NoticeKind::kUnhandledSequences, colourName, level, *unhandled));
       }
     }
     for (const KeyClash& clash : findKeyClashes(entries, {level}, spec)) {

@@ -53,6 +53,23 @@ std::optional<TallFileNote> tallFileNote(std::string_view fileName, std::string_
   return note;
 }
 
+std::optional<std::string> unhandledSequencesNote(std::string_view fileName,
+                                                  std::string_view bytes) {
+  CallerTerminal terminal = startCallerTerminal(kCallerRows);
+  typeToTerminal(terminal, bytes);
+  if (terminal.unhandled.empty()) return std::nullopt;
+  std::string names;
+  for (const std::string& name : terminal.unhandled) {
+    if (!names.empty()) names += ", ";
+    names += name;
+  }
+  return std::string(fileName) +
+         (terminal.unhandled.size() == 1
+              ? " holds an escape sequence the preview draws as nothing: "
+              : " holds escape sequences the preview draws as nothing: ") +
+         names + ".";
+}
+
 std::string noteText(const TallFileNote& note) {
   const std::string rows = std::to_string(note.screenRows);
   return note.fileName + " is " + std::to_string(note.height) + " rows high: a caller's 80 x " +

@@ -255,7 +255,7 @@ if made.returncode != 0:
 # screen with the cursor's, so that a 24-row screen loses the lead line's row alone.
 hand = b"left over\r\n\x1b[1;33mjunk\x0c\x02\x03\x01\x07\r\n"
 hand += b"\x1b[1;37;41m" + b"\xdb" * 40 + b"\x1b[0;30;47m" + b"=" * 39 + b"\x1b[1;32;40m|\r\n"
-hand += b"\x1b[0;36;40mnext line\r\n"
+hand += b"\x1b[0;36;40m\x1b[?25lnext line\r\n"
 for n in range(20):
     hand += b"\x1b[0;37;40m Row %02d \xb3 \x1b[1;35;44mcommand %02d\x1b[0;37;40m\r\n" % (n, n)
 hand += b"\x1b[0;37;40m"
@@ -525,6 +525,17 @@ for note in ["MAIN255.CLR is 31 rows high: a caller's 80 x 24 screen shows its l
         fail("--check lacks the note: " + note)
 if checked.returncode != 0:
     fail(f"--check with notes alone ended with status {checked.returncode}, not 0")
+
+# The sysop's own MSG20.CLR hides the cursor, which the preview does not act on: a note
+# names it, in --check's list and on the page.
+checked = subprocess.run([PANELWRIGHT, "--check", "message"], cwd=work, capture_output=True,
+                         env={**os.environ, "LC_ALL": "C.UTF-8"})
+said = re.sub(r"\s+", " ", checked.stdout.decode("utf-8", errors="replace"))
+own = "MSG20.CLR holds an escape sequence the preview draws as nothing: ESC[?25l."
+if own not in said:
+    fail("--check message lacks the note: " + own)
+if own not in html:
+    fail("the page lacks the note: " + own)
 
 shutil.rmtree(work, ignore_errors=True)
 print("caller view: " + ("ok" if not problems else "FAILED"))
