@@ -155,6 +155,15 @@ TEST(CheckTest, DifferingFilesAreToldByTheirCause) {
         "is.",
         "All 6 display files of the Sysop area are up to date."},
        {}},
+      {"a display file that cannot be read (a directory in its place)",
+       [](const ScratchSite& site) {
+         fs::remove(site.display / "SOP20.BBS");
+         fs::create_directory(site.display / "SOP20.BBS");
+       },
+       kExitWarned,
+       {"SOP20.BBS could not be read: ",
+        "1 of 6 display files of the Sysop area is not up to date."},
+       {"are up to date"}},
       {"a new BBS name",
        [](const ScratchSite& site) { site.writeConfig("Other BBS"); },
        kExitWarned,
