@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "codec/ascii_text.h"
+#include "codec/fixed_names.h"
 #include "console/exit_status.h"
 #include "platform/command_forms.h"
 #include "platform/file_system.h"
@@ -89,12 +91,25 @@ pw::Told showFile(const pw::ViewerOptions& options) {
   return {};
 }
 
+// Where PNLWRT.CFG is looked for: in the directory named, and only there; without one,
+// as the program looks, in the current directory, then beside pwview.
+pw::ConfigSource configSource(const pw::ViewerOptions& options) {
+  return pw::ConfigSource{"", options.target,
+                          options.targetNamed ? std::string() : pw::programDirectory()};
+}
+
+// Tells why the BBS could not be read: a PNLWRT.CFG that is not there is "not found".
+void reportSite(const pw::Error& error) {
+  const bool missingConfig =
+      error.kind == pw::ErrorKind::kNotFound &&
+      pw::equalIgnoringAsciiCase(pw::fileNameOf(error.path), pw::kConfigFileName);
+  report(error.path, missingConfig ? "not found" : error.reason);
+}
+
 pw::Told writePage(const pw::ViewerOptions& options) {
-  // PNLWRT.CFG is found as the program finds it: in the directory, then beside pwview.
-  pw::Result<pw::MenuPage> page =
-      pw::collectMenuPage(pw::ConfigSource{"", options.target, pw::programDirectory()});
+  pw::Result<pw::MenuPage> page = pw::collectMenuPage(configSource(options));
   if (!page) {
-    report(page.error().path, page.error().reason);
+    reportSite(page.error());
     return kFailed;
   }
   const std::string path =
@@ -134,7 +149,8 @@ pw::Told writePage(const pw::ViewerOptions& options) {
                (flags == 1 ? " thing is flagged on the page" : " things are flagged on the page"));
     return kWarned;
   }
-  return {};
+  std::printf("%s: %s: written\n", std::string(pw::kViewerName).c_str(), path.c_str());
+  return std::fflush(stdout) == 0 ? pw::Told{} : kFailed;
 }
 
 std::string joinedLevels(const std::vector<std::string>& levels) {
@@ -147,10 +163,9 @@ std::string joinedLevels(const std::vector<std::string>& levels) {
 }
 
 pw::Told showCaller(const pw::ViewerOptions& options) {
-  pw::Result<pw::CallerSite> site =
-      pw::loadCallerSite(pw::ConfigSource{"", options.target, pw::programDirectory()});
+  pw::Result<pw::CallerSite> site = pw::loadCallerSite(configSource(options));
   if (!site) {
-    report(site.error().path, site.error().reason);
+    reportSite(site.error());
     return kFailed;
   }
   const std::optional<std::size_t> level = pw::findLevel(*site, options.level);
