@@ -243,11 +243,16 @@ main = [b"M,(M)essage Areas,GOTO,10,", b"F,(F)ile Libraries,GOTO,10,",
 main += [b"T,Sysop tool %02d,TOOL,255," % n for n in range(40)]
 write(os.path.join(bbs, "SFMAIN.MNU"), b"\r\n".join(main) + b"\r\n")
 write(os.path.join(bbs, "SFMSG.MNU"), b"R,(R)ead Messages,READ,10,\r\n")
-made = subprocess.run([PANELWRIGHT, "--make", "main"], cwd=work, capture_output=True,
+write(os.path.join(bbs, "SFSYSOP.MNU"), b"U,(U)ser Editor,EDIT,10,\r\n")
+# The sysop's header for the Sysop menus: it skips three columns, and ends in a Ctrl-Z
+# and a drawing program's record (128 bytes from "SAUCE00"), which callers never see.
+write(os.path.join(display, "SOPTOP.ANS"),
+      b"\x1b[1;33mTALL\x1b[3CSHIPS\r\n\x1b[0;36m~~~~\r\n\x1a" + b"SAUCE00" + b"\0" * 121)
+made = subprocess.run([PANELWRIGHT, "--make", "main,sysop"], cwd=work, capture_output=True,
                       timeout=DEADLINE)
 if made.returncode != 0:
     print(made.stdout.decode(errors="replace"), made.stderr.decode(errors="replace"))
-    sys.exit("panelwright --make main failed")
+    sys.exit("panelwright --make main,sysop failed")
 
 # Junk before the lead line, which the clear wipes; control bytes after its form feed
 # (a glyph and the bell);
@@ -291,7 +296,8 @@ os.chmod(sfdr10, stat.S_IRUSR | stat.S_IRGRP | stat.S_IROTH)
 
 CASES = [("255", "main", [], "MAIN255.CLR"), ("20", "message", [], "MSG20.CLR"),
          ("10", "main", ["--plain"], "MAIN10.BBS"), ("10", "doors", [], "SFDR10.CLR"),
-         ("10", "doors", ["--ice"], "SFDR10.CLR")]
+         ("10", "doors", ["--ice"], "SFDR10.CLR"), ("10", "sysop", [], "SOP10.CLR"),
+         ("10", "sysop", ["--plain"], "SOP10.BBS")]
 
 
 def caller(level, area, extra, rows, ansi=False):
@@ -359,8 +365,18 @@ blinking = [c for c in emulate(drawn, 24)[0][5] if len(c) == 4]
 if "".join(c[0] for c in blinking) != "Blink" or emulate(drawn, 24, ice=True)[0][5][7][2] != 12:
     fail("the fixture: SFDR10.CLR should blink one word, on a bright blue with iCE colours")
 
-missing = caller("20", "sysop", [], 24)
-if missing.returncode != 1 or b"SOP20.CLR: not found: run the Sysop area" not in missing.stderr:
+# The header stands under the lead line's row, in both files, as a caller sees it; the
+# frame's top shade line follows the empty lines the header left (ten rows less the
+# header's two and the menu's one).
+for name in ("SOP10.CLR", "SOP10.BBS"):
+    with open(os.path.join(display, name), "rb") as f:
+        shown = text_of(emulate(f.read(), 24)[0]).split("\n")
+    if shown[1:3] != ["TALL   SHIPS", "~~~~"] or shown[3:10] != [""] * 7 or \
+            not shown[10].startswith(" \u2592\u2592"):
+        fail(f"{name}: the header is not above the menu as a caller sees it: {shown[:11]}")
+
+missing = caller("20", "doors", [], 24)
+if missing.returncode != 1 or b"SFDR20.CLR: not found: run the Doors area" not in missing.stderr:
     fail(f"a missing file: status {missing.returncode}, {missing.stderr!r}")
 unknown = caller("30", "main", [], 24)
 if unknown.returncode != 1 or b"has no level 30; its levels are 10, 20, 255" not in unknown.stderr:
