@@ -488,6 +488,14 @@ def tmux_view():
         wait_for(ended(0), "q: status 0")
         tmux("kill-session", "-t", "view")
 
+        # What the notice promises: q ends from it too.
+        start("--caller 10 --rows 25", lines=24)
+        wait_for(lambda l: l[0] == "pwview --caller needs 80 x 25; this terminal is 80 x 24.",
+                 "--rows 25 at 80 x 24: the size notice")
+        tmux("send-keys", "-t", "view", "q")
+        wait_for(ended(0), "q at the size notice: status 0")
+        tmux("kill-session", "-t", "view")
+
         start("--caller 10")
         wait_for(status_row(24, ["Level 10"]), "the view before Ctrl-C")
         tmux("send-keys", "-t", "view", "C-c")
