@@ -450,6 +450,10 @@ def tmux_view():
         tmux("send-keys", "-t", "view", "Left", "Down")
         wait_for(status_row(25, ["Level 255", "Main", "6 rows scroll away"]),
                  "25 rows: level 255's Main menu")
+        # Back to 24 rows: the status line moves up, and none is left below it.
+        tmux("send-keys", "-t", "view", "r")
+        wait_for(lambda l: status_row(24, ["Level 255", "7 rows scroll away"])(l)
+                 and not l[25].strip(), "r back to 24 rows: the old status line gone")
         tmux("send-keys", "-t", "view", "q")
         wait_for(ended(0), "q: status 0")
         tmux("kill-session", "-t", "view")
