@@ -21,6 +21,7 @@ struct ViewerOptions {
   int rows = 0;                    // --rows
   bool plain = false;
   std::string target;   // the display file, or the BBS's working directory
+  bool targetNamed = false;  // given on the command line (not the current directory)
   std::string output;   // -o
   std::string problem;  // not empty: the command line cannot be followed, and why
 };

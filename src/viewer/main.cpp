@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "codec/ascii_text.h"
+#include "codec/fixed_names.h"
 #include "platform/command_forms.h"
 #include "platform/file_system.h"
 #include "platform/terminal_device.h"
@@ -87,12 +89,25 @@ int showFile(const pw::ViewerOptions& options) {
   return kExitOk;
 }
 
+// Where PNLWRT.CFG is looked for: in the directory named, and only there; without one,
+// as the program looks, in the current directory, then beside pwview.
+pw::ConfigSource configSource(const pw::ViewerOptions& options) {
+  return pw::ConfigSource{"", options.target,
+                          options.targetNamed ? std::string() : pw::programDirectory()};
+}
+
+// Tells why the BBS could not be read: a PNLWRT.CFG that is not there is "not found".
+void reportSite(const pw::Error& error) {
+  const bool missingConfig =
+      error.kind == pw::ErrorKind::kNotFound &&
+      pw::equalIgnoringAsciiCase(pw::fileNameOf(error.path), pw::kConfigFileName);
+  report(error.path, missingConfig ? "not found" : error.reason);
+}
+
 int writePage(const pw::ViewerOptions& options) {
-  // PNLWRT.CFG is found as the program finds it: in the directory, then beside pwview.
-  pw::Result<pw::MenuPage> page =
-      pw::collectMenuPage(pw::ConfigSource{"", options.target, pw::programDirectory()});
+  pw::Result<pw::MenuPage> page = pw::collectMenuPage(configSource(options));
   if (!page) {
-    report(page.error().path, page.error().reason);
+    reportSite(page.error());
     return kExitFailure;
   }
   const std::string path =
@@ -132,7 +147,8 @@ int writePage(const pw::ViewerOptions& options) {
                (flags == 1 ? " thing is flagged on the page" : " things are flagged on the page"));
     return kExitProblems;
   }
-  return kExitOk;
+  std::printf("%s: %s: written\n", std::string(pw::kViewerName).c_str(), path.c_str());
+  return std::fflush(stdout) == 0 ? kExitOk : kExitFailure;
 }
 
 std::string joinedLevels(const std::vector<std::string>& levels) {
@@ -145,10 +161,9 @@ std::string joinedLevels(const std::vector<std::string>& levels) {
 }
 
 int showCaller(const pw::ViewerOptions& options) {
-  pw::Result<pw::CallerSite> site =
-      pw::loadCallerSite(pw::ConfigSource{"", options.target, pw::programDirectory()});
+  pw::Result<pw::CallerSite> site = pw::loadCallerSite(configSource(options));
   if (!site) {
-    report(site.error().path, site.error().reason);
+    reportSite(site.error());
     return kExitFailure;
   }
   const std::optional<std::size_t> level = pw::findLevel(*site, options.level);
