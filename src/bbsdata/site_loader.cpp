@@ -22,24 +22,15 @@ std::string directoryOf(const std::string& path) {
 }
 
 // A path of PNLWRT.CFG as the program takes it: relative ones from `configDir` (empty:
-// the current directory). An empty path stays empty, for its check to fail.
+// the current directory), Windows' "\SF" and "C:SF" from PNLWRT.CFG's directory named
+// in full, never from the current drive of the process. An empty path stays empty, for
+// its check to fail.
 std::string fromConfigDirectory(const std::string& configDir, std::string path) {
-  if (configDir.empty() || path.empty()) return path;
+  if (path.empty()) return path;
+  if (leansOnCurrentDrive(path))
+    return pathFromDirectory(fullPath(configDir.empty() ? "." : configDir), path);
+  if (configDir.empty()) return path;
   return pathFromDirectory(configDir, path);
-}
-
-// "N characters", or "1 character".
-std::string characters(std::size_t count) {
-  return std::to_string(count) + (count == 1 ? " character" : " characters");
-}
-
-// `text` between double quotes, cut to 20 characters.
-std::string quotedLevel(const std::string& level) {
-  constexpr std::size_t kShown = 20;
-  std::string out(1, '"');
-  out += shortened(level, kShown);
-  out += '"';
-  return out;
 }
 
 // What PNLWRT.CFG's line `line` lacks, or why the directory it names could not be opened.
@@ -50,6 +41,18 @@ Error directoryTried(const SiteLocation& location, const std::string& path, int 
   return Error{path, file ? "it is not a directory" : failure.reason, failure.kind};
 }
 
+// True when the directories `a` and `b` are named alike from the root (on Windows
+// ignoring case, as its names match).
+bool samePlace(const std::string& a, const std::string& b) {
+  const std::string fullA = removeTrailingSeparator(fullPath(a));
+  const std::string fullB = removeTrailingSeparator(fullPath(b));
+#ifdef _WIN32
+  return equalIgnoringAsciiCase(fullA, fullB);
+#else
+  return fullA == fullB;
+#endif
+}
+
 // PNLWRT.CFG in `dir` as found there, whatever its case.
 std::string configFileIn(const std::string& dir) {
   Result<Directory> opened = openDirectory(dir);
@@ -57,8 +60,8 @@ std::string configFileIn(const std::string& dir) {
 }
 
 // The level list without blank levels, each level once; the warnings about the list.
-std::vector<std::string> settleLevels(LevelList& list) {
-  std::vector<std::string> warnings;
+Notices settleLevels(LevelList& list) {
+  Notices warnings;
   std::vector<std::string> kept;
   std::map<std::string, std::size_t> times;
   for (std::string& level : list.levels) {
@@ -67,42 +70,30 @@ std::vector<std::string> settleLevels(LevelList& list) {
   }
   list.levels = std::move(kept);
   if (list.levels.empty()) {
-    warnings.push_back("DAILYLMT.DAT holds no security level: no menus can be made from it.");
+    warnings.push_back(makeNotice(NoticeKind::kNoLevels));
   }
   for (const std::string& level : list.levels) {
     const std::size_t count = times[level];
     if (count < 2) continue;
-    warnings.push_back("Security level " + quotedLevel(level) + " is listed " +
-                       (count == 2 ? std::string("twice") : std::to_string(count) + " times") +
-                       " in DAILYLMT.DAT; its menus are written once.");
+    warnings.push_back(makeNotice(NoticeKind::kLevelListedAgain, {}, level, {}, count));
   }
   if (list.ignoredLines > 0) {
-    warnings.push_back("Only the first " + std::to_string(kMaxLevels) +
-                       " security levels are used; " + std::to_string(list.ignoredLines) +
-                       " more lines were ignored.");
+    warnings.push_back(makeNotice(NoticeKind::kLevelLinesIgnored, {}, {}, {}, list.ignoredLines));
   }
   if (list.lfLineEnds) {
     // The BBS reads the file too, and it needs CR LF: read as it would, but say so.
-    const std::size_t count = list.levels.size();
-    warnings.push_back("DAILYLMT.DAT has lines that end in LF alone; the BBS needs CR LF. Only " +
-                       std::to_string(count) +
-                       (count == 1 ? " security level was read." : " security levels were read."));
+    warnings.push_back(makeNotice(NoticeKind::kLfLineEnds, {}, {}, {}, list.levels.size()));
   }
   return warnings;
 }
 
 // What the making of the BBS name for the display files changed.
-std::vector<std::string> bbsNameWarnings(const DisplayName& name) {
-  std::vector<std::string> warnings;
-  if (name.unmapped > 0) {
-    warnings.push_back("The BBS name has " + characters(name.unmapped) +
-                       " that code page 437 lacks; the menus show \"?\" for each.");
-  }
-  if (name.controls > 0) {
-    warnings.push_back("The BBS name has " + characters(name.controls) +
-                       " that would control the caller's terminal (ESC, BEL, ...); the "
-                       "menus show a space for each.");
-  }
+Notices bbsNameWarnings(const DisplayName& name) {
+  Notices warnings;
+  if (name.unmapped > 0)
+    warnings.push_back(makeNotice(NoticeKind::kNameUnmapped, {}, {}, {}, name.unmapped));
+  if (name.controls > 0)
+    warnings.push_back(makeNotice(NoticeKind::kNameControls, {}, {}, {}, name.controls));
   return warnings;
 }
 
@@ -127,7 +118,10 @@ LocatedSite locateSite(const ConfigSource& source) {
     places.emplace_back(source.file, true);
   } else {
     places.emplace_back(configFileIn(source.workDir), false);
-    if (!source.programDir.empty()) places.emplace_back(configFileIn(source.programDir), true);
+    // Started in its own directory, the program looks there once.
+    if (!source.programDir.empty() && !samePlace(source.workDir, source.programDir)) {
+      places.emplace_back(configFileIn(source.programDir), true);
+    }
   }
   std::vector<Error> failures;
   bool found = false;

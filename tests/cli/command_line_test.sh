@@ -21,21 +21,21 @@ check() {
 }
 
 echo "== usage, version, usage errors"
-out=$("$PROGRAM" --help 2>"$scratch/err")
+out=$(bounded "$PROGRAM" --help </dev/null 2>"$scratch/err")
 check "--help: status 0" [ $? = 0 ]
 check "--help: usage on standard output" \
   grep -qx 'usage: panelwright \[--config FILE\] \[--make AREAS | --check \[AREAS\]\]' <<<"$out"
 check "--help: every option named" grep -q -- '--make AREAS' <<<"$out"
 check "--help: nothing on standard error" [ ! -s "$scratch/err" ]
-check "-h: the same text" [ "$("$PROGRAM" -h)" = "$out" ]
-check "--version" [ "$("$PROGRAM" --version)" = "Panelwright $VERSION" ]
+check "-h: the same text" [ "$(bounded "$PROGRAM" -h </dev/null)" = "$out" ]
+check "--version" [ "$(bounded "$PROGRAM" --version </dev/null)" = "Panelwright $VERSION" ]
 # bad_line PROGRAM NAME PROBLEM ARGS...: status 64, and on standard error only the
 # problem under the program's name and the line that points to --help.
 bad_line() {
   local program=$1 name=$2 problem=$3 status=0 base
   shift 3
   base=$(basename "$program")
-  (cd "$scratch" && "$program" "$@" >"$scratch/out" 2>"$scratch/err") || status=$?
+  (cd "$scratch" && bounded "$program" "$@" </dev/null >"$scratch/out" 2>"$scratch/err") || status=$?
   check "$name: status 64, not $status" [ "$status" = 64 ]
   check "$name: stdout empty" [ ! -s "$scratch/out" ]
   check "$name: the problem and where the usage is, on stderr: $(head -c 300 "$scratch/err")" \
@@ -208,6 +208,28 @@ check "--config: status 0" [ $? = 0 ]
 check "--config: paths from the file's directory" [ -f "$scratch/cfg/display/SFDR10.CLR" ]
 check "--config: the name read" grep -q 'Config Test BBS' "$scratch/cfg/display/SFDR10.BBS"
 check "--config: nothing in the current directory" [ -z "$(ls -A "$scratch/elsewhere")" ]
+# --config naming a PNLWRT.CFG in the root directory: its relative paths are from the
+# root, whatever the current directory. As root, in a mount namespace of its own whose
+# root is a scratch tree with the system's /usr (and /proc, for the program's own
+# descriptors) bound in; elsewhere it is skipped.
+if [[ $(id -u) == 0 ]] && command -v unshare >/dev/null; then
+  root="$scratch/root"
+  make_tree "$root"
+  printf 'bbs\r\ndisplay\r\nRoot Config BBS\r\n' >"$root/PNLWRT.CFG"
+  mkdir "$root/usr" "$root/proc" "$root/elsewhere"
+  for link in bin lib lib64 sbin; do [[ -L /$link ]] && cp -P "/$link" "$root/$link"; done
+  cp "$PROGRAM" "$root/panelwright"
+  status=0
+  bounded unshare --mount --propagation private sh -c \
+    'mount --rbind /usr "$1/usr" && mount --rbind /proc "$1/proc" &&
+     exec unshare --root="$1" --wd=/elsewhere /panelwright --config /PNLWRT.CFG --make sysop' \
+    sh "$root" </dev/null >"$scratch/root.screen" 2>&1 || status=$?
+  check "--config /PNLWRT.CFG: status 0, not $status: $(head -c 300 "$scratch/root.screen")" [ "$status" = 0 ]
+  check "--config /PNLWRT.CFG: paths from the root" [ -f "$root/display/SOP10.CLR" ]
+  check "--config /PNLWRT.CFG: nothing in the current directory" [ -z "$(ls -A "$root/elsewhere")" ]
+else
+  echo "skip --config /PNLWRT.CFG: needs root and unshare"
+fi
 # Beside the program: a copy of it in its own directory with a PNLWRT.CFG there.
 make_tree "$scratch/beside"
 cp "$PROGRAM" "$scratch/beside/panelwright"
@@ -334,10 +356,10 @@ check "a long path is cut to fit: '$line'" [ "${#line}" -le 79 ]
 check "a long path keeps its end" grep -q 'ddd: No such file or directory$' <<<"$line"
 
 echo "== pwview"
-out=$("$PWVIEW" --help)
+out=$(bounded "$PWVIEW" --help </dev/null)
 check "pwview --help: status 0" [ $? = 0 ]
-check "pwview --help: the usage" grep -qx 'usage: pwview \[--ansi\] FILE' <<<"$out"
-check "pwview --version" [ "$("$PWVIEW" --version)" = "pwview (Panelwright) $VERSION" ]
+check "pwview --help: the usage" grep -qx 'usage: pwview \[--ansi\] \[--ice\] FILE' <<<"$out"
+check "pwview --version" [ "$(bounded "$PWVIEW" --version </dev/null)" = "pwview (Panelwright) $VERSION" ]
 # At a terminal, writing to a pipe: the terminal's settings are not touched (a pager
 # reading the pipe sets them itself).
 script -qec "ASAN_OPTIONS=detect_leaks=0 strace -o '$scratch/view.trace' -e trace=ioctl '$PWVIEW' \
