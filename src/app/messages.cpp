@@ -97,12 +97,21 @@ std::vector<std::string> cleaningWarnings(std::string_view file,
   if (cleaned->changedMeanwhile) {
     return {name + " changed while it was being cleaned; it was left as it is now."};
   }
+  if (cleaned->stillChanging) {
+    return {name +
+            " was still being written by another program; it was left as it is and read as"
+            " the cleaning would leave it."};
+  }
   std::vector<std::string> warnings;
   if (cleaned->droppedAfterMark > 0) {
     const std::uint64_t bytes = cleaned->droppedAfterMark;
     warnings.push_back(name + " went on for " + std::to_string(bytes) +
                        (bytes == 1 ? " byte" : " bytes") +
                        " after its end-of-file mark (Ctrl-Z); the cleaning dropped them.");
+  }
+  if (cleaned->oldNotRemoved) {
+    warnings.push_back(name + " was cleaned, but its old copy stays as " +
+                       cleaned->oldNotRemoved->path + ": " + cleaned->oldNotRemoved->reason);
   }
   if (cleaned->notDurable) {
     warnings.push_back(name +

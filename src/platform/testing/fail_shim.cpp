@@ -31,6 +31,8 @@
 //                  on the file system (the PW_FAIL_CALL failure comes on top)
 //   PW_FAIL_UNNAMED  EOPNOTSUPP: every open that would make a file without a name
 //                  fails so, as on file systems that have none (bindfs, fuse-overlayfs)
+//   PW_FAIL_LEASE  EACCES: every read lease asked for (fcntl F_SETLEASE) is refused so, as
+//                  for a file of another owner or on a file system without leases
 //   PW_FAIL_XATTRS ENOTSUP: every extended-attribute call on a counted path or descriptor
 //                  fails so, as on file systems that have none (vfat, some network shares)
 #include <dlfcn.h>
@@ -92,6 +94,7 @@ struct ShimState {
   int unnamedErrno = 0;  // PW_FAIL_UNNAMED
   int xattrErrno = 0;    // PW_FAIL_XATTRS
   int syncfsErrno = 0;   // PW_FAIL_SYNCFS
+  int leaseErrno = 0;    // PW_FAIL_LEASE
   int unnamedFiles = 0;  // files made without a name so far
 };
 ShimState state;
@@ -134,6 +137,9 @@ void setUp() {
   }
   if (const char* name = getenv("PW_FAIL_SYNCFS")) {
     if (strcmp(name, "EIO") == 0) state.syncfsErrno = EIO;
+  }
+  if (const char* name = getenv("PW_FAIL_LEASE")) {
+    if (strcmp(name, "EACCES") == 0) state.leaseErrno = EACCES;
   }
   if (const char* log = getenv("PW_FAIL_LOG")) {
     static auto realOpen = next<int (*)(int, const char*, int, ...)>("openat");
@@ -425,6 +431,36 @@ int fsync(int fd) {
 
 // Any descriptor on the file system stands for all of it: counted when it is one of
 // the program's files.
+// The commands of fcntl take an int or a pointer, both passed as a pointer's width here.
+using Fcntl = int (*)(int, int, void*);
+
+int fcntlThrough(Fcntl real, int fd, int cmd, void* arg) {
+  setUp();
+  if (cmd == F_SETLEASE && state.leaseErrno != 0) {
+    errno = state.leaseErrno;
+    return -1;
+  }
+  return real(fd, cmd, arg);
+}
+
+int fcntl(int fd, int cmd, ...) {
+  va_list args;
+  va_start(args, cmd);
+  void* arg = va_arg(args, void*);
+  va_end(args);
+  static auto real = next<Fcntl>("fcntl");
+  return fcntlThrough(real, fd, cmd, arg);
+}
+
+int fcntl64(int fd, int cmd, ...) {
+  va_list args;
+  va_start(args, cmd);
+  void* arg = va_arg(args, void*);
+  va_end(args);
+  static auto real = next<Fcntl>("fcntl64");
+  return fcntlThrough(real, fd, cmd, arg);
+}
+
 int syncfs(int fd) {
   static auto real = next<int (*)(int)>("syncfs");
   if (!fdCounts(fd)) return real(fd);
