@@ -9,6 +9,7 @@
 #include "bbsdata/site_loader.h"
 #include "display/area_check.h"
 #include "display/area_menu.h"
+#include "display/art.h"
 #include "platform/file_system.h"
 
 namespace pw {
@@ -45,10 +46,15 @@ CheckReport runCheck(Console& console, ShellState& state, const AreaSpec& spec) 
   }
 
   const Result<std::int64_t> menuTime = modificationTime(state.bbsDir, name);
+  const DirectoryListing listing = listDirectory(state.displayDir);
+  const AreaArtRead art = readAreaArt(spec, state.displayDir, listing);
+  for (const ArtNote& note : art.notes) {
+    printMessage(console, artNoteText(note));
+    if (isWarning(note.kind)) ++report.warnings;
+  }
   const AreaCheck check =
       checkArea(spec, read->entries, state.levels.levels, state.menuTitle, state.displayDir,
-                listDirectory(state.displayDir),
-                menuTime ? std::optional<std::int64_t>(*menuTime) : std::nullopt);
+                listing, menuTime ? std::optional<std::int64_t>(*menuTime) : std::nullopt, art);
   for (const FileNote& note : check.notes) {
     printMessage(console, noteText(note, spec));
     if (isWarning(note.kind)) ++report.warnings;

@@ -42,6 +42,16 @@ std::string checkScreens(const ScratchSite& site, MenuArea area) {
   return text + " " + screenText(console);
 }
 
+// A drawing program's record after art's Ctrl-Z that asks for iCE colours: 128 bytes,
+// data type 1 and file type 1 (ANSI) at 94 and 95, the flags at 105.
+std::string iceRecord() {
+  std::string record = "SAUCE00" + std::string(121, '\0');
+  record[94] = 1;
+  record[95] = 1;
+  record[105] = 1;
+  return record;
+}
+
 // Each warning a run gives, over display files the run has just made: the check tells
 // it too and ends 2, though no file is out of date; with nothing to tell it ends 0.
 TEST(CheckTest, TellsEveryWarningARunWould) {
@@ -93,6 +103,16 @@ TEST(CheckTest, TellsEveryWarningARunWould) {
        "Only the first 599 commands of SFSYSOP.MNU are used; 2 more records were ignored."},
       {"a level removed", nothing, levels("10,1\r\n20,2\r\n"), MenuArea::Sysop,
        "SOP100.CLR is made by no security level of DAILYLMT.DAT.", true},
+      {"UTF-8 art",
+       [](const ScratchSite& site) {
+         site.write(site.display / "BBSTOP.ANS", "Owl\r\n\xE2\x96\x88\xE2\x96\x88\r\n");
+       },
+       nothing, MenuArea::Sysop, "BBSTOP.ANS line 2 is UTF-8 text"},
+      {"art asking for iCE colours",
+       [](const ScratchSite& site) {
+         site.write(site.display / "SOPBOT.ANS", "Bye\x1A" + iceRecord());
+       },
+       nothing, MenuArea::Sysop, "SOPBOT.ANS asks for iCE colours", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -155,6 +175,16 @@ TEST(CheckTest, DifferingFilesAreToldByTheirCause) {
        {"SOP100.CLR is not what SFSYSOP.MNU now gives.",
         "2 of 6 display files of the Sysop area are not up to date."},
        {"SOP10.CLR", "out of date: run"}},
+      {"art added after the files were made",
+       [](const ScratchSite& site) {
+         site.write(site.display / "SOPTOP.ANS", "Owl\r\n");
+         fs::last_write_time(site.display / "SOPTOP.ANS",
+                             fs::file_time_type::clock::now() + std::chrono::hours(1));
+       },
+       kExitWarned,
+       {"SOP100.CLR is not what SOPTOP.ANS now gives.",
+        "6 of 6 display files of the Sysop area are not up to date."},
+       {"out of date: run"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

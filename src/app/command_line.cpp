@@ -146,10 +146,11 @@ std::string usageText(std::string_view program) {
          "  --version        the name and version\n"
          "AREAS: a comma list of doors, main, message, files, sysop, or all.\n"
          "\n"
-         "Exit status: 0 done (--check: a run would change and tell nothing);\n"
-         "1 a failure screen was shown; 2 done with warnings (--check: a run would\n"
-         "change a file or warn); 3 some display files could not be written;\n"
-         "64 a command line that cannot be followed; 130 Ctrl-C; 143 SIGTERM.\n";
+         "Exit status: 0 done (--check: a run would change nothing and warn of\n"
+         "nothing); 1 a failure screen was shown; 2 done with warnings (--check: a run\n"
+         "would change a file or warn); 3 some display files could not be written;\n"
+         "64 a command line that cannot be followed; 130 Ctrl-C; 143 SIGTERM.\n"
+         "Notes (a file no level makes, a text cut to its cell, ...) change no status.\n";
 }
 
 }  // namespace pw

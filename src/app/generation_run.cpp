@@ -14,6 +14,7 @@
 #include "bbsdata/site_loader.h"
 #include "display/area_check.h"
 #include "display/area_menu.h"
+#include "display/art.h"
 #include "display/display_writer.h"
 #include "platform/file_system.h"
 
@@ -123,7 +124,7 @@ void reportWrite(Console& console, const AreaSpec& spec, const std::string& leve
 // Builds and writes one level's two display files; a new file waits in `batch` for the
 // area's one sync.
 void writeLevel(Console& console, const ShellState& state, const AreaSpec& spec,
-                const std::vector<MenuEntry>& entries, const std::string& level,
+                const std::vector<MenuEntry>& entries, const AreaArt& art, const std::string& level,
                 DirectoryListing& listing, DisplayBatch& batch, DosNameOwners& owners,
                 RunReport& report) {
   const std::string progress =
@@ -132,7 +133,7 @@ void writeLevel(Console& console, const ShellState& state, const AreaSpec& spec,
   printMessage(console, progress + shortened(level, kMessageWidth - progress.size()));
   const std::optional<FileNote> nameNote = levelNameNote(spec, level, owners);
   Result<LevelWrite> files =
-      writeDisplayFiles(spec, state.displayDir, listing, level, state.menuTitle, rows, batch);
+      writeDisplayFiles(spec, state.displayDir, listing, level, state.menuTitle, rows, batch, art);
   if (nameNote) tellNote(console, spec, *nameNote, report);
   if (!files) return;
   reportWrite(console, spec, level, *files, report);
@@ -192,12 +193,19 @@ RunReport runGeneration(Console& console, ShellState& state, const AreaSpec& spe
   // Listed once: a missing display file is then looked up without a directory read.
   DirectoryListing displayDir = listDirectory(state.displayDir);
   removeLeftOverTemporaryFiles(state.displayDir, displayDir);
+  // The area's art, read once for all its levels.
+  const AreaArtRead art = readAreaArt(spec, state.displayDir, displayDir);
+  for (const ArtNote& note : art.notes) {
+    printMessage(console, artNoteText(note));
+    if (isWarning(note.kind)) ++report.warnings;
+  }
   DosNameOwners owners;
   // The area's new files go to the disk together, then take their names: one flush for
   // the area rather than one a file.
   DisplayBatch batch;
   for (const std::string& level : state.levels.levels) {
-    writeLevel(console, state, spec, read->entries, level, displayDir, batch, owners, report);
+    writeLevel(console, state, spec, read->entries, art.art, level, displayDir, batch, owners,
+               report);
   }
   reportWrite(console, spec, "", placeDisplayFiles(state.displayDir, batch), report);
   for (const FileNote& note : filesOfNoLevel(spec, displayDir, state.levels.levels)) {

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "console/screen_view.h"
+#include "console/sized_view.h"
 
 namespace pw {
 
@@ -15,36 +16,14 @@ constexpr int kDrainReads = 64;  // bounds the discarding of input that never st
 constexpr std::string_view kBell = "\a";
 constexpr std::string_view kLineEnd = "\r\n";
 
-std::string sizeNotice(int columns, int lines) {
-  std::string text = "Panelwright needs 80 x 24; this terminal is " + std::to_string(columns) +
-                     " x " + std::to_string(lines) + ".";
-  if (text.size() > static_cast<std::size_t>(columns)) {
-    text.resize(static_cast<std::size_t>(columns));
-  }
-  return text;
-}
+constexpr std::string_view kSizeNeeded = "Panelwright needs 80 x 24";
 
 void showOnTerminal(Terminal& terminal, const Screen& screen) {
-  const TerminalSize size = deviceSize(terminal.device);
-  if (size.columns != terminal.columns || size.lines != terminal.lines) {
-    // Terminals move or drop text on a resize: draw everything again.
-    terminal.columns = size.columns;
-    terminal.lines = size.lines;
-    terminal.device.redrawWhole();
-    terminal.noticeShown = false;
-  }
   const bool bell = terminal.bellPending;
   terminal.bellPending = false;
-  const bool tooSmall = size.columns > 0 && size.lines > 0 &&
-                        (size.columns < kScreenWidth || size.lines < kScreenHeight - 1);
-  if (!tooSmall) {
-    presentFrame(terminal.device, screenView(screen, size.lines), bell);
-  } else if (!terminal.noticeShown) {
-    presentNotice(terminal.device, sizeNotice(size.columns, size.lines), bell);
-    terminal.noticeShown = true;
-  } else if (bell) {
-    writeDevice(terminal.device, kBell);
-  }
+  const TerminalSize size = deviceSize(terminal.device);
+  presentSized(terminal.device, terminal.sized, screenView(screen, size.lines), kScreenWidth,
+               kScreenHeight - 1, kSizeNeeded, {}, bell);
 }
 
 void writeLog(Terminal& terminal, const Screen& screen, LogFlush flush) {
@@ -65,7 +44,7 @@ void showBeforeWaiting(Terminal& terminal, const Screen& screen) {
 // Keys that came while only the size notice was shown were typed blind: they are
 // dropped with a bell, so that nothing acts once the terminal grows.
 void dropBlindKeys(Terminal& terminal, std::deque<Key>& keys) {
-  if (!terminal.noticeShown || keys.empty()) return;
+  if (!terminal.sized.noticeShown || keys.empty()) return;
   keys.clear();
   writeDevice(terminal.device, kBell);
 }
@@ -79,7 +58,10 @@ DeviceWait readKeysShowing(Terminal& terminal, const Screen& screen, std::deque<
   DeviceWait wait = DeviceWait::kInterrupted;
   while (wait == DeviceWait::kInterrupted) {
     wait = readKeys(terminal.device, events, millisecondsUntil(deadline));
-    if (wait == DeviceWait::kInterrupted) terminalRefresh(terminal, screen);
+    if (wait == DeviceWait::kInterrupted) {
+      forgetTerminalSize(terminal.sized);
+      terminalRefresh(terminal, screen);
+    }
   }
   for (const KeyEvent& event : events) keys.push_back(keyText(event));
   return wait;
@@ -90,6 +72,7 @@ void sleepShowingScreen(Terminal& terminal, const Screen& screen, int millisecon
   const Deadline deadline = deadlineIn(milliseconds);
   for (int left = milliseconds; left > 0; left = millisecondsUntil(deadline)) {
     if (sleepDevice(terminal.device, left) == DeviceWait::kInterrupted) {
+      forgetTerminalSize(terminal.sized);
       terminalRefresh(terminal, screen);
     }
   }
@@ -100,8 +83,8 @@ void sleepShowingScreen(Terminal& terminal, const Screen& screen, int millisecon
 Result<void> openTerminal(Terminal& terminal, NativeHandle input, NativeHandle output) {
   if (terminal.device.isOpen) closeTerminal(terminal);
   terminal.log = TextLog{};
-  terminal.columns = terminal.lines = 0;
-  terminal.noticeShown = terminal.bellPending = false;
+  terminal.sized = SizedView{};
+  terminal.bellPending = false;
   Result<void> opened = openDevice(terminal.device, input, output);
   terminal.lastRefresh = Clock::now();
   return opened;
@@ -137,7 +120,7 @@ void terminalFlush(Terminal& terminal, const Screen& screen) {
   terminalRefresh(terminal, screen);
   if (!terminal.device.outputIsTerminal()) {
     writeLog(terminal, screen, LogFlush::kWhole);
-  } else if (terminal.noticeShown) {
+  } else if (terminal.sized.noticeShown) {
     writeDevice(terminal.device, kLineEnd);
   } else {
     // The shell's prompt goes on a line of its own below the last text shown.
@@ -178,6 +161,7 @@ void terminalPause(Terminal& terminal, const Screen& screen, std::deque<Key>& ke
     }
     switch (waitForInput(terminal.device, left)) {
       case DeviceWait::kInterrupted:
+        forgetTerminalSize(terminal.sized);
         terminalRefresh(terminal, screen);
         break;
       case DeviceWait::kTimedOut:

@@ -20,6 +20,7 @@
 
 #include "console/console.h"
 #include "console/screen.h"
+#include "console/sized_view.h"
 #include "console/text_log.h"
 #include "platform/clock.h"
 #include "platform/native_handle.h"
@@ -33,9 +34,7 @@ inline constexpr int kRefreshIntervalMs = 50;  // least time between refreshes w
 struct Terminal {
   TerminalDevice device;  // its outputIsTerminal() false: the output is a plain text log
   TextLog log;            // what the log has of the screens, when it is one
-  int columns = 0;        // the terminal's size at the last refresh (0: unknown)
-  int lines = 0;
-  bool noticeShown = false;  // the "too small" notice stands on the terminal
+  SizedView sized;        // the terminal's size at the last refresh, the size notice
   bool bellPending = false;
   Clock::time_point lastRefresh{};
 };

@@ -30,8 +30,8 @@ bool isDigits(std::string_view text) {
 
 // The note on one file of a level, when it is not up to date.
 std::optional<FileNote> fileNote(const Directory& dir, const DisplayFileCheck& file,
-                                 const std::string& level,
-                                 std::optional<std::int64_t> menuFileTime) {
+                                 const std::string& level, std::optional<std::int64_t> menuFileTime,
+                                 const AreaArtRead& art) {
   FileNote note;
   note.file = file.name;
   note.level = level;
@@ -51,7 +51,12 @@ std::optional<FileNote> fileNote(const Directory& dir, const DisplayFileCheck& f
     case DisplayFileState::kOutOfDate: {
       note.kind = NoteKind::kOutOfDate;
       const Result<std::int64_t> made = modificationTime(dir, file.name);
-      if (menuFileTime && made && *made < *menuFileTime) note.kind = NoteKind::kMenuFileChanged;
+      if (menuFileTime && made && *made < *menuFileTime) {
+        note.kind = NoteKind::kMenuFileChanged;
+      } else if (art.newestTime && made && *made < *art.newestTime) {
+        note.kind = NoteKind::kArtChanged;
+        note.detail = art.newestFile;
+      }
       break;
     }
   }
@@ -62,7 +67,8 @@ std::optional<FileNote> fileNote(const Directory& dir, const DisplayFileCheck& f
 
 bool isOutOfDate(NoteKind kind) {
   return kind == NoteKind::kMissing || kind == NoteKind::kMenuFileChanged ||
-         kind == NoteKind::kOutOfDate || kind == NoteKind::kUnreadable;
+         kind == NoteKind::kArtChanged || kind == NoteKind::kOutOfDate ||
+         kind == NoteKind::kUnreadable;
 }
 
 bool isWarning(NoteKind kind) {
@@ -84,6 +90,8 @@ std::string noteText(const FileNote& note, const AreaSpec& spec) {
       return file + " is missing.";
     case NoteKind::kMenuFileChanged:
       return file + " is not what " + source + " now gives.";
+    case NoteKind::kArtChanged:
+      return file + " is not what " + note.detail + " now gives.";
     case NoteKind::kOutOfDate:
       return file + " is out of date: run the " + std::string(spec.areaName) + " area again.";
     case NoteKind::kUnreadable:
@@ -151,7 +159,7 @@ std::vector<FileNote> filesOfNoLevel(const AreaSpec& spec, const DirectoryListin
 AreaCheck checkArea(const AreaSpec& spec, const std::vector<MenuEntry>& entries,
                     const std::vector<std::string>& levels, std::string_view menuTitle,
                     const Directory& dir, const DirectoryListing& listing,
-                    std::optional<std::int64_t> menuFileTime) {
+                    std::optional<std::int64_t> menuFileTime, const AreaArtRead& art) {
   AreaCheck check;
   DosNameOwners owners;
   // Levels whose names differ only in case share their files, which the last of them
@@ -172,11 +180,12 @@ AreaCheck checkArea(const AreaSpec& spec, const std::vector<MenuEntry>& entries,
       continue;
     }
     const std::vector<DisplayRow> rows = buildLevelRows(spec, entries, level);
-    Result<LevelFilesCheck> files = checkDisplayFiles(spec, dir, listing, level, menuTitle, rows);
+    Result<LevelFilesCheck> files =
+        checkDisplayFiles(spec, dir, listing, level, menuTitle, rows, art.art);
     if (!files) continue;
     for (const DisplayFileCheck* file : {&files->colour, &files->plain}) {
       ++check.files;
-      std::optional<FileNote> note = fileNote(dir, *file, level, menuFileTime);
+      std::optional<FileNote> note = fileNote(dir, *file, level, menuFileTime, art);
       if (!note) continue;
       if (isOutOfDate(note->kind)) ++check.outOfDate;
       check.notes.push_back(std::move(*note));

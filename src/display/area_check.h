@@ -13,6 +13,7 @@
 
 #include "bbsdata/menu_entry.h"
 #include "display/area_table.h"
+#include "display/art.h"
 #include "platform/file_system.h"
 
 namespace pw {
@@ -21,6 +22,7 @@ enum class NoteKind {
   // A display file a run would write:
   kMissing,          // not there
   kMenuFileChanged,  // differs, and the menu definition file changed after it was made
+  kArtChanged,       // differs, and an art file (`detail`) changed after it was made
   kOutOfDate,        // differs for another cause (the BBS name, the program, a hand edit)
   kUnreadable,       // there, but could not be read (`detail` says why)
   // Told by a run, but a run writes nothing for them:
@@ -81,10 +83,11 @@ struct AreaCheck {
 
 // Checks the area's display files in `dir` (listed in `listing`) against what the writer would
 // write from `entries`, `menuTitle` and each of `levels`. `menuFileTime` is the menu definition
-// file's time of last change: a differing file older than it is blamed on it. Writes nothing.
+// file's time of last change: a differing file older than it is blamed on it, else on the
+// area's art (`art`, which every level's files hold) when older than that. Writes nothing.
 AreaCheck checkArea(const AreaSpec& spec, const std::vector<MenuEntry>& entries,
                     const std::vector<std::string>& levels, std::string_view menuTitle,
                     const Directory& dir, const DirectoryListing& listing,
-                    std::optional<std::int64_t> menuFileTime);
+                    std::optional<std::int64_t> menuFileTime, const AreaArtRead& art = {});
 
 }  // namespace pw

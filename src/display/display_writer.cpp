@@ -53,6 +53,17 @@ struct LineBuilder {
   void repeat(char byte, std::size_t count) { out.append(count, byte); }
   void text(std::string_view bytes) { out += bytes; }
   void endLine() { out += kLineEnd; }
+  // One piece of the sysop's art as its own lines; in colour the reset colour ends it,
+  // so the menu's colours start clean.
+  void art(const ArtPiece& piece) {
+    if (colour) {
+      text(piece.colour);
+      paint(kResetColour);
+    } else {
+      text(piece.plain);
+    }
+    endLine();
+  }
 
   // Columns 1 to 5 of every line from the frame top to the frame bottom.
   void leftShade() {
@@ -85,10 +96,18 @@ struct LineBuilder {
 // The lead line, one empty line for each row short of kMinFrameRows, the shade line and
 // the frame's top edge. The rows counted are those handed in, so when a repeated row cuts
 // a command menu short its frame ends higher than one of kMinFrameRows rows.
-void renderTop(LineBuilder& b, const ColourScheme& c, std::size_t rowCount) {
+void renderTop(LineBuilder& b, const ColourScheme& c, std::size_t rowCount,
+               const std::optional<ArtPiece>& header) {
   b.text(kLeadLine);
   b.endLine();
-  for (std::size_t i = rowCount; i < kMinFrameRows; ++i) b.endLine();
+  // The header takes the place of as many empty lines as it fills rows; a taller one
+  // moves the frame down.
+  std::size_t headerRows = 0;
+  if (header) {
+    b.art(*header);
+    headerRows = header->rows;
+  }
+  for (std::size_t i = rowCount + headerRows; i < kMinFrameRows; ++i) b.endLine();
 
   b.text(" ");
   b.paint(kShadeColour);
@@ -284,11 +303,13 @@ std::size_t writtenRowCount(const AreaSpec& spec, const std::vector<DisplayRow>&
 }
 
 std::string renderDisplayFile(const AreaSpec& spec, std::string_view menuTitle,
-                              const std::vector<DisplayRow>& rows, bool colour) {
+                              const std::vector<DisplayRow>& rows, bool colour,
+                              const AreaArt& art) {
   const ColourScheme& c = spec.colours;
   LineBuilder b{{}, colour};
-  b.out.reserve(1024 + rows.size() * 128);
-  renderTop(b, c, rows.size());
+  b.out.reserve(1024 + rows.size() * 128 + (art.header ? art.header->colour.size() : 0) +
+                (art.footer ? art.footer->colour.size() : 0));
+  renderTop(b, c, rows.size(), art.header);
   renderTitle(b, c, menuTitle);
   const std::size_t written = writtenRowCount(spec, rows);
   for (std::size_t k = 0; k < written; ++k) {
@@ -302,6 +323,7 @@ std::string renderDisplayFile(const AreaSpec& spec, std::string_view menuTitle,
         !spec.isDoorArea);
   }
   renderBottom(b, spec);
+  if (art.footer) b.art(*art.footer);
   return std::move(b.out);
 }
 
@@ -330,22 +352,24 @@ Result<DisplayFileNames> displayFileNames(const AreaSpec& spec, std::string_view
 Result<LevelFilesCheck> checkDisplayFiles(const AreaSpec& spec, const Directory& dir,
                                           const DirectoryListing& listing, std::string_view level,
                                           std::string_view menuTitle,
-                                          const std::vector<DisplayRow>& rows) {
+                                          const std::vector<DisplayRow>& rows, const AreaArt& art) {
   Result<DisplayFileNames> names = displayFileNames(spec, level);
   if (!names) return names.error();
   LevelFilesCheck check;
   check.colour = checkFile(dir, findListedName(listing, names->colour),
-                           renderDisplayFile(spec, menuTitle, rows, true));
+                           renderDisplayFile(spec, menuTitle, rows, true, art));
   check.plain = checkFile(dir, findListedName(listing, names->plain),
-                          renderDisplayFile(spec, menuTitle, rows, false));
+                          renderDisplayFile(spec, menuTitle, rows, false, art));
   return check;
 }
 
 Result<LevelWrite> writeDisplayFiles(const AreaSpec& spec, const Directory& dir,
                                      DirectoryListing& listing, std::string_view level,
                                      std::string_view menuTitle,
-                                     const std::vector<DisplayRow>& rows, DisplayBatch& batch) {
-  Result<LevelFilesCheck> check = checkDisplayFiles(spec, dir, listing, level, menuTitle, rows);
+                                     const std::vector<DisplayRow>& rows, DisplayBatch& batch,
+                                     const AreaArt& art) {
+  Result<LevelFilesCheck> check =
+      checkDisplayFiles(spec, dir, listing, level, menuTitle, rows, art);
   if (!check) return check.error();
   LevelWrite done;
   // One file's failure does not keep the other from being written.
@@ -401,9 +425,10 @@ LevelWrite placeDisplayFiles(const Directory& dir, DisplayBatch& batch) {
 Result<LevelWrite> writeDisplayFiles(const AreaSpec& spec, const Directory& dir,
                                      DirectoryListing& listing, std::string_view level,
                                      std::string_view menuTitle,
-                                     const std::vector<DisplayRow>& rows) {
+                                     const std::vector<DisplayRow>& rows, const AreaArt& art) {
   DisplayBatch batch;
-  Result<LevelWrite> done = writeDisplayFiles(spec, dir, listing, level, menuTitle, rows, batch);
+  Result<LevelWrite> done =
+      writeDisplayFiles(spec, dir, listing, level, menuTitle, rows, batch, art);
   if (!done) return done;
   done->waiting = 0;
   addLevelWrite(*done, placeDisplayFiles(dir, batch));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "display/area_table.h"
+#include "display/art.h"
 #include "display/rows.h"
 #include "platform/file_system.h"
 #include "platform/result.h"
@@ -18,9 +19,11 @@ inline constexpr std::string_view kShadeColour = "\x1b[1;34;40m";
 inline constexpr std::string_view kShadowColour = "\x1b[0;30;40m";
 inline constexpr std::string_view kResetColour = "\x1b[0;37;40m";
 
-// The whole content of one display file: colour form when `colour`, else plain.
+// The whole content of one display file: colour form when `colour`, else plain; the
+// area's header after the lead line and its footer after the last line, when it has them.
 std::string renderDisplayFile(const AreaSpec& spec, std::string_view menuTitle,
-                              const std::vector<DisplayRow>& rows, bool colour);
+                              const std::vector<DisplayRow>& rows, bool colour,
+                              const AreaArt& art = {});
 
 // How many of `rows` the files show: all of them in Doors; in a command area they end
 // before the first row that repeats the one before it.
@@ -78,7 +81,8 @@ struct LevelFilesCheck {
 Result<LevelFilesCheck> checkDisplayFiles(const AreaSpec& spec, const Directory& dir,
                                           const DirectoryListing& listing, std::string_view level,
                                           std::string_view menuTitle,
-                                          const std::vector<DisplayRow>& rows);
+                                          const std::vector<DisplayRow>& rows,
+                                          const AreaArt& art = {});
 
 // What writing display files did: each file was written (its new bytes on the disk
 // under its name), is waiting in a batch for its sync and its name, was found up to
@@ -124,7 +128,8 @@ struct DisplayBatch {
 Result<LevelWrite> writeDisplayFiles(const AreaSpec& spec, const Directory& dir,
                                      DirectoryListing& listing, std::string_view level,
                                      std::string_view menuTitle,
-                                     const std::vector<DisplayRow>& rows, DisplayBatch& batch);
+                                     const std::vector<DisplayRow>& rows, DisplayBatch& batch,
+                                     const AreaArt& art = {});
 
 // Puts the files waiting in `batch` in place in `dir`, where they were begun: their bytes
 // on the disk in one step (syncReplacements), then each its name, then one sync of the
@@ -137,6 +142,6 @@ LevelWrite placeDisplayFiles(const Directory& dir, DisplayBatch& batch);
 Result<LevelWrite> writeDisplayFiles(const AreaSpec& spec, const Directory& dir,
                                      DirectoryListing& listing, std::string_view level,
                                      std::string_view menuTitle,
-                                     const std::vector<DisplayRow>& rows);
+                                     const std::vector<DisplayRow>& rows, const AreaArt& art = {});
 
 }  // namespace pw

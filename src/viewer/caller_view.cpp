@@ -6,6 +6,7 @@
 #include "codec/cp437.h"
 #include "codec/frame_render.h"
 #include "display/area_menu.h"
+#include "display/art.h"
 #include "display/rows.h"
 #include "platform/file_system.h"
 #include "viewer/screen_file.h"
@@ -95,8 +96,9 @@ CallerFile readCallerFile(const CallerSite& site, const AreaSpec& spec, const st
   if (menu) {
     const std::vector<DisplayRow> rows = buildLevelRows(spec, menu->entries, level);
     const std::string title = site.menuTitleStart + std::string(spec.titleSuffix);
+    const AreaArtRead art = readAreaArt(spec, site.displayDir, listing);
     if (Result<LevelFilesCheck> check =
-            checkDisplayFiles(spec, site.displayDir, listing, level, title, rows)) {
+            checkDisplayFiles(spec, site.displayDir, listing, level, title, rows, art.art)) {
       file.state = plain ? check->plain.state : check->colour.state;
     }
     file.clashes = findKeyClashes(menu->entries, {level}, spec);

@@ -7,6 +7,7 @@
 
 #include "display/area_check.h"
 #include "display/area_menu.h"
+#include "display/art.h"
 #include "display/display_writer.h"
 #include "display/rows.h"
 #include "platform/file_system.h"
@@ -143,10 +144,14 @@ Result<MenuPage> collectMenuPage(const ConfigSource& source) {
       view.entries = std::move(read->entries);
       view.matrix = buildAccessMatrix(view.entries, page.levels, spec);
       const Result<std::int64_t> menuTime = modificationTime(site.bbsDir, menuName);
+      const AreaArtRead art = readAreaArt(spec, site.displayDir, listing);
+      for (const ArtNote& note : art.notes) {
+        (isWarning(note.kind) ? view.flags : view.notes).push_back(artNoteText(note));
+      }
       const AreaCheck check =
           checkArea(spec, view.entries, page.levels, page.bbsName + std::string(spec.titleSuffix),
                     site.displayDir, listing,
-                    menuTime ? std::optional<std::int64_t>(*menuTime) : std::nullopt);
+                    menuTime ? std::optional<std::int64_t>(*menuTime) : std::nullopt, art);
       for (const FileNote& note : check.notes) {
         // A tall menu is told beside its picture, from the bytes the caller is sent.
         if (note.kind == NoteKind::kTallMenu) continue;

@@ -21,21 +21,21 @@ check() {
 }
 
 echo "== usage, version, usage errors"
-out=$("$PROGRAM" --help 2>"$scratch/err")
+out=$(bounded "$PROGRAM" --help </dev/null 2>"$scratch/err")
 check "--help: status 0" [ $? = 0 ]
 check "--help: usage on standard output" \
   grep -qx 'usage: panelwright \[--config FILE\] \[--make AREAS | --check \[AREAS\]\]' <<<"$out"
 check "--help: every option named" grep -q -- '--make AREAS' <<<"$out"
 check "--help: nothing on standard error" [ ! -s "$scratch/err" ]
-check "-h: the same text" [ "$("$PROGRAM" -h)" = "$out" ]
-check "--version" [ "$("$PROGRAM" --version)" = "Panelwright $VERSION" ]
+check "-h: the same text" [ "$(bounded "$PROGRAM" -h </dev/null)" = "$out" ]
+check "--version" [ "$(bounded "$PROGRAM" --version </dev/null)" = "Panelwright $VERSION" ]
 # bad_line PROGRAM NAME PROBLEM ARGS...: status 64, and on standard error only the
 # problem under the program's name and the line that points to --help.
 bad_line() {
   local program=$1 name=$2 problem=$3 status=0 base
   shift 3
   base=$(basename "$program")
-  (cd "$scratch" && "$program" "$@" >"$scratch/out" 2>"$scratch/err") || status=$?
+  (cd "$scratch" && bounded "$program" "$@" </dev/null >"$scratch/out" 2>"$scratch/err") || status=$?
   check "$name: status 64, not $status" [ "$status" = 64 ]
   check "$name: stdout empty" [ ! -s "$scratch/out" ]
   check "$name: the problem and where the usage is, on stderr: $(head -c 300 "$scratch/err")" \
@@ -286,10 +286,10 @@ check "a long path is cut to fit: '$line'" [ "${#line}" -le 79 ]
 check "a long path keeps its end" grep -q 'ddd: No such file or directory$' <<<"$line"
 
 echo "== pwview"
-out=$("$PWVIEW" --help)
+out=$(bounded "$PWVIEW" --help </dev/null)
 check "pwview --help: status 0" [ $? = 0 ]
 check "pwview --help: the usage" grep -qx 'usage: pwview \[--ansi\] FILE' <<<"$out"
-check "pwview --version" [ "$("$PWVIEW" --version)" = "pwview (Panelwright) $VERSION" ]
+check "pwview --version" [ "$(bounded "$PWVIEW" --version </dev/null)" = "pwview (Panelwright) $VERSION" ]
 # At a terminal, writing to a pipe: the terminal's settings are not touched (a pager
 # reading the pipe sets them itself).
 script -qec "ASAN_OPTIONS=detect_leaks=0 strace -o '$scratch/view.trace' -e trace=ioctl '$PWVIEW' \

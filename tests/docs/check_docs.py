@@ -287,7 +287,7 @@ def man_page_problems(root, name="panelwright.1"):
 # option it takes.
 OPTION_DOCS = {
     "panelwright": ("app/command_line.cpp", ["man/panelwright.1", "PNLWRT.DOC", "README.md"]),
-    "pwview": ("viewer/main.cpp", ["man/pwview.1", "PNLWRT.DOC"]),
+    "pwview": ("viewer/command_line.cpp", ["man/pwview.1", "PNLWRT.DOC"]),
 }
 LONG_OPTION = re.compile(rb"(?<![\w-])--[a-z][a-z-]*")
 
@@ -325,9 +325,9 @@ def option_problems(root, src):
 NOT_MESSAGES = {
     "viewer/menu_html.cpp": "the page's HTML; what the page flags is quoted from menu_page",
     "app/command_line.cpp:usageText": "the usage, which --help prints in full",
-    "viewer/main.cpp:usageSynopsis": "the usage, which --help prints in full",
-    "viewer/main.cpp:kUsageHead": "the usage, which --help prints in full",
-    "viewer/main.cpp:kUsageTail": "the usage, which --help prints in full",
+    "viewer/command_line.cpp:usageSynopsis": "the usage, which --help prints in full",
+    "viewer/command_line.cpp:kUsageHead": "the usage, which --help prints in full",
+    "viewer/command_line.cpp:kUsageTail": "the usage, which --help prints in full",
     "platform/command_forms.h:kHelpUsageLine": "a line of the usage",
     "app/main_menu.cpp": "the menu, its help pages and the prompt: screens read where shown",
     "display/area_table.h": "the areas' names and titles, parts of other lines",

@@ -100,6 +100,14 @@ replace_in "$work/root/PNLWRT.DOC" $'CONTENTS\r\n' $'CONTENTS\n'
 expect_failure "a line of PNLWRT.DOC ends in LF alone" "not part of CR LF"
 
 fresh_copy
+replace_in "$work/root/PNLWRT.DOC" $'CONTENTS\r\n' $'CONTENTS\rX\r\n'
+expect_failure "a line of PNLWRT.DOC holds a CR alone" "not part of CR LF"
+
+fresh_copy
+replace_in "$work/root/PNLWRT.DOC" $'CONTENTS\r\n' $'CONTENTS \r\n'
+expect_failure "a line of PNLWRT.DOC ends in a blank" "line 5: trailing blank"
+
+fresh_copy
 printf 'no line end at the end' >>"$work/root/PNLWRT.DOC"
 expect_failure "PNLWRT.DOC's last line has no CR LF" "last line does not end in CR LF"
 
@@ -110,6 +118,11 @@ expect_failure "a line of PNLWRT.DOC is 80 columns wide" "80 columns, more than 
 fresh_copy
 replace_in "$work/root/PNLWRT.DOC" "CONTENTS" $'CONTENTS\t\xe9'
 expect_failure "PNLWRT.DOC holds a tab" "byte 0x09 is not allowed"
+
+# Past the box characters the manual may hold: 0xE0 on are letters and signs.
+fresh_copy
+replace_in "$work/root/PNLWRT.DOC" "CONTENTS" $'CONTENTS \xe0'
+expect_failure "PNLWRT.DOC holds a byte past the box characters" "byte 0xE0 is not allowed"
 
 fresh_copy
 replace_in "$work/root/WHATSNEW.TXT" "Version" $'Version \x84'
@@ -134,6 +147,11 @@ expect_failure "the Windows sample PNLWRT.CFG ends a line in LF alone" "not part
 fresh_copy
 check_version=9.9.9 expect_failure "the texts state another version than the build" \
   "does not state version 9.9.9"
+
+# The version is stated, but an older entry stands above it.
+fresh_copy
+replace_in "$work/root/WHATSNEW.TXT" $'Version '"$version" $'Version 0.9.0\r\n\r\nVersion '"$version"
+expect_failure "WHATSNEW.TXT's newest entry is not first" "its first entry is 0.9.0"
 
 fresh_copy
 replace_in "$work/root/debian/changelog" "panelwright ($version-" "panelwright (0.0.1-"

@@ -25,13 +25,36 @@ make_tree() {
   printf 'Trade Wars,S=10\r\r\nLegend of the Red Dragon,S=20\r\r\n' >"$dir/bbs/SFDOOR.MNU"
 }
 
+# Each run of a program has a deadline of its own, far below the whole test's limit, so
+# a run that hangs is stopped at once and named. A run of these small trees takes well
+# under a second; PW_RUN_DEADLINE widens it for a slow build.
+run_deadline=${PW_RUN_DEADLINE:-30}
+# What the test prints goes here even from a run whose output is kept in a file.
+exec {pw_report}>&1
+
+# bounded CMD...: CMD, stopped when it passes the deadline (SIGTERM, SIGKILL 5 s later);
+# its status, or 124 (137 when it had to be killed) with a line naming it.
+bounded() {
+  local started=$SECONDS result=0
+  timeout -k 5 "$run_deadline" "$@" || result=$?
+  if ((SECONDS - started >= run_deadline)); then
+    local command="$*"
+    echo "DEADLINE: ${command:0:300} did not end within $run_deadline s (in $PWD)" >&$pw_report
+  fi
+  return "$result"
+}
+
 # run_program DIR KEYS: runs the program in DIR with KEYS as its input; the screen log
 # goes to DIR.screen, the exit status to $status. Extra environment via env_args.
 env_args=()
 run_program() {
-  local dir=$1 keys=$2
+  local dir=$1 keys=$2 started=$SECONDS
   status=0
-  (cd "$dir" && printf '%s' "$keys" | "${runner[@]}" env "${env_args[@]}" "$PROGRAM" >"$dir.screen" 2>&1) || status=$?
+  (cd "$dir" && printf '%s' "$keys" |
+    bounded "${runner[@]}" env "${env_args[@]}" "$PROGRAM" >"$dir.screen" 2>&1) || status=$?
+  if ((SECONDS - started >= run_deadline)); then
+    fault "the run in ${dir##*/} with the keys \"$keys\" did not end within $run_deadline s"
+  fi
 }
 
 # joined_screen FILE: the screen log as one line, its lines joined by a space and runs of

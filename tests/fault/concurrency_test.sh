@@ -29,7 +29,7 @@ echo "DAILYLMT.DAT: $(stat -c %s "$scratch/old.dat") bytes with doubled CRs"
 # How long one start-up takes, to spread the offsets over it.
 cp "$scratch/old.dat" "$site/bbs/DAILYLMT.DAT"
 t0=${EPOCHREALTIME/[.,]/}
-(cd "$site" && "$PROGRAM" </dev/null >/dev/null 2>&1)
+(cd "$site" && bounded "$PROGRAM" </dev/null >/dev/null 2>&1)
 span_us=$((${EPOCHREALTIME/[.,]/} - t0))
 echo "one start-up: $((span_us / 1000)) ms"
 
@@ -67,7 +67,7 @@ for ((i = 0; i < tries; i++)); do
   [[ $first_status == 2 ]] || fault "try $i: the first copy ended with status $first_status"
 done
 # A later run finishes the work and removes what a killed copy left.
-(cd "$site" && "$PROGRAM" </dev/null >/dev/null 2>&1)
+(cd "$site" && bounded "$PROGRAM" </dev/null >/dev/null 2>&1)
 [[ $(sha1sum <"$site/bbs/DAILYLMT.DAT") == "$cleaned_sum" ]] || fault "the later run did not leave DAILYLMT.DAT cleaned"
 [[ -e $site/bbs/DAILYLMT.NEW ]] && fault "DAILYLMT.NEW left after the later run"
 echo "cleaning, two copies: $tries tries, BBS files lost or damaged: $damaged"
@@ -80,7 +80,7 @@ perl -e 'binmode STDOUT; print "K,\"Command number $_\",X,", ($_ * 7) % 1000 + 1
   >"$gen/bbs/SFSYSOP.MNU"
 ref="$scratch/ref"
 cp -a "$gen" "$ref"
-(cd "$ref" && printf '5y ' | "$PROGRAM" >/dev/null 2>&1)
+(cd "$ref" && printf '5y ' | bounded "$PROGRAM" >/dev/null 2>&1)
 declare -A want=()
 while read -r sum path; do want[${path#./}]=$sum; done < <(cd "$ref/display" && find . -type f -name '*.???' ! -name PNLWRT.LCK -exec sha1sum {} +)
 echo "reference run: ${#want[@]} display files"
@@ -106,7 +106,7 @@ for ((i = 0; i < tries; i++)); do
       fault "try $i: $name is not whole"
     fi
   done
-  (cd "$gen" && printf '5y ' | "$PROGRAM" >/dev/null 2>&1)
+  (cd "$gen" && printf '5y ' | bounded "$PROGRAM" >/dev/null 2>&1)
   stray=$(cd "$gen/display" && find . -name '*.pwtmp')
   [[ -z $stray ]] || fault "try $i: left after a later run: $stray"
 done

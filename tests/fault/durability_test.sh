@@ -2,7 +2,8 @@
 # Durability and files changed by another program, seen through the failing-call
 # shim's log of the calls on the BBS and display files:
 # - a cleaning syncs its temporary file before renaming it over DAILYLMT.DAT, and the
-#   BBS directory after the rename;
+#   BBS directory after the rename, where names can be exchanged in one step and where
+#   they cannot (the shim refuses the exchange with EINVAL, as vfat does);
 # - every display file that takes its name was synced after its last write and before
 #   its name (an area's files waiting unnamed by one syncfs, named ones each by its
 #   own), the display directory is synced after the last name, and files up to date
@@ -13,7 +14,8 @@
 # - DAILYLMT.DAT saved by another program while it is being cleaned (the shim appends
 #   a level to it just before the look at whether it changed, or between that look and
 #   the rename) stays as that program left it: the newer content survives, the warning
-#   is shown, and the file is read as it now stands.
+#   is shown, and the file is read as it now stands; where names cannot be exchanged,
+#   a save before the look is kept the same way.
 # Usage: durability_test.sh PROGRAM SHIM SANITIZED
 set -uo pipefail
 PROGRAM=$(realpath "$1")
@@ -30,29 +32,33 @@ fi
 index_of() { grep -nxF -- "$2" "$1" | head -n 1 | cut -d: -f1 || true; }
 
 # --- the cleaning's calls, in order ---------------------------------------------------
-dir="$scratch/sync"
-make_tree "$dir"
-bbs=$(realpath "$dir/bbs")
 base_env=()
-env_args=("${base_env[@]}" LD_PRELOAD="$SHIM" PW_FAIL_PATH="$bbs" PW_FAIL_LOG="$scratch/sync.log")
-# The program opens its files by the configured relative path: give it the full one.
-printf '%s\r\n%s\r\n%s\r\n' "$bbs" "$(realpath "$dir/display")" "Sync Test BBS" >"$dir/PNLWRT.CFG"
-run_program "$dir" ""
-[[ $status == 0 ]] || fault "the cleaning run ended with status $status"
-log="$scratch/sync.log"
-# The cleaned copy is written without a name where the file system allows, and named
-# only for its rename.
-temp_sync=$(grep -nE "^fsync $bbs/\(unnamed#[0-9]+\)$" "$log" | head -n 1 | cut -d: -f1 || true)
-[[ -n $temp_sync ]] || temp_sync=$(index_of "$log" "fsync $bbs/DAILYLMT.NEW")
-renamed=$(index_of "$log" "rename $bbs/DAILYLMT.NEW $bbs/DAILYLMT.DAT")
-dir_sync=$(index_of "$log" "fsync $bbs")
-echo "cleaning's calls: temporary file synced at call ${temp_sync:-never}, renamed at ${renamed:-never}, directory synced at ${dir_sync:-never}"
-[[ -n $renamed ]] || fault "DAILYLMT.NEW was never renamed over DAILYLMT.DAT"
-[[ -n $temp_sync && -n $renamed ]] && ((temp_sync < renamed)) ||
-  fault "the temporary file was not synced before the rename"
-[[ -n $dir_sync && -n $renamed ]] && ((dir_sync > renamed)) ||
-  fault "the BBS directory was not synced after the rename"
-cmp -s "$dir/bbs/DAILYLMT.DAT" <(printf '10,5,60\r\n20,5,60\r\n') || fault "DAILYLMT.DAT is not cleaned"
+for form in exchange no-exchange; do
+  dir="$scratch/sync-$form"
+  make_tree "$dir"
+  bbs=$(realpath "$dir/bbs")
+  log="$scratch/sync-$form.log"
+  env_args=("${base_env[@]}" LD_PRELOAD="$SHIM" PW_FAIL_PATH="$bbs" PW_FAIL_LOG="$log")
+  [[ $form == no-exchange ]] && env_args+=(PW_FAIL_EXCHANGE=EINVAL)
+  # The program opens its files by the configured relative path: give it the full one.
+  printf '%s\r\n%s\r\n%s\r\n' "$bbs" "$(realpath "$dir/display")" "Sync Test BBS" >"$dir/PNLWRT.CFG"
+  run_program "$dir" ""
+  [[ $status == 0 ]] || fault "$form: the cleaning run ended with status $status"
+  # The cleaned copy is written without a name where the file system allows, and named
+  # only for its rename.
+  temp_sync=$(grep -nE "^fsync $bbs/\(unnamed#[0-9]+\)$" "$log" | head -n 1 | cut -d: -f1 || true)
+  [[ -n $temp_sync ]] || temp_sync=$(index_of "$log" "fsync $bbs/DAILYLMT.NEW")
+  renamed=$(index_of "$log" "rename $bbs/DAILYLMT.NEW $bbs/DAILYLMT.DAT")
+  dir_sync=$(index_of "$log" "fsync $bbs")
+  echo "$form, cleaning's calls: temporary file synced at call ${temp_sync:-never}, renamed at ${renamed:-never}, directory synced at ${dir_sync:-never}"
+  [[ -n $renamed ]] || fault "$form: DAILYLMT.NEW was never renamed over DAILYLMT.DAT"
+  [[ -n $temp_sync && -n $renamed ]] && ((temp_sync < renamed)) ||
+    fault "$form: the temporary file was not synced before the rename"
+  [[ -n $dir_sync && -n $renamed ]] && ((dir_sync > renamed)) ||
+    fault "$form: the BBS directory was not synced after the rename"
+  cmp -s "$dir/bbs/DAILYLMT.DAT" <(printf '10,5,60\r\n20,5,60\r\n') || fault "$form: DAILYLMT.DAT is not cleaned"
+  [[ -e $dir/bbs/DAILYLMT.NEW ]] && fault "$form: DAILYLMT.NEW was left behind"
+done
 
 # --- the display files' calls, in order ----------------------------------------------
 # check_order LOG DISPLAY WHAT: every display file that takes its name (a link or a
@@ -151,26 +157,29 @@ diff -r "$scratch/new-unnamed/display" "$scratch/new-named/display" >/dev/null |
 # The save lands at the first sync on the BBS directory (the cleaned copy's, before the
 # look at whether the file changed), or at the rename itself: after that look, where
 # only a replacement made in one step with the look can keep it.
-for at in fsync rename; do
-  dir="$scratch/changed-$at"
+# Where names cannot be exchanged, only a save before the look can be kept.
+for case in fsync rename fsync-no-exchange; do
+  at=${case%%-*}
+  dir="$scratch/changed-$case"
   make_tree "$dir"
   bbs=$(realpath "$dir/bbs")
   printf '%s\r\n%s\r\n%s\r\n' "$bbs" "$(realpath "$dir/display")" "Changed Test BBS" >"$dir/PNLWRT.CFG"
   env_args=("${base_env[@]}" LD_PRELOAD="$SHIM" PW_FAIL_PATH="$bbs" PW_FAIL_CALL=$at PW_FAIL_NTH=1
     PW_FAIL_ERRNO=TOUCH PW_FAIL_TOUCH="$bbs/DAILYLMT.DAT" PW_FAIL_TOUCH_TEXT=$'30,7,70\r\r\n'
-    PW_FAIL_TRACE="$scratch/changed-$at.trace")
+    PW_FAIL_TRACE="$scratch/changed-$case.trace")
+  [[ $case == *-no-exchange ]] && env_args+=(PW_FAIL_EXCHANGE=EINVAL)
   run_program "$dir" " 5y "
-  grep -qx injected "$scratch/changed-$at.trace" || fault "$at: the file was never changed during the cleaning"
+  grep -qx injected "$scratch/changed-$case.trace" || fault "$case: the file was never changed during the cleaning"
   kept=no
   cmp -s "$dir/bbs/DAILYLMT.DAT" <(printf '10,5,60\r\r\n20,5,60\r\r\n30,7,70\r\r\n') && kept=yes
-  [[ $kept == yes ]] || fault "$at: the newer DAILYLMT.DAT did not survive as it was saved"
+  [[ $kept == yes ]] || fault "$case: the newer DAILYLMT.DAT did not survive as it was saved"
   joined_screen "$dir.screen" | grep -qF "DAILYLMT.DAT changed while it was being cleaned; it was left as it is now." ||
-    fault "$at: the change was not told"
-  [[ -e $dir/bbs/DAILYLMT.NEW ]] && fault "$at: DAILYLMT.NEW was left behind"
+    fault "$case: the change was not told"
+  [[ -e $dir/bbs/DAILYLMT.NEW ]] && fault "$case: DAILYLMT.NEW was left behind"
   # Read as it now stands: the doubled CRs give an empty level between the others, and
   # the new level 30 has its menus.
-  [[ -e $dir/display/SOP30.CLR ]] || fault "$at: the level saved meanwhile was not read"
-  echo "changed meanwhile, saved at the $at: newer content kept: $kept"
+  [[ -e $dir/display/SOP30.CLR ]] || fault "$case: the level saved meanwhile was not read"
+  echo "changed meanwhile, saved at the $case: newer content kept: $kept"
 done
 
 echo "faults: $fault_count"

@@ -7,7 +7,8 @@
 # - DAILYLMT.DAT and SFDOOR.MNU as links to files elsewhere that need cleaning, and a
 #   read-only DAILYLMT.DAT: read as cleaned, never written (bytes and mode kept), a note
 #   and no warning, the menus as from cleaned files;
-# - a PNLWRT.LCK that is a link: made again as a file, what it led to untouched;
+# - a PNLWRT.LCK that is a link, or one planted just before its open: made again as a
+#   file, what it led to untouched;
 # - SIGTERM right after the exchange of names that cleans DAILYLMT.DAT, with an
 #   editor's save that the exchange put under DAILYLMT.NEW: the save survives; with
 #   no such save, the file read that the exchange put there is removed;
@@ -135,6 +136,20 @@ done
 grep -q "Could not make" "$dir.screen" && fault "lock-links: a lock file was not made"
 cmp -s "$dir/bbs/DAILYLMT.DAT" <(printf '%s' "$cleaned_levels") || fault "lock-links: no cleaning"
 
+# A link planted between the look at PNLWRT.LCK and its open (the shim runs the command
+# at the open): the open must not follow it, and the lock is made as a file of its own.
+dir="$scratch/lock-link-at-open"
+make_tree "$dir"
+shim PW_FAIL_PATH=bbs/PNLWRT.LCK PW_FAIL_CALL=open PW_FAIL_NTH=1 PW_FAIL_ERRNO=RUN \
+  PW_FAIL_RUN="ln -sf ../planted bbs/PNLWRT.LCK" PW_FAIL_TRACE="$scratch/lock-link-at-open.trace"
+run_program "$dir" "7"
+env_args=()
+grep -qx injected "$scratch/lock-link-at-open.trace" || fault "lock-link-at-open: no link was planted"
+[[ $status == 0 ]] || fault "lock-link-at-open: exit status $status"
+[[ -e $dir/planted ]] && fault "lock-link-at-open: the open followed the link and made the file it led to"
+[[ -f $dir/bbs/PNLWRT.LCK && ! -L $dir/bbs/PNLWRT.LCK ]] ||
+  fault "lock-link-at-open: PNLWRT.LCK is not a file of its own"
+
 # SIGTERM right after the exchange of names, an editor's save just before it.
 dir="$scratch/signal-exchange"
 make_tree "$dir"
@@ -168,7 +183,7 @@ dir="$scratch/page-signal"
 cp -a "$ref" "$dir"
 status=0
 # The page's directory named in full: only the page is written there.
-(cd "$dir" && env LD_PRELOAD="$SHIM" PW_FAIL_UNNAMED=EOPNOTSUPP PW_FAIL_PATH="$dir" \
+(cd "$dir" && bounded env LD_PRELOAD="$SHIM" PW_FAIL_UNNAMED=EOPNOTSUPP PW_FAIL_PATH="$dir" \
   PW_FAIL_CALL=write PW_FAIL_NTH=1 PW_FAIL_ERRNO=TOUCH PW_FAIL_RAISE=INT \
   "$PWVIEW" --html "$dir" >"$dir.screen" 2>&1) || status=$?
 [[ $status == 130 ]] || fault "page-signal: exit status $status, not 130"

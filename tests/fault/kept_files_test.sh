@@ -74,7 +74,7 @@ on_screen "$tree" "Wrote 1 display file for 2 security levels; 2 were already up
 echo "== pwview: stale by the bytes"
 page_status() {
   local status=0
-  (cd "$tree" && "$PWVIEW" --html . -o "$scratch/page.html" 2>"$scratch/page.err") || status=$?
+  (cd "$tree" && bounded "$PWVIEW" --html . -o "$scratch/page.html" 2>"$scratch/page.err") || status=$?
   echo "$status"
 }
 n=$(page_status)
@@ -100,7 +100,7 @@ run_program "$same" "5y 7"
 cmp -s "$same/display/SOP10.CLR" "$same/display/SOP15.CLR" || fault "pwview: SOP10.CLR and SOP15.CLR differ"
 sed -i 's/Read the news/Read the old news/' "$same/bbs/SFSYSOP.MNU"
 status=0
-(cd "$same" && "$PWVIEW" --html . -o "$scratch/same.html" 2>/dev/null) || status=$?
+(cd "$same" && bounded "$PWVIEW" --html . -o "$scratch/same.html" 2>/dev/null) || status=$?
 [[ $status == 2 ]] || fault "pwview: status $status over two stale levels, not 2"
 for name in SOP10.CLR SOP10.BBS SOP15.CLR SOP15.BBS; do
   grep -qE "$name (is not what|is out of date)" "$scratch/same.html" || fault "pwview: the stale $name is not flagged"

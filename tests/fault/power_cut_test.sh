@@ -10,29 +10,65 @@
 # that writes the file system's log first (names and sizes kept, unsynced data lost)
 # and one that does not (what was not synced is lost whole).
 # Needs root, a loop device and XFS in the kernel; skips and says why without them.
+# Each image is bound to a loop device of its own for the whole cut and let go only at
+# the end: a device that mount binds and the system releases on its own at unmount may
+# still be held (by a scan of the device, say) when the image is mounted again, which
+# on a loaded machine failed the mount or handed the old device over half let go.
+# What fails in the machine rather than in the program (binding, mounting, unmounting)
+# is told with the system's words and skips the test.
 # Usage: power_cut_test.sh PROGRAM
 set -uo pipefail
 PROGRAM=$(realpath "$1")
 source "$(dirname "$0")/common.sh"
 runner=()
 
+# A fault found before the machine failed is still a failure.
 skip() {
   echo "skipped: $*"
+  ((fault_count == 0)) || { echo "faults: $fault_count"; exit 1; }
   exit 77
 }
 [[ $(id -u) == 0 ]] || skip "mounting a file system needs root"
-for tool in mkfs.xfs xfs_io mount umount; do
+for tool in mkfs.xfs xfs_io mount umount losetup; do
   command -v "$tool" >/dev/null || skip "$tool not found (xfsprogs, mount)"
 done
 [[ -e /dev/loop-control ]] || skip "no loop devices (/dev/loop-control is missing)"
 
 mnt="$scratch/mnt"
 mkdir "$mnt"
+device=""
 cleanup() {
   mountpoint -q "$mnt" && umount "$mnt"
+  [[ -n $device ]] && losetup -d "$device"
   cleanup_scratch
 }
 trap cleanup EXIT
+
+# bind IMAGE: a loop device of its own for IMAGE in $device. Two tests binding at once
+# may be offered the same free device; the loser tries again.
+bind() {
+  local try
+  for try in 1 2 3 4 5; do
+    device=$(losetup --find --show "$1" 2>"$scratch/losetup.err") && return
+    device=""
+    sleep 0.5
+  done
+  skip "no loop device could be bound to the image: $(cat "$scratch/losetup.err")"
+}
+# mount_image WHEN / unmount_image WHEN: the file system on $device at $mnt. A device
+# held for a moment by someone else (a scan after the shutdown) is waited for.
+mount_image() {
+  timeout 60 mount -t xfs "$device" "$mnt" 2>"$scratch/mount.err" ||
+    skip "$1: the file system could not be mounted: $(cat "$scratch/mount.err")"
+}
+unmount_image() {
+  local try
+  for try in 1 2 3 4 5 6 7 8 9 10; do
+    timeout 60 umount "$mnt" 2>"$scratch/umount.err" && return
+    sleep 1
+  done
+  skip "$1: the file system could not be unmounted: $(cat "$scratch/umount.err")"
+}
 
 levels=(10 20 30 40 50 60)
 # make_site DIR NAME: the fault tree with six levels and the BBS name NAME; its
@@ -71,8 +107,8 @@ for cut in "shutdown -f" "shutdown"; do
   # XFS takes no less than 300 MiB; the file is sparse.
   truncate -s 320M "$image"
   mkfs.xfs -q -f "$image" || skip "mkfs.xfs could not make a file system"
-  mount -o loop "$image" "$mnt" 2>"$scratch/mount.err" ||
-    skip "an XFS file system in a loop file cannot be mounted: $(cat "$scratch/mount.err")"
+  bind "$image"
+  mount_image "$cut, first mount"
   site="$mnt/site"
   make_site "$site" "Before The Cut BBS"
   run_program "$site" "$all_areas"
@@ -85,8 +121,8 @@ for cut in "shutdown -f" "shutdown"; do
   # At once: whatever the run left for the system to write later is lost.
   xfs_io -x -c "$cut" "$mnt"
   [[ $status == 0 ]] || fault "$cut: the second run ended with status $status"
-  umount "$mnt"
-  mount -o loop "$image" "$mnt" || fault "$cut: the file system could not be mounted again"
+  unmount_image "$cut, after the run"
+  mount_image "$cut, after the run"
 
   new=0 old=0 broken=()
   for file in "${checked[@]}"; do
@@ -110,11 +146,13 @@ for cut in "shutdown -f" "shutdown"; do
   sync -f "$site"
   run_program "$site" ""
   xfs_io -x -c "$cut" "$mnt"
-  umount "$mnt"
-  mount -o loop "$image" "$mnt" || fault "$cut: the file system could not be mounted again"
+  unmount_image "$cut, after the start-up"
+  mount_image "$cut, after the start-up"
   cmp -s "$site/bbs/DAILYLMT.DAT" "$ref/bbs/DAILYLMT.DAT" ||
     fault "$cut: DAILYLMT.DAT cleaned at the start-up is not the cleaned file after the cut ($(stat -c %s "$site/bbs/DAILYLMT.DAT") bytes)"
-  umount "$mnt"
+  unmount_image "$cut, at the end"
+  losetup -d "$device" || echo "$cut: the loop device $device could not be let go yet"
+  device=""
 done
 
 echo "faults: $fault_count"

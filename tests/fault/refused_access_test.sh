@@ -78,7 +78,7 @@ done
 dir="$scratch/display-unreadable"
 make_tree "$dir"
 ((${#owner[@]})) && "${owner[@]}" "$dir"
-(cd "$dir" && "${runner[@]}" "$PROGRAM" --make sysop </dev/null >/dev/null 2>&1) ||
+(cd "$dir" && bounded "${runner[@]}" "$PROGRAM" --make sysop </dev/null >/dev/null 2>&1) ||
   fault "display-unreadable: the first run failed"
 # Write without read: with no write bit it would be a read-only file, kept as the
 # sysop's own.
@@ -88,13 +88,13 @@ chmod 200 "$dir/display/SOP10.BBS"
 rm "$dir/bbs/SFMSG.MNU"
 mkdir "$dir/display/MSG10.CLR"
 status=0
-(cd "$dir" && "${runner[@]}" "$PROGRAM" --check sysop </dev/null >"$dir.screen" 2>&1) || status=$?
+(cd "$dir" && bounded "${runner[@]}" "$PROGRAM" --check sysop </dev/null >"$dir.screen" 2>&1) || status=$?
 tried=$((tried + 1))
 [[ $status == 2 ]] || fault "display-unreadable: --check ended with status $status, not 2"
 grep -qx "SOP10.BBS could not be read: $denied" "$dir.screen" ||
   fault "display-unreadable: --check does not tell SOP10.BBS as unreadable"
 status=0
-(cd "$dir" && "${runner[@]}" "$PWVIEW" --html . -o page.html >/dev/null 2>&1) || status=$?
+(cd "$dir" && bounded "${runner[@]}" "$PWVIEW" --html . -o page.html >/dev/null 2>&1) || status=$?
 [[ $status == 2 ]] || fault "display-unreadable: pwview ended with status $status, not 2"
 grep -q "SOP10\.BBS[^<]* read: $denied" "$dir/page.html" 2>/dev/null ||
   fault "display-unreadable: the page does not flag SOP10.BBS as unreadable"

@@ -286,8 +286,8 @@ def main():
     demo = os.path.join(work, "demo")
     shutil.copytree(DEMO, demo)
     subprocess.run([PANELWRIGHT], cwd=demo, input=b"1y 2y 3y 4y 5y 7", capture_output=True,
-                   timeout=120, check=True)
-    made = subprocess.run([PWVIEW, "--html", demo], capture_output=True, timeout=120)
+                   timeout=30, check=True)
+    made = subprocess.run([PWVIEW, "--html", demo], capture_output=True, timeout=30)
     if made.returncode != 0:
         print("pwview --html: status", made.returncode, made.stderr.decode())
         return 1

@@ -22,6 +22,8 @@ import time
 PANELWRIGHT, PWVIEW = (os.path.abspath(p) for p in sys.argv[1:3])
 TMUX = sys.argv[3] if len(sys.argv) > 3 else None
 WIDTH = 80
+# Each run of a program has a deadline of its own: a hang ends it at once, named.
+DEADLINE = int(os.environ.get("PW_RUN_DEADLINE", "30"))
 # ANSI colour numbers (black, red, green, yellow, blue, magenta, cyan, white) as the PC's
 # palette numbers, which the ANSI output of pwview does not use: it writes ANSI numbers.
 PC = [0, 4, 2, 6, 1, 5, 3, 7]
@@ -238,7 +240,8 @@ main = [b"M,(M)essage Areas,GOTO,10,", b"F,(F)ile Libraries,GOTO,10,",
 main += [b"T,Sysop tool %02d,TOOL,255," % n for n in range(40)]
 write(os.path.join(bbs, "SFMAIN.MNU"), b"\r\n".join(main) + b"\r\n")
 write(os.path.join(bbs, "SFMSG.MNU"), b"R,(R)ead Messages,READ,10,\r\n")
-made = subprocess.run([PANELWRIGHT, "--make", "main"], cwd=work, capture_output=True)
+made = subprocess.run([PANELWRIGHT, "--make", "main"], cwd=work, capture_output=True,
+                      timeout=DEADLINE)
 if made.returncode != 0:
     print(made.stdout.decode(errors="replace"), made.stderr.decode(errors="replace"))
     sys.exit("panelwright --make main failed")
@@ -271,7 +274,8 @@ def caller(level, area, extra, rows, ansi=False):
     args = [PWVIEW, "--caller", level, "--area", area, "--rows", str(rows), *extra]
     if ansi:
         args.append("--ansi")
-    return subprocess.run(args + [work], capture_output=True, env={**os.environ, "LC_ALL": "C.UTF-8"})
+    return subprocess.run(args + [work], capture_output=True, env={**os.environ, "LC_ALL": "C.UTF-8"},
+                          timeout=DEADLINE)
 
 
 for level, area, extra, name in CASES:
@@ -324,7 +328,7 @@ if unknown.returncode != 1 or b"has no level 30; its levels are 10, 20, 255" not
     fail(f"an unknown level: status {unknown.returncode}, {unknown.stderr!r}")
 for bad in (["--rows", "23"], ["--area", "games"], ["--plain"]):
     args = [PWVIEW, *bad] if bad == ["--plain"] else [PWVIEW, "--caller", "10", *bad]
-    if subprocess.run(args + [work], capture_output=True).returncode != 64:
+    if subprocess.run(args + [work], capture_output=True, timeout=DEADLINE).returncode != 64:
         fail(f"{bad}: not a usage error")
 
 
@@ -334,7 +338,7 @@ def tmux_view():
 
     def tmux(*args):
         return subprocess.run([TMUX, "-S", socket, *args], check=True, capture_output=True,
-                              text=True).stdout
+                              text=True, timeout=DEADLINE).stdout
 
     def screen():
         return tmux("capture-pane", "-p", "-t", "view").split("\n")
@@ -424,7 +428,7 @@ else:
 # The page: the tall menu's note beside its picture, the first row a 24-row screen keeps
 # marked, and the key two commands share at level 20.
 page = os.path.join(work, "menus.html")
-subprocess.run([PWVIEW, "--html", work], capture_output=True)
+subprocess.run([PWVIEW, "--html", work], capture_output=True, timeout=DEADLINE)
 with open(page, encoding="utf-8") as f:
     html = f.read()
 for note in ["MAIN255.CLR is 31 rows high: a caller's 80 x 24 screen shows its last 24; the top 7"
@@ -447,7 +451,7 @@ if not kept or "line 03" not in kept.group(1):
 # The same notes in panelwright --check's list, where they change no status: the Main
 # area is up to date.
 checked = subprocess.run([PANELWRIGHT, "--check", "main"], cwd=work, capture_output=True,
-                         env={**os.environ, "LC_ALL": "C.UTF-8"})
+                         env={**os.environ, "LC_ALL": "C.UTF-8"}, timeout=DEADLINE)
 said = re.sub(r"\s+", " ", checked.stdout.decode("utf-8", errors="replace"))
 for note in ["MAIN255.CLR is 31 rows high: a caller's 80 x 24 screen shows its last 24; the top 7"
              " scroll away.",

@@ -1,23 +1,66 @@
 #!/usr/bin/env python3
 # pwview on files that are no display files and on hostile BBS files: each ends with its
-# status and one clear line on stderr, within a bounded amount of memory (GNU time).
+# status and one clear line on stderr, within a bounded amount of memory (the largest
+# resident size of the children waited for, which only grows: a case that passes the
+# limit is the first one seen above it).
+# Each run has a deadline of its own, runs in a process group of its own and dies with
+# this script: it is ended whatever happens (a run past its deadline, this script
+# stopped by a signal or killed by the test runner's limit), so no pwview is ever left
+# behind at work.
 #
-# Usage: hostile_test.py PWVIEW      Exits 77 when /usr/bin/time is missing.
+# Usage: hostile_test.py PWVIEW
+import atexit
+import ctypes
 import os
 import random
+import resource
+import shutil
+import signal
 import subprocess
 import sys
 import tempfile
 
 PWVIEW = sys.argv[1]
-TIME = "/usr/bin/time"
 LIMIT_KB = 96 * 1024
-if not os.access(TIME, os.X_OK):
-    print("skipped: GNU time is not installed as /usr/bin/time")
-    sys.exit(77)
-
+# Each case takes well under a second; a hang is stopped and named long before the
+# test's own limit.
+DEADLINE_SECONDS = int(os.environ.get("PW_RUN_DEADLINE", "30"))
 work = tempfile.mkdtemp(prefix="pwview-hostile-")
 rng = random.Random(11)
+running = set()  # process groups of the runs under way
+
+
+def end_runs():
+    for group in list(running):
+        try:
+            os.killpg(group, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+        running.discard(group)
+
+
+def clean_up():
+    end_runs()
+    shutil.rmtree(work, ignore_errors=True)
+
+
+def stopped(number, _frame):
+    clean_up()
+    print(f"hostile: stopped by signal {number}")
+    os._exit(128 + number)
+
+
+PR_SET_PDEATHSIG = 1
+libc = ctypes.CDLL(None, use_errno=True)
+
+
+def die_with_parent():
+    libc.prctl(PR_SET_PDEATHSIG, signal.SIGKILL)
+
+
+atexit.register(clean_up)
+for number in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+    signal.signal(number, stopped)
 
 
 def write(name, data):
@@ -29,16 +72,25 @@ def write(name, data):
 
 
 def run(args, status, says):
-    rss = os.path.join(work, "rss")
-    done = subprocess.run([TIME, "-o", rss, "-f", "%M", PWVIEW, *args], stdin=subprocess.DEVNULL,
-                          capture_output=True, timeout=120)
-    with open(rss) as f:
-        peak = int(f.read().split()[-1])
-    err = done.stderr.decode(errors="replace")
+    child = subprocess.Popen([PWVIEW, *args], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                             stderr=subprocess.PIPE, start_new_session=True,
+                             preexec_fn=die_with_parent)
+    running.add(child.pid)
+    try:
+        _, stderr = child.communicate(timeout=DEADLINE_SECONDS)
+    except subprocess.TimeoutExpired:
+        end_runs()
+        child.communicate()
+        print(f"pwview {' '.join(args)}: did not end within {DEADLINE_SECONDS} s; stopped")
+        return False
+    finally:
+        end_runs()  # anything the run left in its group
+    peak = resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss
+    err = stderr.decode(errors="replace")
     lines = err.splitlines()
     problems = []
-    if done.returncode != status:
-        problems.append(f"status {done.returncode}, expected {status}")
+    if child.returncode != status:
+        problems.append(f"status {child.returncode}, expected {status}")
     if status != 0 and (len(lines) != 1 or not lines[0].startswith("pwview: ") or says not in err):
         problems.append(f"stderr {err!r}, expected one line with {says!r}")
     if peak > LIMIT_KB:

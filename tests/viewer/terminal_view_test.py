@@ -18,7 +18,7 @@ SOCKET = os.path.join(tempfile.mkdtemp(prefix="pwview-tmux-"), "socket")
 
 def tmux(*args):
     return subprocess.run([TMUX, "-S", SOCKET, *args], check=True, capture_output=True,
-                          text=True).stdout
+                          text=True, timeout=30).stdout
 
 
 def expected_screen(data):

@@ -16,6 +16,8 @@
 //                  TOUCH does not fail the call: it first appends PW_FAIL_TOUCH_TEXT
 //                  to the file PW_FAIL_TOUCH, as another program saving it would, and
 //                  runs the shell command PW_FAIL_RUN (without the shim) to its end
+//                  RUN does not fail the call either: it only runs PW_FAIL_RUN first, as
+//                  another program acting at that moment would (a link planted at an open)
 //   PW_FAIL_RAISE  TERM or INT: right after the call counted as PW_FAIL_NTH returns
 //                  (open, write, rename or link), that signal is raised, for a
 //                  signal at an exact point
@@ -31,6 +33,10 @@
 //                  on the file system (the PW_FAIL_CALL failure comes on top)
 //   PW_FAIL_UNNAMED  EOPNOTSUPP: every open that would make a file without a name
 //                  fails so, as on file systems that have none (bindfs, fuse-overlayfs)
+//   PW_FAIL_EXCHANGE EINVAL: every exchange of two names (renameat2 with
+//                  RENAME_EXCHANGE) on a counted path fails so, as on file systems that
+//                  cannot exchange names (vfat, network shares); counted and logged as
+//                  a rename
 //   PW_FAIL_LEASE  EACCES: every read lease asked for (fcntl F_SETLEASE) is refused so, as
 //                  for a file of another owner or on a file system without leases
 //   PW_FAIL_XATTRS ENOTSUP: every extended-attribute call on a counted path or descriptor
@@ -74,6 +80,7 @@ constexpr int kMaxFd = 4096;
 constexpr int kShortOnly = -1;
 constexpr int kShortThenFull = -2;
 constexpr int kTouch = -3;
+constexpr int kRun = -4;
 constexpr int kMaxPath = 512;
 
 struct ShimState {
@@ -90,12 +97,13 @@ struct ShimState {
   bool fullAfterShort[kMaxFd] = {};
   char paths[kMaxFd][kMaxPath] = {};  // what each tracked descriptor was opened as
   int logFd = -1;
-  int raiseSignal = 0;   // PW_FAIL_RAISE
-  int unnamedErrno = 0;  // PW_FAIL_UNNAMED
-  int xattrErrno = 0;    // PW_FAIL_XATTRS
-  int syncfsErrno = 0;   // PW_FAIL_SYNCFS
-  int leaseErrno = 0;    // PW_FAIL_LEASE
-  int unnamedFiles = 0;  // files made without a name so far
+  int raiseSignal = 0;    // PW_FAIL_RAISE
+  int unnamedErrno = 0;   // PW_FAIL_UNNAMED
+  int xattrErrno = 0;     // PW_FAIL_XATTRS
+  int syncfsErrno = 0;    // PW_FAIL_SYNCFS
+  int exchangeErrno = 0;  // PW_FAIL_EXCHANGE
+  int leaseErrno = 0;     // PW_FAIL_LEASE
+  int unnamedFiles = 0;   // files made without a name so far
 };
 ShimState state;
 
@@ -124,6 +132,7 @@ void setUp() {
     if (strcmp(name, "SHORTOK") == 0) state.failErrno = kShortOnly;
     if (strcmp(name, "SHORT") == 0) state.failErrno = kShortThenFull;
     if (strcmp(name, "TOUCH") == 0) state.failErrno = kTouch;
+    if (strcmp(name, "RUN") == 0) state.failErrno = kRun;
   }
   if (const char* name = getenv("PW_FAIL_RAISE")) {
     if (strcmp(name, "TERM") == 0) state.raiseSignal = SIGTERM;
@@ -134,6 +143,9 @@ void setUp() {
   }
   if (const char* name = getenv("PW_FAIL_XATTRS")) {
     if (strcmp(name, "ENOTSUP") == 0) state.xattrErrno = ENOTSUP;
+  }
+  if (const char* name = getenv("PW_FAIL_EXCHANGE")) {
+    if (strcmp(name, "EINVAL") == 0) state.exchangeErrno = EINVAL;
   }
   if (const char* name = getenv("PW_FAIL_SYNCFS")) {
     if (strcmp(name, "EIO") == 0) state.syncfsErrno = EIO;
@@ -233,14 +245,18 @@ bool fdCounts(int fd) {
   return fd >= 0 && fd < kMaxFd && state.tracked[fd];
 }
 
-// Counts one call of `kind`; true when this is the call to fail. In TOUCH mode that
-// call is not failed: the file is changed instead and the call goes on.
+// Counts one call of `kind`; true when this is the call to fail. In TOUCH and RUN modes
+// that call is not failed: the file is changed or the command run, and the call goes on.
 bool shouldFail(Kind kind) {
   ++state.counts[kind];
   if (state.failKind == kind && state.counts[kind] == state.failNth && !state.injected) {
     state.injected = true;
     if (state.failErrno == kTouch) {
       touchFile();
+      return false;
+    }
+    if (state.failErrno == kRun) {
+      runCommand();
       return false;
     }
     return true;
@@ -506,11 +522,18 @@ int renameat2(int fromDir, const char* fromName, int toDir, const char* toName,
   char toBuffer[kMaxPath];
   const char* from = pathAt(fromDir, fromName, fromBuffer);
   const char* to = pathAt(toDir, toName, toBuffer);
-  if (pathCounts(from) || pathCounts(to)) logCall(kRename, from, to);
-  if ((pathCounts(from) || pathCounts(to)) && shouldFail(kRename)) {
+  const bool counts = pathCounts(from) || pathCounts(to);
+  if (counts) logCall(kRename, from, to);
+  if (counts && shouldFail(kRename)) {
     errno = state.failErrno > 0 ? state.failErrno : EIO;
     return -1;
   }
+#ifdef RENAME_EXCHANGE
+  if (counts && (flags & RENAME_EXCHANGE) != 0 && state.exchangeErrno != 0) {
+    errno = state.exchangeErrno;
+    return -1;
+  }
+#endif
   return afterCall(real(fromDir, fromName, toDir, toName, flags));
 }
 

@@ -1,0 +1,54 @@
+// The caller's screen at a terminal: where the view stands (level, area, file form,
+// height), the frame of the caller's rows and the status line, what each key does, and
+// the loop that shows it until q or Esc.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "codec/caller_terminal.h"
+#include "codec/cells.h"
+#include "codec/key_event.h"
+#include "platform/terminal_device.h"
+#include "viewer/caller_view.h"
+
+namespace pw {
+
+// Where the caller view stands: which level, area and file form, at what height.
+struct CallerPlace {
+  std::size_t level = 0;
+  std::size_t area = 0;  // in the area table
+  bool plain = false;
+  int rows = kCallerRows;
+};
+
+// What the view shows of its place: the file, the caller's screen and the status line.
+struct CallerShown {
+  CallerFile file;
+  CallerScreen screen;
+  std::string status;
+};
+
+// Reads the place's file and types it on a caller's terminal of the place's rows.
+CallerShown readCallerPlace(const CallerSite& site, const CallerPlace& place);
+
+// The caller's rows, then the status line in the header's black on grey; the cursor
+// where the BBS would go on writing.
+Frame callerFrame(const CallerShown& shown);
+
+enum class CallerKeyEffect {
+  kQuit,    // q, Q or Esc
+  kMoved,   // the place changed: read it again
+  kRefused  // nothing to do for this key (or the end of a list): the bell
+};
+
+// What `key` does to `place` with `levelCount` levels: arrows step through the areas
+// (left, right) and the levels (up, down), stopping at the ends; p switches between the
+// .CLR and the .BBS; r between 24 and 25 rows.
+CallerKeyEffect applyCallerKey(CallerPlace& place, const KeyEvent& key, std::size_t levelCount);
+
+// Shows the caller's screen and its status line on `device` until q or Esc (or the input
+// ends), starting at `place`.
+void runCallerView(TerminalDevice& device, const CallerSite& site, CallerPlace place);
+
+}  // namespace pw
