@@ -83,9 +83,12 @@ std::int64_t nanosecondsOf(const struct timespec& time) {
 }
 
 FileStamp stampOf(const struct stat& st) {
-  return FileStamp{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
-                   static_cast<std::uint64_t>(st.st_size), nanosecondsOf(st.st_mtim),
-                   nanosecondsOf(st.st_ctim), static_cast<std::uint32_t>(st.st_mode)};
+  return FileStamp{static_cast<std::uint64_t>(st.st_dev),
+                   static_cast<std::uint64_t>(st.st_ino),
+                   static_cast<std::uint64_t>(st.st_size),
+                   nanosecondsOf(st.st_mtim),
+                   nanosecondsOf(st.st_ctim),
+                   static_cast<std::uint32_t>(st.st_mode)};
 }
 
 // Gives up the replacement after a failed step; the error names the replaced file.
@@ -667,8 +670,8 @@ Result<Committed> host::nameNewFile(ReplacementState& file) {
     if (exchanged.outcome == Exchange::kDone) {
       file.named = true;
       if (exchanged.removalError != 0) {
-        committed.oldNotRemoved = Warning{pathIn(*file.dir, file.tempName),
-                                          std::strerror(exchanged.removalError)};
+        committed.oldNotRemoved =
+            Warning{pathIn(*file.dir, file.tempName), std::strerror(exchanged.removalError)};
       }
       return committed;
     }

@@ -668,7 +668,7 @@ bool replacedAfter(const Directory& dir, std::string_view name,
 TEST(FileSystemLastLook, AFilePutOrChangedSinceTheLookIsKept) {
   struct Case {
     const char* name;
-    bool before;                             // a file stood there at the look
+    bool before;                              // a file stood there at the look
     void (*change)(const std::string& path);  // what another program does meanwhile
     bool replaced;
     const char* left;  // the file afterwards

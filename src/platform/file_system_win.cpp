@@ -189,7 +189,8 @@ std::optional<FileStamp> stampOf(HANDLE handle) {
   return FileStamp{info.dwVolumeSerialNumber,
                    (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow,
                    (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow,
-                   (ticks - kUnixEpochTicks) * 100, 0,
+                   (ticks - kUnixEpochTicks) * 100,
+                   0,
                    static_cast<std::uint32_t>(info.dwFileAttributes & FILE_ATTRIBUTE_READONLY)};
 }
 

@@ -175,6 +175,19 @@ void logCall(int kind, const char* path, const char* other = nullptr) {
 }
 
 // PW_FAIL_RUN, as another program at work meanwhile: a shell without the shim.
+// Another program that opens a file for writing while the program holds a read lease on
+// it waits until the lease goes, or until the system breaks it after its lease-break
+// time. Run inside the program's own call, it would wait that long: the leases are
+// broken then, as when that time has passed, and the program finds them gone.
+void breakLeases() {
+  static auto real = next<int (*)(int, int, ...)>("fcntl");
+  // A lease being broken shows as none: every descriptor is let go.
+  for (int fd = 0; fd < kMaxFd; ++fd) real(fd, F_SETLEASE, F_UNLCK);
+}
+
+// How long the command may run before it is taken to wait for a lease.
+constexpr int kCommandWaitMs = 500;
+
 void runCommand() {
   const char* command = getenv("PW_FAIL_RUN");
   if (command == nullptr) return;
@@ -184,8 +197,14 @@ void runCommand() {
     execl("/bin/sh", "sh", "-c", command, static_cast<char*>(nullptr));
     _exit(127);
   }
+  if (child < 0) return;
   int status = 0;
-  if (child > 0) waitpid(child, &status, 0);
+  for (int waited = 0; waited < kCommandWaitMs; waited += 5) {
+    if (waitpid(child, &status, WNOHANG) == child) return;
+    usleep(5000);
+  }
+  breakLeases();
+  waitpid(child, &status, 0);
 }
 
 // Another program saving the file: appends the given text to it.
@@ -196,7 +215,15 @@ void touchFile() {
   if (path == nullptr || text == nullptr) return;
   static auto realOpen = next<int (*)(int, const char*, int, ...)>("openat");
   static auto realClose = next<int (*)(int)>("close");
-  const int fd = realOpen(AT_FDCWD, path, O_WRONLY | O_APPEND | O_CLOEXEC, 0);
+  int fd = realOpen(AT_FDCWD, path, O_WRONLY | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0);
+  if (fd < 0 && errno == EWOULDBLOCK) {
+    breakLeases();
+    fd = realOpen(AT_FDCWD, path, O_WRONLY | O_APPEND | O_CLOEXEC, 0);
+  } else if (fd >= 0) {
+    // Its writes wait as another program's would (a FIFO read only after a look).
+    static auto realFcntl = next<int (*)(int, int, ...)>("fcntl");
+    realFcntl(fd, F_SETFL, realFcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  }
   if (fd < 0) return;
   writeThrough(fd, text);
   realClose(fd);
