@@ -2,6 +2,7 @@
 #include "display/art.h"
 
 #include <algorithm>
+#include <set>
 
 #include "codec/caller_terminal.h"
 
@@ -85,27 +86,117 @@ bool validSequence(std::string_view s, std::size_t length) {
 // The art on a caller's terminal just cleared: the rows it fills and what they show.
 struct ArtScreen {
   std::size_t rows = 0;
-  std::vector<std::string> plainRows;  // each row's characters, trailing blanks dropped
+  // Each row's characters, trailing blanks dropped, joined by CR LF; a row the terminal
+  // wrapped after its 80th column is kept whole and needs none.
+  std::string plain;
 };
 
-ArtScreen typeArt(std::string_view bytes) {
-  // Tall enough that nothing scrolls: the art is typed with its last line ended, as the
-  // writer ends it.
+// Bytes the terminal acts on without drawing a character.
+bool drawsNothing(char ch) {
+  constexpr std::string_view kActing = "\r\n\b\t\f\a\x1b\x1a\x02\x03";
+  return ch == '\0' || kActing.find(ch) != std::string_view::npos;
+}
+
+// What the lines of the art did that a caller would see wrong: the first line of each
+// kind and how many more did the same.
+struct LineFaults {
+  ArtNoteKind kind;
+  std::size_t firstLine = 0;
+  std::size_t count = 0;
+  std::size_t width = 0;  // for a line too wide: the first one's width
+
+  void add(std::size_t line, std::size_t columns = 0) {
+    if (count++ == 0) {
+      firstLine = line;
+      width = columns;
+    }
+  }
+  void tell(std::string_view file, std::vector<ArtNote>& notes) const {
+    if (count == 0) return;
+    notes.push_back(ArtNote{kind, std::string(file), firstLine,
+                            kind == ArtNoteKind::kRowTooWide ? std::to_string(width) : "",
+                            count - 1});
+  }
+};
+
+// Types the art, one byte at a time, on a caller's terminal just cleared, as the writer
+// ends it (its last line ended), watching for what a caller would meet: a line that
+// writes the 80th column (a line of 80 characters and its line end leave an empty row
+// under it) or goes past it, and a clear that wipes what was drawn before it.
+ArtScreen typeArt(std::string_view file, std::string_view bytes, ArtPlace place,
+                  std::vector<ArtNote>& notes) {
   const std::string typed = std::string(bytes) + std::string(kLineEnd);
-  const auto height = static_cast<int>(std::max<std::size_t>(
-      kCallerRows, static_cast<std::size_t>(std::count(typed.begin(), typed.end(), '\n')) + 1));
-  const CallerScreen screen = typeToCaller(typed, height);
-  std::size_t drawn = 0;
-  for (std::size_t r = 0; r < screen.rows.size(); ++r) {
-    if (!isBlankRow(screen.rows[r])) drawn = r + 1;
+  CallerTerminal terminal = startCallerTerminal(kCallerRows, {false, typed.size()});
+  LineFaults reaches80{ArtNoteKind::kRowReaches80};
+  LineFaults tooWide{ArtNoteKind::kRowTooWide};
+  LineFaults clears{place == ArtPlace::kHeader ? ArtNoteKind::kClearAfterDrawing
+                                               : ArtNoteKind::kClearInFooter};
+  std::size_t line = 1;
+  std::size_t wraps = 0;     // of the current line
+  int columnsAfterWrap = 0;  // drawn on the row the line last wrapped onto
+  bool drawn = false;        // something was drawn since the art began
+  // The rows (counted from the top, those scrolled off included) that the terminal left
+  // by its wrap after their 80th column.
+  std::set<std::size_t> wrappedRows;
+  const auto endLine = [&] {
+    if (wraps == 1 && columnsAfterWrap == 0) {
+      reaches80.add(line);
+    } else if (wraps > 0) {
+      tooWide.add(line, wraps * kScreenWidth + static_cast<std::size_t>(columnsAfterWrap));
+    }
+    wraps = 0;
+    columnsAfterWrap = 0;
+  };
+  for (const char ch : typed) {
+    const bool inSequence = !terminal.pending.empty();
+    const std::size_t lastColumnWrites = terminal.lastColumnWrites;
+    const std::size_t clearsBefore = terminal.clears;
+    const std::size_t rowBefore = terminal.scrolledAway + static_cast<std::size_t>(terminal.row);
+    const bool wraps80 = terminal.autoWrap;
+    typeToTerminal(terminal, std::string_view(&ch, 1));
+    if (terminal.clears != clearsBefore) {
+      if (drawn || place == ArtPlace::kFooter) clears.add(line);
+      wrappedRows.clear();
+    }
+    const bool drewCharacter = !inSequence && terminal.pending.empty() && !drawsNothing(ch);
+    if (drewCharacter) {
+      drawn = true;
+      if (terminal.lastColumnWrites != lastColumnWrites && wraps80) {
+        wrappedRows.insert(rowBefore);
+        ++wraps;
+        columnsAfterWrap = 0;
+      } else if (wraps > 0) {
+        columnsAfterWrap = std::max(columnsAfterWrap, terminal.col);
+      }
+    }
+    if (ch == '\n') {
+      endLine();
+      ++line;
+    }
+  }
+  endLine();
+  for (const LineFaults* faults : {&tooWide, &reaches80, &clears}) faults->tell(file, notes);
+
+  const CallerScreen screen = callerScreen(terminal);
+  std::vector<const ScreenRow*> rows;
+  for (const ScreenRow& row : screen.scrolledOff) rows.push_back(&row);
+  for (const ScreenRow& row : screen.rows) rows.push_back(&row);
+  std::size_t drawnRows = 0;
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    if (!isBlankRow(*rows[r])) drawnRows = r + 1;
   }
   ArtScreen art;
-  art.rows = std::max(drawn, static_cast<std::size_t>(screen.cursorRow));
+  art.rows = std::max(drawnRows, screen.scrolledAway + static_cast<std::size_t>(screen.cursorRow));
+  bool lineEndDue = false;
   for (std::size_t r = 0; r < art.rows; ++r) {
+    if (lineEndDue) art.plain += kLineEnd;
     std::string text;
-    for (const Cell& cell : screen.rows[r]) text += cell.ch == 0 ? ' ' : static_cast<char>(cell.ch);
-    text.erase(text.find_last_not_of(' ') + 1);
-    art.plainRows.push_back(std::move(text));
+    for (const Cell& cell : *rows[r]) text += cell.ch == 0 ? ' ' : static_cast<char>(cell.ch);
+    const bool wrapped = wrappedRows.contains(r);
+    // A wrapped row stays 80 wide, so the .BBS wraps where the .CLR does.
+    if (!wrapped) text.erase(text.find_last_not_of(' ') + 1);
+    art.plain += text;
+    lineEndDue = !wrapped;
   }
   return art;
 }
@@ -163,6 +254,17 @@ std::size_t lineOfOffset(std::string_view bytes, std::size_t offset) {
   return static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n')) + 1;
 }
 
+namespace {
+
+// " (so do 3 more lines)", for a note on the first of several lines.
+std::string alsoOthers(const ArtNote& note) {
+  if (note.others == 0) return "";
+  return " (so do " + std::to_string(note.others) +
+         (note.others == 1 ? " more line)" : " more lines)");
+}
+
+}  // namespace
+
 bool isWarning(ArtNoteKind kind) {
   return kind != ArtNoteKind::kIceColours;
 }
@@ -179,6 +281,19 @@ std::string artNoteText(const ArtNote& note) {
       return where +
              " is UTF-8 text, which callers' code page 437 terminals show garbled: save it "
              "in code page 437.";
+    case ArtNoteKind::kRowTooWide:
+      return where + " is " + note.detail +
+             " columns wide: a caller's 80-column terminal wraps it onto the next row" +
+             alsoOthers(note) + ".";
+    case ArtNoteKind::kRowReaches80:
+      return where +
+             " writes the 80th column: a caller's terminal wraps there at once, and the line "
+             "end adds an empty row" +
+             alsoOthers(note) + ".";
+    case ArtNoteKind::kClearInFooter:
+      return where + " clears the screen: callers lose the menu above it.";
+    case ArtNoteKind::kClearAfterDrawing:
+      return where + " clears the screen after the header has drawn: callers lose what it drew.";
     case ArtNoteKind::kIceColours:
       return note.file +
              " asks for iCE colours: callers whose terminals lack them see its bright "
@@ -206,18 +321,14 @@ std::optional<ArtPiece> makeArtPiece(std::string_view fileName, std::string_view
                 {}});
   }
   if (clean.iceColours) notes.push_back(ArtNote{ArtNoteKind::kIceColours, file, 0, {}});
-  (void)place;
   if (clean.bytes.empty()) return std::nullopt;
 
-  const ArtScreen screen = typeArt(clean.bytes);
+  const ArtScreen screen = typeArt(file, clean.bytes, place, notes);
   ArtPiece piece;
   piece.fileName = file;
   piece.colour = std::move(clean.bytes);
   piece.rows = screen.rows;
-  for (std::size_t r = 0; r < screen.plainRows.size(); ++r) {
-    if (r > 0) piece.plain += kLineEnd;
-    piece.plain += screen.plainRows[r];
-  }
+  piece.plain = screen.plain;
   return piece;
 }
 

@@ -66,9 +66,13 @@ struct AreaArt {
 
 enum class ArtNoteKind {
   // Warnings: the art shows wrong to callers, or is left out.
-  kTooLarge,    // larger than kMaxArtBytes: left out
-  kUnreadable,  // there, but could not be read (`detail` says why): left out
-  kUtf8,        // valid UTF-8 with characters past ASCII
+  kTooLarge,           // larger than kMaxArtBytes: left out
+  kUnreadable,         // there, but could not be read (`detail` says why): left out
+  kUtf8,               // valid UTF-8 with characters past ASCII
+  kRowTooWide,         // a line wider than 80 columns (`detail`: its width)
+  kRowReaches80,       // a line that writes the 80th column and ends there
+  kClearInFooter,      // a footer clears the screen
+  kClearAfterDrawing,  // a header clears the screen after it has drawn
   // Notes, which change no status:
   kIceColours,  // the drawing program's record asks for iCE colours
 };
@@ -78,6 +82,7 @@ struct ArtNote {
   std::string file;
   std::size_t line = 0;  // 1-based line of the file; 0 when the note is on the whole file
   std::string detail;
+  std::size_t others = 0;  // more lines of the file that do the same
 };
 
 // True for a note told as a warning (status 2).

@@ -115,9 +115,33 @@ TEST(Art, ChecksWhatCallersWouldMeet) {
   EXPECT_EQ(notesOn("fine\r\nart\r\n"), Kinds{});
   EXPECT_EQ(notesOn("line one\r\nline \xE2\x94\x80 two\r\n"), (Kinds{{ArtNoteKind::kUtf8, 2}}));
   EXPECT_EQ(notesOn("ice\x1A" + sauce(1)), (Kinds{{ArtNoteKind::kIceColours, 0}}));
-  // The limit is the file's size, its record included.
-  EXPECT_EQ(notesOn(std::string(kMaxArtBytes, 'x')), Kinds{});
-  EXPECT_EQ(notesOn(std::string(kMaxArtBytes + 1, 'x')), (Kinds{{ArtNoteKind::kTooLarge, 0}}));
+  // The limit is the file's size, its record included: 1024 lines of 64 bytes.
+  std::string largest;
+  for (int i = 0; i < 1024; ++i) largest += std::string(62, 'x') + "\r\n";
+  ASSERT_EQ(largest.size(), kMaxArtBytes);
+  EXPECT_EQ(notesOn(largest), Kinds{});
+  EXPECT_EQ(notesOn(largest + "x"), (Kinds{{ArtNoteKind::kTooLarge, 0}}));
+
+  const std::string x79(79, 'x');
+  const std::string x80(80, 'x');
+  EXPECT_EQ(notesOn(x79 + "\r\n" + x79), Kinds{});
+  EXPECT_EQ(notesOn("ok\r\n" + x80 + "\r\n" + x80 + "\r\nok"),
+            (Kinds{{ArtNoteKind::kRowReaches80, 2}}));
+  EXPECT_EQ(notesOn("ok\r\n\x1b[79Cx\r\n"), (Kinds{{ArtNoteKind::kRowReaches80, 2}}));
+  EXPECT_EQ(notesOn(x80), (Kinds{{ArtNoteKind::kRowReaches80, 1}}));
+  // With the terminal's wrap turned off the 80th column is safe.
+  EXPECT_EQ(notesOn("\x1b[?7l" + x80 + "\r\nok"), Kinds{});
+  EXPECT_EQ(notesOn("ok\r\nok\r\n" + x80 + "yyyyy"), (Kinds{{ArtNoteKind::kRowTooWide, 3}}));
+  std::vector<ArtNote> wide;
+  (void)makeArtPiece("W.ANS", x80 + x80 + "yyyyy\r\n" + x80 + "y", ArtPlace::kHeader, wide);
+  ASSERT_EQ(wide.size(), 1u);
+  EXPECT_EQ(wide[0].detail, "165");
+  EXPECT_EQ(wide[0].others, 1u);
+  EXPECT_EQ(notesOn("\x1b[2J\x1b[1;1HLogo\r\n"), Kinds{});
+  EXPECT_EQ(notesOn("\x1b[0;44m\x0cLogo\r\n"), Kinds{});
+  EXPECT_EQ(notesOn("Logo\r\n\x1b[2J"), (Kinds{{ArtNoteKind::kClearAfterDrawing, 2}}));
+  EXPECT_EQ(notesOn("Logo\x0c"), (Kinds{{ArtNoteKind::kClearAfterDrawing, 1}}));
+  EXPECT_EQ(notesOn("\x1b[2JBye", ArtPlace::kFooter), (Kinds{{ArtNoteKind::kClearInFooter, 1}}));
 }
 
 TEST(Art, NoteTextsNameTheFileAndLine) {
@@ -126,6 +150,12 @@ TEST(Art, NoteTextsNameTheFileAndLine) {
             "garbled: save it in code page 437.");
   EXPECT_EQ(artNoteText({ArtNoteKind::kTooLarge, "BBSTOP.ANS", 0, {}}),
             "BBSTOP.ANS is larger than 64 KiB: it is left out of the menus.");
+  EXPECT_EQ(artNoteText({ArtNoteKind::kRowTooWide, "SOPTOP.ANS", 2, "85", 0}),
+            "SOPTOP.ANS line 2 is 85 columns wide: a caller's 80-column terminal wraps it onto "
+            "the next row.");
+  EXPECT_EQ(artNoteText({ArtNoteKind::kRowReaches80, "SOPTOP.ANS", 4, {}, 2}),
+            "SOPTOP.ANS line 4 writes the 80th column: a caller's terminal wraps there at once, "
+            "and the line end adds an empty row (so do 2 more lines).");
   EXPECT_TRUE(isWarning(ArtNoteKind::kTooLarge));
   EXPECT_FALSE(isWarning(ArtNoteKind::kIceColours));
 }
@@ -154,13 +184,14 @@ std::string joinLines(const std::vector<std::string>& lines) {
 
 // The golden file of Sysop level 20 (three rows, so seven empty lines above its frame),
 // with `header` in place of as many of those lines and `footer` after its last line.
+// `headerRows` is the rows the header fills on a caller's screen, when not its lines.
 std::string goldenWithArt(const std::string& name, const std::vector<std::string>& header,
-                          const std::vector<std::string>& footer) {
+                          const std::vector<std::string>& footer, std::size_t headerRows) {
   std::vector<std::string> golden = linesOf(goldenFile(name));
   EXPECT_EQ(golden.size(), 18u);
   std::vector<std::string> lines = {golden[0]};
   lines.insert(lines.end(), header.begin(), header.end());
-  const std::size_t kept = std::min<std::size_t>(header.size(), 7);
+  const std::size_t kept = std::min<std::size_t>(headerRows == 0 ? header.size() : headerRows, 7);
   lines.insert(lines.end(), golden.begin() + 1 + static_cast<std::ptrdiff_t>(kept), golden.end());
   lines.insert(lines.end(), footer.begin(), footer.end());
   return joinLines(lines);
@@ -175,6 +206,7 @@ TEST(Art, GoesIntoEveryLevelsFiles) {
     std::vector<std::pair<std::string, std::string>> files;
     std::vector<std::string> colourHeader, plainHeader, colourFooter, plainFooter;
     std::vector<ArtNoteKind> notes;
+    std::size_t headerRows = 0;
   } cases[] = {
       {"no art", {}, {}, {}, {}, {}, {}},
       {"a header with its record",
@@ -212,6 +244,23 @@ TEST(Art, GoesIntoEveryLevelsFiles) {
        {},
        {},
        {}},
+      {"a header that skips columns",
+       {{"SOPTOP.ANS", "\x1b[1;36mA\x1b[3CB\r\n\x1b[5CC\x1b[0m"}},
+       {"\x1b[1;36mA\x1b[3CB", "\x1b[5CC\x1b[0m" + std::string(kReset)},
+       {"A   B", "     C"},
+       {},
+       {},
+       {}},
+      // The 80th column wraps at once, so its line end leaves an empty row: three rows of
+      // the screen; the .BBS keeps the row 80 wide with no line end, to wrap alike.
+      {"a row reaching the 80th column",
+       {{"SOPTOP.ANS", std::string(80, '=') + "\r\nOwl"}},
+       {std::string(80, '='), "Owl" + std::string(kReset)},
+       {std::string(80, '='), "Owl"},
+       {},
+       {},
+       {ArtNoteKind::kRowReaches80},
+       3},
       {"art with nothing before its Ctrl-Z is no art",
        {{"SOPTOP.ANS", "\x1A" + sauce(0)}},
        {},
@@ -243,9 +292,9 @@ TEST(Art, GoesIntoEveryLevelsFiles) {
     ASSERT_TRUE(written);
     EXPECT_TRUE(written->failures.empty());
     EXPECT_TRUE(readBytes(dir.file("SOP20.CLR")) ==
-                goldenWithArt("SOP20.CLR", c.colourHeader, c.colourFooter));
+                goldenWithArt("SOP20.CLR", c.colourHeader, c.colourFooter, c.headerRows));
     EXPECT_TRUE(readBytes(dir.file("SOP20.BBS")) ==
-                goldenWithArt("SOP20.BBS", c.plainHeader, c.plainFooter));
+                goldenWithArt("SOP20.BBS", c.plainHeader, c.plainFooter, c.headerRows));
   }
 }
 
