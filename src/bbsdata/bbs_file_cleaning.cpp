@@ -43,9 +43,9 @@ Notices cleaningWarnings(std::string_view file, const Result<CleanedFile>& clean
         makeNotice(NoticeKind::kDroppedAfterMark, name, {}, {}, cleaned->droppedAfterMark));
   }
   if (cleaned->oldNotRemoved) {
-    warnings.push_back(makeNotice(
-        NoticeKind::kOldNotRemoved, name, {},
-        cleaned->oldNotRemoved->path + ": " + cleaned->oldNotRemoved->reason));
+    warnings.push_back(
+        makeNotice(NoticeKind::kOldNotRemoved, name, {},
+                   cleaned->oldNotRemoved->path + ": " + cleaned->oldNotRemoved->reason));
   }
   if (cleaned->notDurable) {
     warnings.push_back(
