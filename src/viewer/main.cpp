@@ -10,6 +10,7 @@
 #include "console/exit_status.h"
 #include "platform/command_forms.h"
 #include "platform/file_system.h"
+#include "platform/program_entry.h"
 #include "platform/terminal_device.h"
 #include "viewer/caller_loop.h"
 #include "viewer/caller_view.h"
@@ -204,8 +205,14 @@ int showCaller(const pw::ViewerOptions& options) {
 
 }  // namespace
 
+#ifdef _WIN32
+// The wide arguments (-municode), so that any name Windows allows arrives whole.
+int wmain(int argc, wchar_t** argv) {
+#else
 int main(int argc, char** argv) {
-  std::vector<std::string_view> args(argv + 1, argv + argc);
+#endif
+  const std::vector<std::string> arguments = pw::programArguments(argc, argv);
+  const std::vector<std::string_view> args(arguments.begin(), arguments.end());
   const pw::ViewerOptions options = pw::parseViewerOptions(args);
   int status = kExitOk;
   if (options.help) {
