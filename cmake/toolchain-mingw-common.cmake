@@ -1,12 +1,10 @@
 # Shared part of the mingw-w64 toolchains; the including file sets pw_mingw_triplet.
 set(CMAKE_SYSTEM_NAME Windows)
 
-# The POSIX thread model by default: its libstdc++ has std::mutex and std::thread,
-# which GoogleTest needs (GCC 12's win32 model has neither). Its winpthreads, linked
-# in statically, calls GetTickCount64, so the exe needs Windows Vista or later. The
-# program alone (PW_TESTS=OFF) also builds with PW_MINGW_THREADS=win32, for an exe
-# that Windows XP can start.
-set(PW_MINGW_THREADS posix CACHE STRING "mingw-w64 thread model: posix or win32")
+# GCC's win32 thread model: its runtime calls nothing Windows XP lacks. The posix
+# model's winpthreads, linked into the exe, needs Vista's GetTickCount64. The program
+# starts no thread of its own; GoogleTest is built for this model (wine-tests.cmake).
+set(PW_MINGW_THREADS win32 CACHE STRING "mingw-w64 thread model: win32 (for Windows XP) or posix")
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES PW_MINGW_THREADS)
 set(CMAKE_C_COMPILER ${pw_mingw_triplet}-gcc-${PW_MINGW_THREADS})
 set(CMAKE_CXX_COMPILER ${pw_mingw_triplet}-g++-${PW_MINGW_THREADS})
@@ -19,7 +17,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 # No DLL beside the exe: the C++ runtime, libgcc and winpthreads go into it.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++ ${pw_mingw_link_flags}")
 
 # ctest runs the test programs under Wine.
 find_program(PW_WINE wine)

@@ -5,6 +5,11 @@ set(PW_GTEST_SOURCE_DIR /usr/src/googletest CACHE PATH "GoogleTest sources for t
 if(NOT EXISTS ${PW_GTEST_SOURCE_DIR}/CMakeLists.txt)
   message(FATAL_ERROR "GoogleTest sources not found in ${PW_GTEST_SOURCE_DIR} (Debian: googletest)")
 endif()
+# GCC 12's win32 thread model has no std::mutex. GoogleTest locks with Windows' own
+# calls there; its one use of std::mutex is replaced through its custom header.
+if(PW_MINGW_THREADS STREQUAL "win32")
+  include_directories(BEFORE ${CMAKE_CURRENT_LIST_DIR}/gtest-win32-threads)
+endif()
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
 add_subdirectory(${PW_GTEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
@@ -76,3 +81,19 @@ function(pw_add_wine_console_test target filter)
     FIXTURES_REQUIRED wine
     TIMEOUT 300)
 endfunction()
+
+# The programs' import tables: only the DLLs the README lists, and on 32-bit only what
+# Windows XP SP3 exports (tests/windows/imports.py). Needs no Wine.
+find_package(Python3 COMPONENTS Interpreter)
+if(Python3_Interpreter_FOUND AND CMAKE_OBJDUMP)
+  set(pw_xp_check "")
+  if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+    set(pw_xp_check --xp)
+  endif()
+  add_test(NAME import_tables
+           COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tests/windows/imports.py
+                   --objdump ${CMAKE_OBJDUMP} --readme ${PROJECT_SOURCE_DIR}/README.md
+                   ${pw_xp_check} $<TARGET_FILE:panelwright> $<TARGET_FILE:pwview>)
+else()
+  message(WARNING "python3 or objdump not found: the programs' import tables are not checked")
+endif()

@@ -13,6 +13,7 @@
 #include "console/terminal.h"
 #include "platform/command_forms.h"
 #include "platform/file_system.h"
+#include "platform/program_entry.h"
 #include "platform/terminal_device.h"
 
 #ifndef PW_VERSION
@@ -23,7 +24,12 @@ namespace {
 
 using pw::kProgramName;
 
-int runConsole(const pw::ShellRequest& request) {
+// The last line of a failure screen in a window of the program's own, which closes
+// with the program.
+constexpr std::string_view kCloseWindowPrompt = "Press any key to close this window.";
+
+// `waitBeforeClosing`: a failure screen stays until a key is pressed.
+int runConsole(const pw::ShellRequest& request, bool waitBeforeClosing) {
   // A run without the menu reads no keys: the input stays as it is (a terminal is not
   // put in raw mode), and the screens go out as the plain log even to a terminal.
   const bool unattended = request.mode != pw::ShellMode::kMenu;
@@ -39,6 +45,11 @@ int runConsole(const pw::ShellRequest& request) {
   pw::Console console;
   console.terminal = &terminal;
   int status = pw::runShell(console, request);
+  if (status == pw::kExitFailure && waitBeforeClosing) {
+    pw::printLine(console, "");
+    pw::printLine(console, kCloseWindowPrompt);
+    pw::waitKey(console);
+  }
   pw::flushConsole(console);
   pw::closeTerminal(terminal);
   return status;
@@ -46,8 +57,14 @@ int runConsole(const pw::ShellRequest& request) {
 
 }  // namespace
 
+#ifdef _WIN32
+// The wide arguments (-municode), so that any name Windows allows arrives whole.
+int wmain(int argc, wchar_t** argv) {
+#else
 int main(int argc, char** argv) {
-  const std::vector<std::string_view> args(argv + 1, argv + argc);
+#endif
+  const std::vector<std::string> arguments = pw::programArguments(argc, argv);
+  const std::vector<std::string_view> args(arguments.begin(), arguments.end());
   const pw::CommandLine line = pw::parseCommandLine(args);
   switch (line.mode) {
     case pw::CommandMode::kHelp:
@@ -76,5 +93,8 @@ int main(int argc, char** argv) {
         line.mode == pw::CommandMode::kMake ? pw::ShellMode::kMake : pw::ShellMode::kCheck;
     request.areas = line.areas;
   }
-  return runConsole(request);
+  // Started from Explorer (no argument, a console of its own): the window would close
+  // with a failure screen before it could be read. Never anywhere else, so that no
+  // nightly event can hang on it.
+  return runConsole(request, args.empty() && pw::hasConsoleOfItsOwn());
 }

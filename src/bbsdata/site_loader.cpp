@@ -6,6 +6,8 @@
 #include <map>
 #include <utility>
 
+#include "bbsdata/bbs_file_cleaning.h"
+#include "codec/ascii_text.h"
 #include "platform/file_system.h"
 
 namespace pw {
@@ -21,9 +23,14 @@ std::string directoryOf(const std::string& path) {
 }
 
 // A path of PNLWRT.CFG as the program takes it: relative ones from `configDir` (empty:
-// the current directory). An empty path stays empty, for its check to fail.
+// the current directory), Windows' "\SF" and "C:SF" from PNLWRT.CFG's directory named
+// in full, never from the current drive of the process. An empty path stays empty, for
+// its check to fail.
 std::string fromConfigDirectory(const std::string& configDir, std::string path) {
-  if (configDir.empty() || path.empty()) return path;
+  if (path.empty()) return path;
+  if (leansOnCurrentDrive(path))
+    return pathFromDirectory(fullPath(configDir.empty() ? "." : configDir), path);
+  if (configDir.empty()) return path;
   return pathFromDirectory(configDir, path);
 }
 
@@ -33,6 +40,18 @@ Error directoryTried(const SiteLocation& location, const std::string& path, int 
   if (path.empty()) return Error{location.configFile, "line " + std::to_string(line) + " is empty"};
   const bool file = failure.kind == ErrorKind::kNotDirectory;
   return Error{path, file ? "it is not a directory" : failure.reason, failure.kind};
+}
+
+// True when the directories `a` and `b` are named alike from the root (on Windows
+// ignoring case, as its names match).
+bool samePlace(const std::string& a, const std::string& b) {
+  const std::string fullA = removeTrailingSeparator(fullPath(a));
+  const std::string fullB = removeTrailingSeparator(fullPath(b));
+#ifdef _WIN32
+  return equalIgnoringAsciiCase(fullA, fullB);
+#else
+  return fullA == fullB;
+#endif
 }
 
 // PNLWRT.CFG in `dir` as found there, whatever its case.
@@ -100,7 +119,10 @@ LocatedSite locateSite(const ConfigSource& source) {
     places.emplace_back(source.file, true);
   } else {
     places.emplace_back(configFileIn(source.workDir), false);
-    if (!source.programDir.empty()) places.emplace_back(configFileIn(source.programDir), true);
+    // Started in its own directory, the program looks there once.
+    if (!source.programDir.empty() && !samePlace(source.workDir, source.programDir)) {
+      places.emplace_back(configFileIn(source.programDir), true);
+    }
   }
   std::vector<Error> failures;
   bool found = false;
@@ -184,6 +206,47 @@ LoadedSite readSite(SiteLocation location, std::optional<std::size_t> knownLines
   if (config.bbsName.size() > kMaxBbsName) config.bbsName.resize(kMaxBbsName);
   site.warnings.name = bbsNameWarnings(name);
   return loaded;
+}
+
+StartedSite startSite(const ConfigSource& source, bool clean, const SiteProgress& progress) {
+  StartedSite started;
+  LocatedSite located = locateSite(source);
+  const auto stop = [&](SiteFailure failure) {
+    started.failure = std::move(failure);
+    started.site.config = std::move(located.location.config);
+    started.site.configFile = std::move(located.location.configFile);
+    started.site.bbsDir = std::move(located.location.bbsDir);
+    return std::move(started);
+  };
+  if (located.failure && located.failure->check == SiteCheck::kConfigFile) {
+    return stop(std::move(*located.failure));
+  }
+  if (progress.configRead) progress.configRead();
+  if (located.failure) return stop(std::move(*located.failure));
+  const SiteLocation& location = located.location;
+  BbsFileCleaning cleaning;
+  if (clean) {
+    cleaning = cleanBbsFile(location.bbsDir, location.levelName, kLevelFileName, kLevelTempName,
+                            progress.wait);
+    if (progress.told && !cleaning.lockNotices.empty()) progress.told(cleaning.lockNotices);
+  } else {
+    cleaning.notices = warningsOfACleaning(location.bbsDir, location.levelName, kLevelFileName);
+  }
+  if (cleaning.lock == LockOutcome::kGaveUp) {
+    started.gaveUp = true;
+    return started;
+  }
+  if (cleaning.unreadable) {
+    return stop(SiteFailure{SiteCheck::kLevelFileRead, {std::move(*cleaning.unreadable)}});
+  }
+  if (progress.levelsReading) progress.levelsReading();
+  LoadedSite loaded = readSite(std::move(located.location), cleaning.lines);
+  started.failure = std::move(loaded.failure);
+  started.site = std::move(loaded.site);
+  if (started.failure && started.failure->check == SiteCheck::kLevelFileRead) return started;
+  if (progress.levelsRead) progress.levelsRead();
+  started.cleaning = std::move(cleaning.notices);
+  return started;
 }
 
 LoadedSite loadSite(const ConfigSource& source) {

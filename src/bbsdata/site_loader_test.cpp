@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "codec/ascii_text.h"
 #include "platform/test_support.h"
 
 namespace pw {
@@ -57,6 +58,39 @@ TEST(SiteLoader, FindsPnlwrtCfgAsTheProgramDoes) {
     EXPECT_EQ(loaded.site.config.bbsPath, (from / "bbs").string());
     EXPECT_EQ(loaded.site.config.displayPath, (from / "display").string());
     EXPECT_EQ(loaded.site.levels.levels, std::vector<std::string>{"10"});
+  }
+}
+
+// Started in its own directory (a double-click), the program's directory is the working
+// one: the failure names that place once.
+TEST(SiteLoader, NamesTheSamePlaceOnce) {
+  struct Case {
+    const char* name;
+    std::string programDir;  // from the working directory `work`
+    std::size_t tried;
+  };
+  ScratchDir scratch;
+  const std::string work = (fs::path(scratch.path) / "work").string();
+  const std::string other = (fs::path(scratch.path) / "other").string();
+  fs::create_directories(work);
+  fs::create_directories(other);
+  std::vector<Case> cases = {
+      {"the same name", work, 1},
+      {"a trailing separator", work + std::string(1, kPathSeparator), 1},
+      {"through \".\"", (fs::path(work) / ".").string(), 1},
+      {"another directory", other, 2},
+  };
+#ifdef _WIN32
+  std::string upper = work;
+  for (char& c : upper) c = asciiUpper(c);
+  cases.push_back({"another case, as Windows names match", upper, 1});
+#endif
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const LoadedSite loaded = loadSite(ConfigSource{"", work, c.programDir});
+    ASSERT_TRUE(loaded.failure.has_value());
+    EXPECT_EQ(loaded.failure->check, SiteCheck::kConfigFile);
+    EXPECT_EQ(loaded.failure->tried.size(), c.tried);
   }
 }
 

@@ -57,8 +57,15 @@ std::string removeTrailingSeparator(std::string path);
 // directory, is not.
 bool isAbsolutePath(std::string_view path);
 
-// `path` as a program running in `dir` takes it: an absolute path, or one that names
-// its drive ("C:x"), as it stands; any other `dir` + the separator + `path`.
+// True for the Windows forms that lean on the current drive or its directory: "\x"
+// (the current drive's root) and "C:x" (drive C's current directory). Always false on
+// POSIX.
+bool leansOnCurrentDrive(std::string_view path);
+
+// `path` as read in a file in `dir` (PNLWRT.CFG): an absolute path as it stands; "\x"
+// on the drive (or share) of `dir`, as it stands when `dir` names none; "C:x" from
+// `dir` when `dir` is on drive C, else from C's root ("C:\x"); any other `dir` + the
+// separator + `path`. `dir` is best named from the root for the Windows forms.
 std::string pathFromDirectory(std::string_view dir, std::string_view path);
 
 // The entries of one directory as read once, for callers that look up many names in it.

@@ -67,9 +67,45 @@ bool isAbsolutePath(std::string_view path) {
   return !path.empty() && isSeparator(path[0]);
 }
 
+bool leansOnCurrentDrive(std::string_view path) {
+#ifdef _WIN32
+  if (namesDrive(path)) return !isAbsolutePath(path);
+  return !path.empty() && isSeparator(path[0]) && (path.size() == 1 || !isSeparator(path[1]));
+#else
+  (void)path;
+  return false;
+#endif
+}
+
+namespace {
+
+// The drive `dir` is on: "C:" for a drive path, "\\server\share" for a share; empty when
+// `dir` does not say.
+std::string_view driveOf(std::string_view dir) {
+  if (namesDrive(dir)) return dir.substr(0, 2);
+  if (dir.size() < 2 || !isSeparator(dir[0]) || !isSeparator(dir[1])) return {};
+  const std::size_t share = dir.find_first_of(kPathSeparators, 2);
+  if (share == std::string_view::npos) return {};
+  const std::size_t end = dir.find_first_of(kPathSeparators, share + 1);
+  return dir.substr(0, end == std::string_view::npos ? dir.size() : end);
+}
+
+}  // namespace
+
 std::string pathFromDirectory(std::string_view dir, std::string_view path) {
-  if (isAbsolutePath(path) || namesDrive(path)) return std::string(path);
-  return joinPath(dir, path);
+  if (!leansOnCurrentDrive(path))
+    return isAbsolutePath(path) ? std::string(path) : joinPath(dir, path);
+  const std::string_view drive = driveOf(dir);
+  if (!namesDrive(path)) {
+    // "\SF": the root of the directory's drive.
+    return drive.empty() ? std::string(path) : std::string(drive) + std::string(path);
+  }
+  // "C:SF": from the directory when it is on drive C, else from C's root.
+  const std::string_view rest = path.substr(2);
+  if (equalIgnoringAsciiCase(drive, path.substr(0, 2))) {
+    return rest.empty() ? std::string(dir) : joinPath(dir, rest);
+  }
+  return std::string(path.substr(0, 2)) + kPathSeparator + std::string(rest);
 }
 
 std::string findListedName(const DirectoryListing& listing, std::string_view name) {

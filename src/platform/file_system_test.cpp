@@ -192,22 +192,35 @@ TEST(FileSystem, AbsolutePathsByTheHostsRules) {
   }
 }
 
+// The paths of PNLWRT.CFG, from its directory: on Windows "\\x" stays on its drive and
+// "C:x" is taken from it when it is on C, else from C's root, whatever the current
+// directory of the process.
 TEST(FileSystem, PathsFromADirectory) {
   struct Case {
+    std::string dir;
     std::string path;
     std::string posix;
     std::string windows;
   };
   const std::vector<Case> cases = {
-      {"bbs", "work/bbs", "work\\bbs"},
-      {"/sf/bbs", "/sf/bbs", "/sf/bbs"},
-      {"\\sfbbs", "work/\\sfbbs", "\\sfbbs"},
-      {"\\\\server\\share", "work/\\\\server\\share", "\\\\server\\share"},
-      {"D:\\sf", "work/D:\\sf", "D:\\sf"},
-      {"D:sf", "work/D:sf", "D:sf"},  // a drive's own current directory, not ours
+      {"work", "bbs", "work/bbs", "work\\bbs"},
+      {"work", "/sf/bbs", "/sf/bbs", "/sf/bbs"},
+      {"work", "\\\\server\\share", "work/\\\\server\\share", "\\\\server\\share"},
+      {"work", "D:\\sf", "work/D:\\sf", "D:\\sf"},
+      {"D:\\SF\\PNLWRT", "\\SF", "D:\\SF\\PNLWRT/\\SF", "D:\\SF"},
+      {"D:\\SF\\PNLWRT", "/SF/DISPLAY", "/SF/DISPLAY", "D:/SF/DISPLAY"},
+      {"\\\\nas\\bbs\\pnlwrt", "\\SF", "\\\\nas\\bbs\\pnlwrt/\\SF", "\\\\nas\\bbs\\SF"},
+      {"\\\\nas\\bbs", "\\SF", "\\\\nas\\bbs/\\SF", "\\\\nas\\bbs\\SF"},
+      {"work", "\\sfbbs", "work/\\sfbbs", "\\sfbbs"},  // no drive to put it on
+      {"D:\\SF\\PNLWRT", "D:SF", "D:\\SF\\PNLWRT/D:SF", "D:\\SF\\PNLWRT\\SF"},
+      {"d:\\sf\\pnlwrt", "D:SF", "d:\\sf\\pnlwrt/D:SF", "d:\\sf\\pnlwrt\\SF"},
+      {"D:\\SF\\PNLWRT", "D:", "D:\\SF\\PNLWRT/D:", "D:\\SF\\PNLWRT"},
+      {"D:\\SF\\PNLWRT", "C:SF", "D:\\SF\\PNLWRT/C:SF", "C:\\SF"},
+      {"\\\\nas\\bbs", "C:SF", "\\\\nas\\bbs/C:SF", "C:\\SF"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(pathFromDirectory("work", c.path), kWindows ? c.windows : c.posix) << c.path;
+    EXPECT_EQ(pathFromDirectory(c.dir, c.path), kWindows ? c.windows : c.posix)
+        << c.dir << " + " << c.path;
   }
 }
 

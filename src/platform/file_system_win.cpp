@@ -11,14 +11,11 @@
 
 #include "platform/file_system.h"
 #include "platform/file_system_host.h"
+#include "platform/host_text_win.h"
 
 namespace pw {
 
 namespace {
-
-// Configured paths and level texts are bytes of the DOS sysop's code page; Windows
-// names the files of a DOS program through the same table.
-constexpr UINT kNameCodePage = 437;
 
 // A path this long may pass MAX_PATH once a file name is added; it gets the \\?\ form.
 constexpr std::size_t kLongPathFrom = MAX_PATH - 12;
@@ -48,27 +45,11 @@ bool isSeparator(wchar_t c) {
 }
 
 std::wstring toWide(std::string_view text) {
-  if (text.empty() || text.size() > INT_MAX) return {};
-  const int size = static_cast<int>(text.size());
-  const int count = ::MultiByteToWideChar(kNameCodePage, 0, text.data(), size, nullptr, 0);
-  if (count <= 0) return {};
-  std::wstring wide(static_cast<std::size_t>(count), L'\0');
-  ::MultiByteToWideChar(kNameCodePage, 0, text.data(), size, wide.data(), count);
-  return wide;
+  return systemText(text);
 }
 
-// Wide text back in code page 437; a character the code page lacks becomes '?'
-// (no best-fit guesses, which could turn a name into another file's).
 std::string fromWide(std::wstring_view wide) {
-  if (wide.empty() || wide.size() > INT_MAX) return {};
-  const int size = static_cast<int>(wide.size());
-  const int count = ::WideCharToMultiByte(kNameCodePage, WC_NO_BEST_FIT_CHARS, wide.data(), size,
-                                          nullptr, 0, "?", nullptr);
-  if (count <= 0) return {};
-  std::string text(static_cast<std::size_t>(count), '\0');
-  ::WideCharToMultiByte(kNameCodePage, WC_NO_BEST_FIT_CHARS, wide.data(), size, text.data(), count,
-                        "?", nullptr);
-  return text;
+  return programText(wide);
 }
 
 // "\\server\share" without a directory after it: the share's root.
@@ -295,13 +276,25 @@ Result<InputFile> openForReading(const Directory& dir, std::string_view name,
 
 namespace {
 
-// The system's own name of the open `handle`, in the \\?\ form; empty when it cannot tell.
+// GetFinalPathNameByHandleW, looked up where the program runs: Windows XP lacks it.
+using FinalPathCall = DWORD(WINAPI*)(HANDLE, LPWSTR, DWORD, DWORD);
+FinalPathCall finalPathCall() {
+  const HMODULE kernel = ::GetModuleHandleW(L"kernel32.dll");
+  if (kernel == nullptr) return nullptr;
+  // Through the generic function type, which a cast to any other may take.
+  return reinterpret_cast<FinalPathCall>(
+      reinterpret_cast<void (*)()>(::GetProcAddress(kernel, "GetFinalPathNameByHandleW")));
+}
+
+// The system's own name of the open `handle`, in the \\?\ form; empty when it cannot tell
+// (on Windows XP always: the caller keeps the name the handle was opened by).
 std::wstring finalPathOf(HANDLE handle) {
+  const FinalPathCall call = finalPathCall();
+  if (call == nullptr) return {};
   // Asked again with room for what it said it needs, which some systems tell short.
   std::wstring path(MAX_PATH, L'\0');
   for (int tries = 0; tries < 4; ++tries) {
-    const DWORD length =
-        ::GetFinalPathNameByHandleW(handle, path.data(), static_cast<DWORD>(path.size()), 0);
+    const DWORD length = call(handle, path.data(), static_cast<DWORD>(path.size()), 0);
     if (length == 0) return {};
     if (length < path.size()) {
       path.resize(length);
@@ -450,8 +443,8 @@ Result<Directory> openDirectory(const std::string& path) {
   dir.state = std::make_unique<DirectoryState>();
   std::wstring& finalPath = dir.state->finalPath;
   finalPath = finalPathOf(handle);
-  // Wine cannot tell a name past MAX_PATH; the full path then, which names the same
-  // directory as long as it is held.
+  // Wine cannot tell a name past MAX_PATH, nor Windows XP any name; the full path
+  // then, which names the same directory as long as it is held.
   if (finalPath.empty()) finalPath = wide;
   if (finalPath.back() == L'\\') finalPath.pop_back();  // a drive's root
   return dir;
@@ -604,9 +597,16 @@ Result<Committed> host::nameNewFile(ReplacementState& file) {
   const DWORD flags = MOVEFILE_REPLACE_EXISTING | (file.synced ? MOVEFILE_WRITE_THROUGH : 0);
   for (int attempt = 1;; ++attempt) {
     if (::MoveFileExW(tempWide.c_str(), finalWide.c_str(), flags)) break;
-    const DWORD code = ::GetLastError();
+    DWORD code = ::GetLastError();
+    if (code == ERROR_ACCESS_DENIED && !heldOpenByAnother(finalWide)) {
+      // Refused for good (a read-only file), or let go by its holder between the rename
+      // and the look: one more rename tells which.
+      if (::MoveFileExW(tempWide.c_str(), finalWide.c_str(), flags)) break;
+      code = ::GetLastError();
+      if (code == ERROR_ACCESS_DENIED) return failReplacement(file, code);
+    }
     const bool inUse = code == ERROR_SHARING_VIOLATION || code == ERROR_LOCK_VIOLATION ||
-                       (code == ERROR_ACCESS_DENIED && heldOpenByAnother(finalWide));
+                       code == ERROR_ACCESS_DENIED;
     if (!inUse) return failReplacement(file, code);
     if (attempt == kInUseTries) return failReplacement(file, ERROR_SHARING_VIOLATION);
     ::Sleep(kInUseWaitMs);

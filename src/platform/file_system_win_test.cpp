@@ -6,7 +6,6 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/file_system.h"
@@ -16,6 +15,33 @@ namespace pw {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Closes `held` after `ms` milliseconds, as a BBS node lets go of a file, on a thread of
+// the system's (the runtime's win32 thread model has no std::thread); `join` waits for it.
+struct LetGoLater {
+  HANDLE held;
+  DWORD ms;
+  HANDLE thread = nullptr;
+
+  LetGoLater(HANDLE file, DWORD wait) : held(file), ms(wait) {
+    thread = ::CreateThread(nullptr, 0, &LetGoLater::run, this, 0, nullptr);
+  }
+  LetGoLater(const LetGoLater&) = delete;
+  LetGoLater& operator=(const LetGoLater&) = delete;
+  ~LetGoLater() { join(); }
+  void join() {
+    if (thread == nullptr) return;
+    ::WaitForSingleObject(thread, INFINITE);
+    ::CloseHandle(thread);
+    thread = nullptr;
+  }
+  static DWORD WINAPI run(void* self) {
+    auto* later = static_cast<LetGoLater*>(self);
+    ::Sleep(later->ms);
+    ::CloseHandle(later->held);
+    return 0;
+  }
+};
 
 // The wide form of a path of the program (code page 437 bytes), for the system calls
 // that set up a case.
@@ -289,10 +315,7 @@ TEST(WinFileSystem, FileInUseForAMomentIsReplaced) {
                                     nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
   // The BBS lets go while the replacement is still trying.
-  std::thread bbs([held] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    ::CloseHandle(held);
-  });
+  LetGoLater bbs(held, 300);
   std::optional<Error> error = replace(dir.file("SOP10.CLR"), "SOP10.TMP", "new");
   bbs.join();
   EXPECT_FALSE(error.has_value()) << error->reason;
@@ -414,10 +437,7 @@ TEST(WinFileSystem, FileInUseForAMomentIsRead) {
     const HANDLE held = ::CreateFileW((wide(dir.path) / "DAILYLMT.DAT").c_str(), GENERIC_READ, 0,
                                       nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
-    std::thread bbs([held, letGo] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(letGo ? 300 : 3000));
-      ::CloseHandle(held);
-    });
+    LetGoLater bbs(held, letGo ? 300 : 3000);
     Result<FileBytes> read = readFileUpTo(dir.file("DAILYLMT.DAT"), 100);
     bbs.join();
     if (letGo) {

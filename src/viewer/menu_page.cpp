@@ -147,10 +147,10 @@ Result<MenuPage> collectMenuPage(const ConfigSource& source) {
       for (const Notice& note : plan.check.notes) {
         // A tall menu is told beside its picture, from the bytes the caller is sent.
         if (note.kind == NoticeKind::kTallMenu) continue;
-        // A kept read-only file is told, as a run tells it, but flags nothing; nor do
-        // the notes on what callers meet.
-        (note.kind == NoticeKind::kReadOnlyKept || isCallerNote(note.kind) ? view.notes
-                                                                           : view.flags)
+        // Flagged as --check counts it: the files a run would write and the warnings. A
+        // kept read-only file, a file no level makes and the notes on what callers meet
+        // are told, as a run tells them, but flag nothing.
+        (isOutOfDate(note.kind) || isWarning(note.kind) ? view.flags : view.notes)
             .push_back(noticeText(note));
       }
     } else if (plan.failure == PlanFailure::kMenuMissing) {

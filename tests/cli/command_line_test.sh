@@ -148,6 +148,54 @@ agree "PNLWRT.CFG in UTF-16" utf16_cfg 0
 # A tab would reach the caller's terminal: every program warns of it alike.
 agree "a tab in the name" tab_name 2
 
+echo "== a display file no level makes is a note"
+# Everything up to date but two files of a level DAILYLMT.DAT no longer lists: --check and
+# pwview --html tell them and end with 0.
+make_tree "$scratch/orphans"
+(cd "$scratch/orphans" && timeout 20 "$PROGRAM" --make all </dev/null >/dev/null 2>&1)
+cp "$scratch/orphans/display/MAIN10.CLR" "$scratch/orphans/display/MAIN50.CLR"
+cp "$scratch/orphans/display/SOP10.BBS" "$scratch/orphans/display/SOP50.BBS"
+status=0
+(cd "$scratch/orphans" && timeout 20 "$PROGRAM" --check </dev/null >"$scratch/orphans.check" 2>&1) ||
+  status=$?
+check "--check with files no level makes: status 0, not $status" [ "$status" = 0 ]
+check "--check: the file no level makes told" \
+  grep -qx 'MAIN50.CLR is made by no security level of DAILYLMT.DAT.' "$scratch/orphans.check"
+status=0
+(cd "$scratch/orphans" && timeout 20 "$PWVIEW" --html >"$scratch/orphans.out" 2>"$scratch/orphans.err") ||
+  status=$?
+check "pwview --html with files no level makes: status 0, not $status" [ "$status" = 0 ]
+check "pwview --html: the page it wrote named" \
+  [ "$(cat "$scratch/orphans.out")" = "pwview: ./menus.html: written" ]
+check "pwview --html: nothing on standard error" [ ! -s "$scratch/orphans.err" ]
+check "pwview --html: the file no level makes on the page, as a note" \
+  grep -q '<li>SOP50.BBS is made by no security level of DAILYLMT.DAT.</li>' \
+  "$scratch/orphans/menus.html"
+
+echo "== pwview DIR looks in DIR alone"
+# A pwview beside a good BBS's PNLWRT.CFG, given a directory that holds none.
+make_tree "$scratch/viewbeside"
+cp "$PWVIEW" "$scratch/viewbeside/pwview"
+(cd "$scratch/viewbeside" && timeout 20 "$PROGRAM" --make main </dev/null >/dev/null 2>&1)
+mkdir "$scratch/nocfg"
+for args in "--html $scratch/mistyped" "--html $scratch/nocfg" "--caller 20 $scratch/mistyped" \
+  "--caller 20 --area main $scratch/nocfg"; do
+  status=0
+  dir=${args##* }
+  (cd "$scratch/viewbeside" && timeout 20 "$scratch/viewbeside/pwview" $args \
+    >"$scratch/view-dir.out" 2>"$scratch/view-dir.err") || status=$?
+  check "pwview $args: status 1, not $status" [ "$status" = 1 ]
+  check "pwview $args: DIR's PNLWRT.CFG not found: $(cat "$scratch/view-dir.err")" \
+    [ "$(cat "$scratch/view-dir.err")" = "pwview: $dir/PNLWRT.CFG: not found" ]
+  check "pwview $args: nothing on standard output" [ ! -s "$scratch/view-dir.out" ]
+done
+check "pwview DIR: no page written" [ ! -e "$scratch/nocfg/menus.html" ]
+# Without DIR it still finds the one beside it.
+status=0
+(cd "$scratch/nocfg" && timeout 20 "$scratch/viewbeside/pwview" --caller 20 >/dev/null 2>&1) ||
+  status=$?
+check "pwview --caller without DIR: PNLWRT.CFG beside it, status 0, not $status" [ "$status" = 0 ]
+
 echo "== where PNLWRT.CFG is found"
 # --config: relative paths from the file's own directory, whatever the current one.
 make_tree "$scratch/cfg"
