@@ -48,7 +48,6 @@ std::optional<TallFileNote> tallFileNote(std::string_view fileName, std::string_
   note.fileName = std::string(fileName);
   note.screenRows = static_cast<int>(screen.rows.size());
   note.scrolledAway = screen.scrolledAway;
-  note.firstKeptLine = screen.topLine;
   note.height = screen.scrolledAway + screen.rows.size();
   return note;
 }
