@@ -215,6 +215,19 @@ TEST(GenerationRunTest, TotalsCountTheRecordsOfTheFile) {
   EXPECT_NE(screenText(doors).find("Total Doors:  3 "), std::string::npos) << screenText(doors);
 }
 
+// The Doors run's own cleaning of SFDOOR.MNU warns like every other step: its warning
+// alone makes the status 2.
+TEST(GenerationRunTest, TheDoorsCleaningsWarningCounts) {
+  ScratchSite site;
+  site.writeGoodBbs();
+  site.write(site.bbs / "SFDOOR.MNU", "Chess,L=10\r\n\x1Ax");
+  Console console;
+  EXPECT_EQ(runWithKeys(console, site, {"1", "y"}), kExitWarned);
+  EXPECT_NE(screenText(console).find("SFDOOR.MNU went on for 1 byte after its end-of-file mark"),
+            std::string::npos)
+      << screenText(console);
+}
+
 TEST(GenerationRunTest, WarningsOfARun) {
   ScratchSite site;
   site.writeGoodBbs(601);

@@ -813,18 +813,21 @@ struct LoggedRun {
 
 // Another copy holds a lock the program needs for a second or two: the program shows
 // that it waits, touches nothing the lock keeps while it waits, then does the work and
-// ends with status 0. The BBS files here need cleaning, so every step must write.
+// ends with status 0. The BBS files here need cleaning, so every step must write. The
+// reading line the wait broke is written again before its " - Okay!", which would
+// otherwise name no file.
 TEST(CopiesTakingTurns, ACopyWaitsForTheLocksItNeedsThenGoesOn) {
   struct Case {
     const char* name;
     bool lockedAtStart;     // taken before the program starts, else once the menu shows
     const char* lockedDir;  // under the demo copy
     const char* keys;       // typed once the lock is taken (or at the menu)
+    const char* reading;    // the line the wait breaks
   };
   const Case cases[] = {
-      {"start-up, the BBS directory", true, "bbs", ""},
-      {"Doors run, the BBS directory", false, "bbs", "1y"},
-      {"Doors run, the display directory", false, "display", "1y"},
+      {"start-up, the BBS directory", true, "bbs", "", "Reading DAILYLMT.DAT file."},
+      {"Doors run, the BBS directory", false, "bbs", "1y", "Reading SFDOOR.MNU file."},
+      {"Doors run, the display directory", false, "display", "1y", "Reading SFDOOR.MNU file."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -869,7 +872,11 @@ TEST(CopiesTakingTurns, ACopyWaitsForTheLocksItNeedsThenGoesOn) {
     }
     run.type(" 7");
     EXPECT_EQ(run.finish(), 0) << readFile(run.log);
-    EXPECT_EQ(readFile(run.log).find(kGaveUpLine), std::string::npos);
+    const std::string log = readFile(run.log);
+    EXPECT_EQ(log.find(kGaveUpLine), std::string::npos);
+    EXPECT_NE(log.find(std::string(c.reading) + " - Okay!", log.find(kWaitingLine)),
+              std::string::npos)
+        << log;
   }
 }
 
