@@ -99,15 +99,15 @@ void reportWrite(Console& console, const AreaSpec& spec, const std::string& leve
                  const LevelWrite& files, RunReport& report) {
   for (const std::string& kept : files.keptReadOnly) {
     tellNote(console, spec,
-             FileNote{NoteKind::kReadOnlyKept, std::string(fileNameOf(kept)), level, ""}, report);
+             FileNote{NoteKind::kReadOnlyKept, screenText(fileNameOf(kept)), level, ""}, report);
   }
   for (const Warning& failure : files.failures) {
-    printMessage(console, "Could not write " + shortened(fileNameOf(failure.path), 30) + ": " +
-                              failure.reason);
+    printMessage(console, "Could not write " + shortened(screenText(fileNameOf(failure.path)), 30) +
+                              ": " + failure.reason);
   }
   for (const Warning& notKept : files.attributesNotKept) {
-    printMessage(console,
-                 shortened(fileNameOf(notKept.path), 30) + " was written, but " + notKept.reason);
+    printMessage(console, shortened(screenText(fileNameOf(notKept.path)), 30) +
+                              " was written, but " + notKept.reason);
     ++report.warnings;
   }
   if (files.notDurable) {

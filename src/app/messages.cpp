@@ -10,13 +10,11 @@
 namespace pw {
 
 std::string screenText(std::string_view hostText) {
-#ifndef _WIN32
   if (!isAscii(hostText)) {
     if (std::optional<std::u32string> codePoints = decodeUtf8(hostText)) {
       return unicodeToCp437Text(*codePoints).text;
     }
   }
-#endif
   return std::string(hostText);
 }
 
@@ -84,7 +82,7 @@ std::optional<std::string> ignoredRecordsWarning(const AreaSpec& spec, const Men
 }
 
 std::string lockWarning(const Error& failure) {
-  return "Could not make " + shortened(failure.path, 40) +
+  return "Could not make " + shortened(screenText(failure.path), 40) +
          " to keep other copies out: " + failure.reason;
 }
 
