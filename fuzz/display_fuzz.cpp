@@ -12,6 +12,7 @@
 
 #include "bbsdata/field_reader.h"
 #include "bbsdata/menu_readers.h"
+#include "display/area_menu.h"
 #include "display/area_table.h"
 #include "display/display_writer.h"
 #include "display/rows.h"
@@ -70,11 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   rest.remove_prefix(levelLength);
 
   pw::FieldReader reader = pw::makeFieldReader(rest);
-  const pw::MenuRead read =
-      spec.isDoorArea ? pw::parseDoorMenu(reader) : pw::parseCommandMenu(reader);
-  const std::vector<pw::DisplayRow> rows = spec.isDoorArea
-                                               ? pw::buildDoorRows(read.entries, level)
-                                               : pw::buildCommandRows(read.entries, level, spec);
+  const pw::MenuRead read = pw::parseAreaMenu(spec, reader);
+  const std::vector<pw::DisplayRow> rows = pw::buildLevelRows(spec, read.entries, level);
   for (const pw::DisplayRow& row : rows)
     PW_FUZZ_CHECK(row.size() == kRowBytes, "a row not 64 bytes");
 

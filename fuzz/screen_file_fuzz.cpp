@@ -1,4 +1,4 @@
-// Fuzzes the viewer's reading of a display file, any bytes a hand-made .CLR may hold.
+// Fuzzes the file view over the caller's terminal, any bytes a hand-made .CLR may hold.
 // Checks that the screen never holds more lines than the viewer keeps, that every cell
 // has a PC colour, that the report of what was left out is empty exactly when nothing
 // was; and, on the input with its control bytes made letters, that the cells are the
@@ -21,28 +21,33 @@ constexpr unsigned char kMaxBg = 7;
 constexpr std::string_view kColourStrings[] = {"\x1b[0m",        "\x1b[1;33;44m", "\x1b[0;30;46m",
                                                "\x1b[22;39;49m", "\x1b[5m",       "\x1b[m"};
 
-// The characters of the lines a terminal shows for `text`, which holds no control byte
-// but CR and LF: each LF starts a line, each CR goes back to column 1, characters past
-// column 80 are left out (counted in `cut`), and the lines stop at the viewer's limit.
-std::vector<std::string> modelLines(std::string_view text, std::size_t& cut) {
-  std::vector<std::string> lines;
-  std::size_t row = 0;
+constexpr std::size_t kWidth = static_cast<std::size_t>(pw::kScreenWidth);
+constexpr std::size_t kRows = static_cast<std::size_t>(pw::kCallerRows);
+
+// The rows the view shows for `text`, which holds no control byte but CR and LF: a
+// terminal without a bottom that wraps at the 80th column, of which the last 24 rows
+// are the screen and at most kMaxViewLines rows are kept, without the last rows that
+// hold only blanks.
+std::vector<std::string> modelLines(std::string_view text) {
+  std::vector<std::string> rows(1, std::string(kWidth, ' '));
   std::size_t col = 0;
   for (char c : text) {
     if (c == '\r') {
       col = 0;
     } else if (c == '\n') {
-      col = 0;
-      if (row + 1 >= pw::kMaxViewLines) break;
-      ++row;
-    } else if (col >= static_cast<std::size_t>(pw::kScreenWidth)) {
-      ++cut;
+      rows.emplace_back(kWidth, ' ');
     } else {
-      if (lines.size() <= row) lines.resize(row + 1, std::string(pw::kScreenWidth, ' '));
-      lines[row][col++] = c;
+      rows.back()[col] = c;
+      if (++col == kWidth) {
+        col = 0;
+        rows.emplace_back(kWidth, ' ');
+      }
     }
   }
-  return lines;
+  if (rows.size() < kRows) rows.resize(kRows, std::string(kWidth, ' '));
+  if (rows.size() > pw::kMaxViewLines) rows.erase(rows.begin(), rows.end() - pw::kMaxViewLines);
+  while (!rows.empty() && rows.back() == std::string(kWidth, ' ')) rows.pop_back();
+  return rows;
 }
 
 std::vector<std::string> shownLines(const pw::ViewedScreen& screen) {
@@ -62,6 +67,9 @@ void checkScreen(const pw::ViewedScreen& screen, bool truncated) {
       PW_FUZZ_CHECK(cell.fg <= kMaxFg && cell.bg <= kMaxBg, "a cell without a PC colour");
     }
   }
+  PW_FUZZ_CHECK(
+      screen.firstKept <= screen.lines.size() && screen.lines.size() - screen.firstKept <= kRows,
+      "the caller's screen not at the end of the picture");
   PW_FUZZ_CHECK(screen.problems.cutBytes == truncated, "the cut at the byte limit not told");
   PW_FUZZ_CHECK(pw::problemReport(screen.problems).empty() == !screen.problems.any(),
                 "the report disagrees with what was left out");
@@ -86,17 +94,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     text += control ? 'x' : c;
     coloured += control ? 'x' : c;
   }
-  std::size_t cut = 0;
-  const std::vector<std::string> expected = modelLines(text, cut);
+  const std::vector<std::string> expected = modelLines(text);
   for (const std::string& form : {text, coloured}) {
     const pw::ViewedScreen screen = pw::parseDisplayFile(form, false);
     checkScreen(screen, false);
-    PW_FUZZ_CHECK(shownLines(screen) == expected, "the cells are not the file's characters");
-    PW_FUZZ_CHECK(screen.problems.cutCharacters == cut, "the characters past column 80 miscounted");
-    PW_FUZZ_CHECK(screen.problems.unknownEscapes + screen.problems.unknownColours +
-                          screen.problems.controlBytes ==
-                      0,
-                  "a colour string or a letter told as a problem");
+    std::vector<std::string> shown = shownLines(screen);
+    // Blanks on a colour are shown: past the model's rows only such rows may follow.
+    PW_FUZZ_CHECK(shown.size() >= expected.size(), "rows of the file left out");
+    for (std::size_t r = expected.size(); r < shown.size(); ++r) {
+      PW_FUZZ_CHECK(shown[r] == std::string(kWidth, ' '), "a row that is not the file's");
+    }
+    shown.resize(expected.size());
+    PW_FUZZ_CHECK(shown == expected, "the cells are not the file's characters");
+    PW_FUZZ_CHECK(screen.problems.unhandled.empty(), "a colour string told as a problem");
   }
   return 0;
 }

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "app/command_line.h"
-#include "app/exit_status.h"
 #include "app/shell.h"
 #include "console/console.h"
+#include "console/exit_status.h"
 #include "console/terminal.h"
 #include "platform/command_forms.h"
 #include "platform/file_system.h"

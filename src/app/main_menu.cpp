@@ -5,16 +5,10 @@
 #include <string_view>
 #include <vector>
 
-#include "app/exit_status.h"
-#include "app/generation_run.h"
+#include "app/area_screen.h"
+#include "console/exit_status.h"
 
 namespace pw {
-
-void chooseArea(ShellState& state, const AreaSpec& spec) {
-  state.menuTitle = state.config.bbsName + std::string(spec.titleSuffix);
-  state.areaName = std::string(spec.areaName);
-}
-
 namespace {
 
 constexpr unsigned char kSingleLine = 0xC4;
@@ -111,14 +105,14 @@ constexpr std::string_view kHelpPageTwo[] = {
 };
 
 template <std::size_t N>
-bool showHelpPage(Console& console, ShellState& state, const std::string_view (&page)[N]) {
-  drawHeader(console, state.confirmed);
+bool showHelpPage(Console& console, const std::string_view (&page)[N]) {
+  drawHeader(console);
   for (std::string_view row : page) printLine(console, row);
   return waitKey(console).has_value();
 }
 
-void drawMenu(Console& console, ShellState& state) {
-  drawHeader(console, state.confirmed);
+void drawMenu(Console& console) {
+  drawHeader(console);
   printLine(console, "");
   printLine(console, "Please Choose:");
   printLine(console, repeated(kSingleLine, 13));
@@ -146,75 +140,65 @@ bool isMenuChoice(const Key& key) {
 
 }  // namespace
 
-bool askConfirmation(Console& console, ShellState& state) {
+std::optional<bool> askConfirmation(Console& console, const AreaSpec& spec) {
   beep(console);
   printText(console, "If you proceed, ALL your ");
-  printText(console, state.areaName);
+  printText(console, spec.areaName);
   printLine(console, " Menus will");
   printLine(console, "be replaced with new ones. Are you SURE you want");
   printText(console, "to proceed (y/N)");
   std::optional<Key> key = waitKey(console);
-  if (!key) return false;
+  if (!key) return std::nullopt;
   printLine(console, *key);
   printLine(console, "");
-  state.confirmed = (*key == "y" || *key == "Y") ? 1 : 0;
-  return true;
+  return *key == "y" || *key == "Y";
 }
 
-bool showHelp(Console& console, ShellState& state) {
-  return showHelpPage(console, state, kHelpPageOne) && showHelpPage(console, state, kHelpPageTwo);
+bool showHelp(Console& console) {
+  return showHelpPage(console, kHelpPageOne) && showHelpPage(console, kHelpPageTwo);
 }
 
-namespace {
-
-// The status of a program that reached Exit or the end of its input: the input ending
-// counts as Exit.
-int exitStatus(int warnings, bool notWritten) {
-  if (notWritten) return kExitNotWritten;
-  return warnings > 0 ? kExitWarned : kExitOk;
-}
-
-}  // namespace
-
-int runMainMenu(Console& console, ShellState& state, int startupWarnings) {
-  int warnings = startupWarnings;
-  bool notWritten = false;
+int runMainMenu(Console& console, const ShellState& state, int startupWarnings) {
+  // Reaching Exit and the input ending alike end with what was told on the way.
+  Told told;
+  told.warnings = startupWarnings;
   for (;;) {
-    drawMenu(console, state);
+    drawMenu(console);
     std::optional<Key> key;
     do {
       key = waitKey(console);
-      if (!key) return exitStatus(warnings, notWritten);
+      if (!key) return exitStatus(told);
     } while (!isMenuChoice(*key));
     printLine(console, *key);
     printLine(console, "");
 
     char choice = (*key)[0];
     if (const AreaSpec* spec = findAreaByDigit(choice)) {
-      chooseArea(state, *spec);
-      if (!askConfirmation(console, state)) return exitStatus(warnings, notWritten);
-      if (state.confirmed == 1) {
+      const std::optional<bool> confirmed = askConfirmation(console, *spec);
+      if (!confirmed) return exitStatus(told);
+      if (*confirmed) {
         const RunReport run = runGeneration(console, state, *spec);
-        warnings += run.warnings;
-        notWritten = notWritten || run.filesNotWritten > 0;
+        told.warnings += run.warnings;
+        told.notWritten = told.notWritten || run.filesNotWritten > 0;
         switch (run.outcome) {
           case RunOutcome::kBackToMenu:
             break;
           case RunOutcome::kFailed:
-            return kExitFailure;
+            told.failed = true;
+            return exitStatus(told);
           case RunOutcome::kInputEnded:
-            return exitStatus(warnings, notWritten);
+            return exitStatus(told);
         }
       }
     } else if (choice == kHelpDigit) {
-      if (!showHelp(console, state)) return exitStatus(warnings, notWritten);
+      if (!showHelp(console)) return exitStatus(told);
     } else {
       printLine(console, "Exiting from Panelwright......");
       // The pause lets a sysop at the keyboard read the line; keys from a pipe or a
       // file have nobody reading.
       if (inputIsTerminal(console)) pause(console, kExitPauseSeconds);
       clearScreen(console);
-      return exitStatus(warnings, notWritten);
+      return exitStatus(told);
     }
   }
 }

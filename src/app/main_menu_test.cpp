@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include "app/exit_status.h"
-#include "app/generation_run.h"
+#include "app/area_screen.h"
 #include "app/main_menu.h"
 #include "app/messages.h"
 #include "app/shell_test_support.h"
 #include "app/startup.h"
+#include "console/exit_status.h"
 
 namespace pw {
 namespace {
@@ -40,21 +40,17 @@ TEST(MainMenuTest, PromptEchoesTheAnswer) {
   struct Case {
     Key answer;
     std::string echoed;
-    int confirmed;
+    bool confirmed;
   };
   const Case cases[] = {
-      {"n", "to proceed (y/N)n", 0}, {"N", "to proceed (y/N)N", 0},
-      {"\r", "to proceed (y/N)", 0}, {kF1, std::string("to proceed (y/N)\0;", 18), 0},
-      {"y", "to proceed (y/N)y", 1}, {"Y", "to proceed (y/N)Y", 1}};
+      {"n", "to proceed (y/N)n", false}, {"N", "to proceed (y/N)N", false},
+      {"\r", "to proceed (y/N)", false}, {kF1, std::string("to proceed (y/N)\0;", 18), false},
+      {"y", "to proceed (y/N)y", true},  {"Y", "to proceed (y/N)Y", true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.echoed);
     Console console;
-    ShellState state;
-    state.areaName = "Sysop";
-    state.confirmed = 1 - c.confirmed;
     console.pendingKeys = {c.answer};
-    ASSERT_TRUE(askConfirmation(console, state));
-    EXPECT_EQ(state.confirmed, c.confirmed);
+    EXPECT_EQ(askConfirmation(console, areaSpec(MenuArea::Sysop)), c.confirmed);
     EXPECT_EQ(console.beepCount, 1);
     EXPECT_EQ(screenRows(console, 5),
               (std::vector<std::string>{"If you proceed, ALL your Sysop Menus will",
@@ -62,6 +58,8 @@ TEST(MainMenuTest, PromptEchoesTheAnswer) {
                                         c.echoed, "", ""}));
     EXPECT_EQ(console.screen.cursorRow, 4);
   }
+  Console ended;  // no key comes: neither yes nor no
+  EXPECT_EQ(askConfirmation(ended, areaSpec(MenuArea::Sysop)), std::nullopt);
 }
 
 TEST(MainMenuTest, OnlyAConfirmedChoiceRuns) {
@@ -81,8 +79,6 @@ TEST(MainMenuTest, OnlyAConfirmedChoiceRuns) {
   ShellState state;
   ASSERT_EQ(runStartup(console, state, site.root.string()).outcome, StartupOutcome::kMenu);
   runMainMenu(console, state, 0);
-  EXPECT_EQ(state.menuTitle, "Test BBS Main Menu");
-  EXPECT_EQ(state.areaName, "Main");
   EXPECT_EQ(trimmed(rowText(console.screen, 10)), "Your Choice (1 - 7):") << "menu drawn anew";
 }
 

@@ -10,12 +10,7 @@
 namespace pw {
 
 std::string screenText(std::string_view hostText) {
-  if (!isAscii(hostText)) {
-    if (std::optional<std::u32string> codePoints = decodeUtf8(hostText)) {
-      return unicodeToCp437Text(*codePoints).text;
-    }
-  }
-  return std::string(hostText);
+  return screenFormOfName(hostText);
 }
 
 std::string triedLine(std::string_view path, std::string_view reason) {
@@ -46,9 +41,13 @@ void printMessage(Console& console, std::string_view text) {
   printLine(console, text);
 }
 
-void menuFileFailure(Console& console, int& confirmed, std::string_view message, ErrorKind kind,
+void printNotices(Console& console, const Notices& notices) {
+  for (const Notice& notice : notices) printMessage(console, noticeText(notice));
+}
+
+void menuFileFailure(Console& console, std::string_view message, ErrorKind kind,
                      std::string_view tried) {
-  drawHeader(console, confirmed);
+  drawHeader(console);
   printLine(console, "");
   printLine(console, "");
   printLine(console, message);
@@ -56,57 +55,51 @@ void menuFileFailure(Console& console, int& confirmed, std::string_view message,
   printLine(console, tried);
 }
 
-void menuFileFailure(Console& console, int& confirmed, const AreaSpec& spec, const Directory& dir,
-                     std::string_view name, const std::optional<Error>& error) {
+void menuFileFailure(Console& console, const AreaSpec& spec, const std::string& path, bool missing,
+                     const Error& problem) {
   const std::string sourceFile(spec.sourceFile);
-  const std::string path = pathIn(dir, name);
-  if (!error) {
-    const std::optional<Error> problem = fileProblem(dir, name);
-    menuFileFailure(console, confirmed,
-                    "Your " + sourceFile + " file wasn't found in the path you specified.",
-                    problem ? problem->kind : ErrorKind::kOther,
-                    triedLine(path, problem ? problem->reason : ""));
+  if (missing) {
+    menuFileFailure(console, "Your " + sourceFile + " file wasn't found in the path you specified.",
+                    problem.kind, triedLine(path, problem.reason));
   } else {
-    menuFileFailure(console, confirmed,
-                    "Your " + sourceFile + " file could not be read: " + error->reason, error->kind,
-                    triedLine(path, error->reason));
+    menuFileFailure(console, "Your " + sourceFile + " file could not be read: " + problem.reason,
+                    problem.kind, triedLine(path, problem.reason));
   }
 }
 
-std::optional<std::string> ignoredRecordsWarning(const AreaSpec& spec, const MenuRead& read) {
-  if (read.ignoredRecords == 0) return std::nullopt;
-  const std::string kept = spec.isDoorArea ? std::to_string(kMaxDoors) + " doors"
-                                           : std::to_string(kMaxEntries - 1) + " commands";
-  return "Only the first " + kept + " of " + std::string(spec.sourceFile) + " are used; " +
-         std::to_string(read.ignoredRecords) + " more records were ignored.";
+void gaveUpFailure(Console& console) {
+  drawHeader(console);
+  printLine(console, "");
+  printLine(console, "");
+  printLine(console, kOtherCopyGaveUpLine);
+  printLine(console, "Try again when it has finished.");
 }
 
-std::string lockWarning(const Error& failure) {
-  return "Could not make " + shortened(screenText(failure.path), 40) +
-         " to keep other copies out: " + failure.reason;
+namespace {
+
+void endOpenLine(Console& console, OpenLine& openLine) {
+  if (!openLine.open) return;
+  printLine(console, "");
+  openLine.open = false;
+  openLine.broken = true;
 }
 
-std::vector<std::string> cleaningWarnings(std::string_view file,
-                                          const Result<CleanedFile>& cleaned) {
-  const std::string name(file);
-  if (!cleaned) {
-    return {name + " could not be cleaned and was left as it was: " + cleaned.error().reason};
-  }
-  if (cleaned->changedMeanwhile) {
-    return {name + " changed while it was being cleaned; it was left as it is now."};
-  }
-  std::vector<std::string> warnings;
-  if (cleaned->droppedAfterMark > 0) {
-    const std::uint64_t bytes = cleaned->droppedAfterMark;
-    warnings.push_back(name + " went on for " + std::to_string(bytes) +
-                       (bytes == 1 ? " byte" : " bytes") +
-                       " after its end-of-file mark (Ctrl-Z); the cleaning dropped them.");
-  }
-  if (cleaned->notDurable) {
-    warnings.push_back(name +
-                       " was cleaned, but not yet safely on disk: " + cleaned->notDurable->reason);
-  }
-  return warnings;
+}  // namespace
+
+LockWait drawnLockWait(Console& console, OpenLine& openLine) {
+  LockWait wait;
+  wait.waiting = [&console, &openLine] {
+    endOpenLine(console, openLine);
+    printLine(console, kOtherCopyWaitingLine);
+  };
+  wait.pause = [&console](int milliseconds) { sleepShowing(console, milliseconds); };
+  return wait;
+}
+
+void printNoticesUnder(Console& console, OpenLine& openLine, const Notices& notices) {
+  if (notices.empty()) return;
+  endOpenLine(console, openLine);
+  printNotices(console, notices);
 }
 
 }  // namespace pw

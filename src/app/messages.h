@@ -5,11 +5,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
-#include "bbsdata/cleaner.h"
-#include "bbsdata/menu_entry.h"
-#include "bbsdata/site_loader.h"
+#include "bbsdata/notice.h"
+#include "bbsdata/work_lock.h"
 #include "codec/ascii_text.h"
 #include "console/console.h"
 #include "display/area_table.h"
@@ -53,20 +51,19 @@ std::string adviceLine(ErrorKind kind, std::string_view usual);
 // word longer than a line is broken where it must be).
 void printMessage(Console& console, std::string_view text);
 
+// Prints the line of each notice, as printMessage does.
+void printNotices(Console& console, const Notices& notices);
+
 // The failure screen of a menu definition file that is missing or cannot be read: the
 // header, two empty rows, `message`, the advice for a failure of `kind` (adviceLine:
 // the line that points to PNLWRT.CFG, unless the file is held or refused), and `tried`.
-void menuFileFailure(Console& console, int& confirmed, std::string_view message, ErrorKind kind,
+void menuFileFailure(Console& console, std::string_view message, ErrorKind kind,
                      std::string_view tried);
 
-// The failure screen of the area's menu definition file `name` in `dir`: missing when
-// `error` is none, else unreadable for its reason.
-void menuFileFailure(Console& console, int& confirmed, const AreaSpec& spec, const Directory& dir,
-                     std::string_view name, const std::optional<Error>& error);
-
-// The warning that records of the area's menu definition file past what a menu holds
-// were ignored; none when there were none.
-std::optional<std::string> ignoredRecordsWarning(const AreaSpec& spec, const MenuRead& read);
+// The failure screen of the area's menu definition file, `path`: missing when `missing`
+// (`problem` says what stands there), else unreadable for `problem`'s reason.
+void menuFileFailure(Console& console, const AreaSpec& spec, const std::string& path, bool missing,
+                     const Error& problem);
 
 // While another copy of the program works on the BBS, and when waiting for it ends.
 inline constexpr std::string_view kOtherCopyWaitingLine =
@@ -74,14 +71,19 @@ inline constexpr std::string_view kOtherCopyWaitingLine =
 inline constexpr std::string_view kOtherCopyGaveUpLine =
     "Another Panelwright has been working on this BBS for a minute; gave up.";
 
-// The warning when the lock file `failure` names could not be made.
-std::string lockWarning(const Error& failure);
+// The failure screen after another copy held a lock for a minute.
+void gaveUpFailure(Console& console);
 
-// The warnings after a cleaning of the BBS file `file`: it failed (the file was left as
-// it was), it met a newer file saved meanwhile (left as it now is), it dropped bytes
-// after the end-of-file mark, or it replaced the file without making it durable. None
-// when the cleaning had nothing to tell.
-std::vector<std::string> cleaningWarnings(std::string_view file,
-                                          const Result<CleanedFile>& cleaned);
+// A wait for another copy drawn on the console: its line (after ending the line
+// `*openLine` says is left unfinished, which is then marked broken), the screen shown
+// through every pause.
+struct OpenLine {
+  bool open = false;    // a line stands unfinished
+  bool broken = false;  // lines were printed under it: it is to be written again
+};
+LockWait drawnLockWait(Console& console, OpenLine& openLine);
+
+// Ends the line `openLine` says is unfinished (marking it broken), then prints `notices`.
+void printNoticesUnder(Console& console, OpenLine& openLine, const Notices& notices);
 
 }  // namespace pw

@@ -2,47 +2,49 @@
 // and the exit status they come to.
 #include "app/shell.h"
 
-#include "app/check_run.h"
-#include "app/exit_status.h"
-#include "app/generation_run.h"
+#include "app/area_screen.h"
 #include "app/main_menu.h"
 #include "app/startup.h"
+#include "console/exit_status.h"
 
 namespace pw {
 namespace {
 
 // The areas' runs one after another, as the menu would make them once confirmed, with
 // nothing waited for; a failure screen ends them.
-int makeAreas(Console& console, ShellState& state, const std::vector<MenuArea>& areas,
+int makeAreas(Console& console, const ShellState& state, const std::vector<MenuArea>& areas,
               int startupWarnings) {
-  int warnings = startupWarnings;
-  bool notWritten = false;
+  Told told;
+  told.warnings = startupWarnings;
   for (MenuArea area : areas) {
-    const AreaSpec& spec = areaSpec(area);
-    chooseArea(state, spec);
-    const RunReport run = runGeneration(console, state, spec);
-    warnings += run.warnings;
-    notWritten = notWritten || run.filesNotWritten > 0;
-    if (run.outcome == RunOutcome::kFailed) return kExitFailure;
+    const RunReport run = runGeneration(console, state, areaSpec(area));
+    told.warnings += run.warnings;
+    told.notWritten = told.notWritten || run.filesNotWritten > 0;
+    if (run.outcome == RunOutcome::kFailed) {
+      told.failed = true;
+      break;
+    }
   }
-  if (notWritten) return kExitNotWritten;
-  return warnings > 0 ? kExitWarned : kExitOk;
+  return exitStatus(told);
 }
 
 // The areas' checks one after another: 0 only when a run of them would change nothing
 // and tell nothing, 2 when it would (start-up's warnings count); a failure screen ends
 // them.
-int checkAreas(Console& console, ShellState& state, const std::vector<MenuArea>& areas,
+int checkAreas(Console& console, const ShellState& state, const std::vector<MenuArea>& areas,
                int startupWarnings) {
-  bool quiet = startupWarnings == 0;
+  Told told;
+  told.warnings = startupWarnings;
   for (MenuArea area : areas) {
-    const AreaSpec& spec = areaSpec(area);
-    chooseArea(state, spec);
-    const CheckReport check = runCheck(console, state, spec);
-    if (check.failed) return kExitFailure;
-    if (check.notUpToDate > 0 || check.warnings > 0) quiet = false;
+    const CheckReport check = runCheck(console, state, areaSpec(area));
+    if (check.failed) {
+      told.failed = true;
+      break;
+    }
+    // A file a run would write is something to tell.
+    told.warnings += check.warnings + static_cast<int>(check.notUpToDate);
   }
-  return quiet ? kExitOk : kExitWarned;
+  return exitStatus(told);
 }
 
 }  // namespace
@@ -68,11 +70,11 @@ int runShell(Console& console, const ShellRequest& request) {
       }
       return runMainMenu(console, state, startup.warnings);
     case StartupOutcome::kFailed:
-      return kExitFailure;
+      return exitStatus(Told{.failed = true});
     case StartupOutcome::kInputEnded:
-      return startup.warnings > 0 ? kExitWarned : kExitOk;
+      return exitStatus(Told{.warnings = startup.warnings});
   }
-  return kExitFailure;
+  return exitStatus(Told{.failed = true});
 }
 
 }  // namespace pw

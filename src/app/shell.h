@@ -25,7 +25,7 @@ struct ShellRequest {
 };
 
 // Start-up, then the menu or the areas asked for: the whole program on `console`.
-// Returns the exit status (app/exit_status.h).
+// Returns the exit status (exitStatus of what was told).
 int runShell(Console& console, const ShellRequest& request);
 // Start-up with PNLWRT.CFG in `workDir` alone, then the menu.
 int runShell(Console& console, const std::string& workDir);

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/exit_status.h"
 #include "app/shell_test_support.h"
+#include "console/exit_status.h"
 
 namespace pw {
 namespace {

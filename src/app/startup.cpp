@@ -6,25 +6,24 @@
 #include <utility>
 #include <vector>
 
-#include "app/bbs_file_cleaning.h"
 #include "app/messages.h"
-#include "app/work_lock.h"
+#include "bbsdata/bbs_file_cleaning.h"
 #include "platform/file_system.h"
 
 namespace pw {
 namespace {
 
 // Shows a failure screen: the header, `emptyLines` empty rows, the message lines.
-StartupReport failureScreen(Console& console, ShellState& state, int emptyLines,
+StartupReport failureScreen(Console& console, int emptyLines,
                             const std::vector<std::string>& lines) {
-  drawHeader(console, state.confirmed);
+  drawHeader(console);
   for (int i = 0; i < emptyLines; ++i) printLine(console, "");
   for (const std::string& line : lines) printLine(console, line);
   return StartupReport{StartupOutcome::kFailed};
 }
 
 // The failure screen of a check of the reading.
-StartupReport drawSiteFailure(Console& console, ShellState& state, const SiteFailure& failure) {
+StartupReport drawSiteFailure(Console& console, const SiteFailure& failure) {
   std::vector<std::string> lines;
   int emptyLines = 1;
   switch (failure.check) {
@@ -62,13 +61,12 @@ StartupReport drawSiteFailure(Console& console, ShellState& state, const SiteFai
     lines.push_back(advice);
   }
   for (const Error& tried : failure.tried) lines.push_back(triedLine(tried.path, tried.reason));
-  return failureScreen(console, state, emptyLines, lines);
+  return failureScreen(console, emptyLines, lines);
 }
 
-void drawWarnings(Console& console, const std::vector<std::string>& warnings,
-                  StartupReport& report) {
-  for (const std::string& warning : warnings) printMessage(console, warning);
-  report.warnings += static_cast<int>(warnings.size());
+void drawWarnings(Console& console, const Notices& warnings, StartupReport& report) {
+  printNotices(console, warnings);
+  report.warnings += warningCount(warnings);
 }
 
 }  // namespace
@@ -85,11 +83,10 @@ StartupReport runStartup(Console& console, ShellState& state, const ConfigSource
   printText(console, "Reading PNLWRT.CFG file.");
   LocatedSite located = locateSite(source);
   if (located.failure && located.failure->check == SiteCheck::kConfigFile) {
-    return drawSiteFailure(console, state, *located.failure);
+    return drawSiteFailure(console, *located.failure);
   }
   printLine(console, " - Okay!");
-  state.configFile = located.location.configFile;
-  if (located.failure) return drawSiteFailure(console, state, *located.failure);
+  if (located.failure) return drawSiteFailure(console, *located.failure);
 
   // Cleaned without a word, then read while "Reading DAILYLMT.DAT file." stands; the
   // screen is shown before each step, as either may take a while on a large file.
@@ -98,34 +95,33 @@ StartupReport runStartup(Console& console, ShellState& state, const ConfigSource
   const SiteLocation& location = located.location;
   BbsFileCleaning cleaning;
   if (!state.writesNothing) {
-    cleaning = cleanBbsFile(console, state.confirmed, location.bbsDir, location.levelName,
-                            kLevelFileName, kLevelTempName);
+    OpenLine line;  // the screen's last line is ended
+    cleaning = cleanBbsFile(location.bbsDir, location.levelName, kLevelFileName, kLevelTempName,
+                            drawnLockWait(console, line));
+    printNotices(console, cleaning.lockNotices);
   } else {
-    cleaning.warnings = warningsOfACleaning(location.bbsDir, location.levelName, kLevelFileName);
+    cleaning.notices = warningsOfACleaning(location.bbsDir, location.levelName, kLevelFileName);
   }
-  if (cleaning.lock == LockOutcome::kGaveUp) return StartupReport{StartupOutcome::kFailed};
+  if (cleaning.lock == LockOutcome::kGaveUp) {
+    gaveUpFailure(console);
+    return StartupReport{StartupOutcome::kFailed};
+  }
   if (cleaning.unreadable) {
-    return drawSiteFailure(console, state,
-                           SiteFailure{SiteCheck::kLevelFileRead, {*cleaning.unreadable}});
+    return drawSiteFailure(console, SiteFailure{SiteCheck::kLevelFileRead, {*cleaning.unreadable}});
   }
   printText(console, "Reading DAILYLMT.DAT file.");
   showConsole(console);
   LoadedSite loaded = readSite(std::move(located.location), cleaning.lines);
   if (loaded.failure && loaded.failure->check == SiteCheck::kLevelFileRead) {
-    return drawSiteFailure(console, state, *loaded.failure);
+    return drawSiteFailure(console, *loaded.failure);
   }
   printLine(console, " - Okay!");
-  Site& site = loaded.site;
-  StartupReport report{StartupOutcome::kMenu, cleaning.lockWarnings};
-  for (const std::string& note : cleaning.notes) printMessage(console, note);
-  drawWarnings(console, cleaning.warnings, report);
-  drawWarnings(console, site.warnings.levels, report);
-  state.config = std::move(site.config);
-  state.levels = std::move(site.levels);
-  state.bbsDir = std::move(site.bbsDir);
-  state.displayDir = std::move(site.displayDir);
-  if (loaded.failure) return drawSiteFailure(console, state, *loaded.failure);
-  drawWarnings(console, site.warnings.name, report);
+  StartupReport report{StartupOutcome::kMenu, warningCount(cleaning.lockNotices)};
+  drawWarnings(console, cleaning.notices, report);
+  drawWarnings(console, loaded.site.warnings.levels, report);
+  state.site = std::move(loaded.site);
+  if (loaded.failure) return drawSiteFailure(console, *loaded.failure);
+  drawWarnings(console, state.site.warnings.name, report);
 
   // The menu clears the screen: give the sysop time to read the warnings. Keys that
   // come from a script are for the menu, so then nothing waits.

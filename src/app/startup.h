@@ -24,8 +24,8 @@ struct StartupReport {
 };
 
 // Start-up: the first screen, the site read with loadSite's rules (DAILYLMT.DAT cleaned
-// first unless `state.writesNothing`), filling `state.config`, `state.levels` and
-// `state.configFile`; a failure screen for the check that fails.
+// first unless `state.writesNothing`) into `state.site`, as far as it got; a failure
+// screen for the check that fails.
 StartupReport runStartup(Console& console, ShellState& state, const ConfigSource& source);
 // Start-up with PNLWRT.CFG in `workDir` alone.
 StartupReport runStartup(Console& console, ShellState& state, const std::string& workDir);

@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include "app/exit_status.h"
-#include "app/generation_run.h"
+#include "app/area_screen.h"
 #include "app/main_menu.h"
 #include "app/messages.h"
 #include "app/shell_test_support.h"
 #include "app/startup.h"
+#include "console/exit_status.h"
 
 namespace pw {
 namespace {
@@ -126,7 +126,7 @@ TEST(StartupTest, FirstScreenAndWarningWaitForAKey) {
                 "Only the first 100 security levels are used; 3 more lines were ignored.", "",
                 "Press any key to continue.....", ""}));
   EXPECT_EQ(cellAt(console.screen, 1, 1).bg, 0) << "the first screen has no header bar";
-  EXPECT_EQ(state.levels.levels.size(), kMaxLevels);
+  EXPECT_EQ(state.site.levels.levels.size(), kMaxLevels);
 }
 
 TEST(StartupTest, ConfigurationLines) {
@@ -211,6 +211,8 @@ TEST(StartupTest, BbsNameInCodePage437) {
        false,
        {"?5", 1, 0}},
       {"control bytes", "a\x1B[1m\x07\x7F", false, {"a [1m  ", 0, 3}},
+      {"the last control byte", "a\x1F", false, {"a ", 0, 1}},
+      {"DEL in a UTF-8 name is a control byte", "\xC3\xA9\x7F", false, {"\x82 ", 0, 1}},
       {"a control glyph is a control byte", "\xE2\x98\xBA!", false, {" !", 0, 1}},
       {"overlong UTF-8 is not UTF-8", "\xC0\xAF\xC3\xA9", false, {"\xC0\xAF\xC3\xA9", 0, 0}},
       {"a surrogate in UTF-8 is not UTF-8", "\xED\xA0\x80", false, {"\xED\xA0\x80", 0, 0}},
@@ -235,9 +237,9 @@ TEST(StartupTest, NameIsCutAndSeparatorsRemoved) {
   Console console;
   ShellState state;
   EXPECT_EQ(runStartup(console, state, site.root.string()).outcome, StartupOutcome::kMenu);
-  EXPECT_EQ(state.config.bbsName, std::string(50, 'N'));
-  EXPECT_EQ(state.config.bbsPath, site.bbs.string());
-  EXPECT_EQ(state.config.displayPath, site.display.string());
+  EXPECT_EQ(state.site.config.bbsName, std::string(50, 'N'));
+  EXPECT_EQ(state.site.config.bbsPath, site.bbs.string());
+  EXPECT_EQ(state.site.config.displayPath, site.display.string());
 }
 
 TEST(StartupTest, ALevelFileWithoutLevelsIsTold) {

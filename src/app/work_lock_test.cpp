@@ -1,14 +1,14 @@
 // Copies of the program taking turns through the directories' locks.
-#include "app/work_lock.h"
+#include "bbsdata/work_lock.h"
 
 #include <gtest/gtest.h>
 
-#include "app/exit_status.h"
-#include "app/generation_run.h"
+#include "app/area_screen.h"
 #include "app/main_menu.h"
 #include "app/messages.h"
 #include "app/shell_test_support.h"
 #include "app/startup.h"
+#include "console/exit_status.h"
 
 namespace pw {
 namespace {

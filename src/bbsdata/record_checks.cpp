@@ -28,10 +28,6 @@ bool hasControl(std::string_view text) {
   return false;
 }
 
-std::string quoted(std::string_view text, std::size_t width) {
-  return "\"" + visibleText(text, width) + "\"";
-}
-
 // A level's value as a sysop writes it: "2", "2.5", "-1".
 std::string valueText(double value) {
   if (value == 0) value = 0;  // no "-0"
@@ -65,6 +61,15 @@ std::string visibleText(std::string_view text, std::size_t width) {
     }
   }
   return shortened(shown, width);
+}
+
+// Appended piece by piece: g++ 12's release build takes `"\"" + text` for an
+// overlapping copy.
+std::string quotedText(std::string_view text, std::size_t width) {
+  std::string out = "\"";
+  out += visibleText(text, width);
+  out += '"';
+  return out;
 }
 
 std::vector<RecordWarning> menuRecordWarnings(std::string_view fileName, const MenuRead& read) {
@@ -114,29 +119,29 @@ std::string recordWarningText(const RecordWarning& warning) {
   const std::string shifted =
       ", so from here on the records are read out of place; the first " +
       (warning.text.empty() ? std::string("shows no text.")
-                            : "shows " + quoted(warning.text, kTextWidth) + ".");
+                            : "shows " + quotedText(warning.text, kTextWidth) + ".");
   switch (warning.kind) {
     case RecordWarningKind::kLevelNotWhole:
-      return where + "the level of " + quoted(warning.text, kTextWidth) + " is " +
-             quoted(warning.level, kLevelWidth) + ", read as " + value +
+      return where + "the level of " + quotedText(warning.text, kTextWidth) + " is " +
+             quotedText(warning.level, kLevelWidth) + ", read as " + value +
              ": every caller of level " + value + " and above sees it.";
     case RecordWarningKind::kLevelNoNumber:
-      return where + "the level of " + quoted(warning.text, kTextWidth) + " is " +
-             quoted(warning.level, kLevelWidth) + ", read as 0: every caller sees it.";
+      return where + "the level of " + quotedText(warning.text, kTextWidth) + " is " +
+             quotedText(warning.level, kLevelWidth) + ", read as 0: every caller sees it.";
     case RecordWarningKind::kRecordInsideLine:
       return where + "a record begins inside the line (a line holds too many or too few fields)" +
              shifted;
     case RecordWarningKind::kBlankLineInMenu:
       return where + "a blank line stands between records" + shifted;
     case RecordWarningKind::kControlBytes:
-      return where + "the text " + quoted(warning.text, kTextWidth) +
+      return where + "the text " + quotedText(warning.text, kTextWidth) +
              " holds control bytes, which go to the caller's terminal as they are: they act "
              "there and move the frame's right edge.";
     case RecordWarningKind::kListLevelNotWhole:
-      return where + "the level " + quoted(warning.level, kLevelWidth) + " is read as " + value +
-             ": its menus show the commands of level " + value + " and below.";
+      return where + "the level " + quotedText(warning.level, kLevelWidth) + " is read as " +
+             value + ": its menus show the commands of level " + value + " and below.";
     case RecordWarningKind::kListLevelNoNumber:
-      return where + "the level " + quoted(warning.level, kLevelWidth) +
+      return where + "the level " + quotedText(warning.level, kLevelWidth) +
              " is read as 0: its menus show only the commands of level 0 and below.";
   }
   return {};

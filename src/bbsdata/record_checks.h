@@ -52,4 +52,7 @@ std::string recordWarningText(const RecordWarning& warning);
 // as ^G, 0x7F as ^?), cut to `width` characters with "..." when longer.
 std::string visibleText(std::string_view text, std::size_t width);
 
+// visibleText(`text`, `width`) between double quotes.
+std::string quotedText(std::string_view text, std::size_t width);
+
 }  // namespace pw

@@ -33,20 +33,6 @@ std::string fromConfigDirectory(const std::string& configDir, std::string path) 
   return pathFromDirectory(configDir, path);
 }
 
-// "N characters", or "1 character".
-std::string characters(std::size_t count) {
-  return std::to_string(count) + (count == 1 ? " character" : " characters");
-}
-
-// `text` between double quotes, cut to 20 characters.
-std::string quotedLevel(const std::string& level) {
-  constexpr std::size_t kShown = 20;
-  std::string out(1, '"');
-  out += shortened(level, kShown);
-  out += '"';
-  return out;
-}
-
 // What PNLWRT.CFG's line `line` lacks, or why the directory it names could not be opened.
 Error directoryTried(const SiteLocation& location, const std::string& path, int line,
                      const Error& failure) {
@@ -74,8 +60,8 @@ std::string configFileIn(const std::string& dir) {
 }
 
 // The level list without blank levels, each level once; the warnings about the list.
-std::vector<std::string> settleLevels(LevelList& list) {
-  std::vector<std::string> warnings;
+Notices settleLevels(LevelList& list) {
+  Notices warnings;
   std::vector<std::string> kept;
   std::map<std::string, std::size_t> times;
   for (std::string& level : list.levels) {
@@ -84,42 +70,30 @@ std::vector<std::string> settleLevels(LevelList& list) {
   }
   list.levels = std::move(kept);
   if (list.levels.empty()) {
-    warnings.push_back("DAILYLMT.DAT holds no security level: no menus can be made from it.");
+    warnings.push_back(makeNotice(NoticeKind::kNoLevels));
   }
   for (const std::string& level : list.levels) {
     const std::size_t count = times[level];
     if (count < 2) continue;
-    warnings.push_back("Security level " + quotedLevel(level) + " is listed " +
-                       (count == 2 ? std::string("twice") : std::to_string(count) + " times") +
-                       " in DAILYLMT.DAT; its menus are written once.");
+    warnings.push_back(makeNotice(NoticeKind::kLevelListedAgain, {}, level, {}, count));
   }
   if (list.ignoredLines > 0) {
-    warnings.push_back("Only the first " + std::to_string(kMaxLevels) +
-                       " security levels are used; " + std::to_string(list.ignoredLines) +
-                       " more lines were ignored.");
+    warnings.push_back(makeNotice(NoticeKind::kLevelLinesIgnored, {}, {}, {}, list.ignoredLines));
   }
   if (list.lfLineEnds) {
     // The BBS reads the file too, and it needs CR LF: read as it would, but say so.
-    const std::size_t count = list.levels.size();
-    warnings.push_back("DAILYLMT.DAT has lines that end in LF alone; the BBS needs CR LF. Only " +
-                       std::to_string(count) +
-                       (count == 1 ? " security level was read." : " security levels were read."));
+    warnings.push_back(makeNotice(NoticeKind::kLfLineEnds, {}, {}, {}, list.levels.size()));
   }
   return warnings;
 }
 
 // What the making of the BBS name for the display files changed.
-std::vector<std::string> bbsNameWarnings(const DisplayName& name) {
-  std::vector<std::string> warnings;
-  if (name.unmapped > 0) {
-    warnings.push_back("The BBS name has " + characters(name.unmapped) +
-                       " that code page 437 lacks; the menus show \"?\" for each.");
-  }
-  if (name.controls > 0) {
-    warnings.push_back("The BBS name has " + characters(name.controls) +
-                       " that would control the caller's terminal (ESC, BEL, ...); the "
-                       "menus show a space for each.");
-  }
+Notices bbsNameWarnings(const DisplayName& name) {
+  Notices warnings;
+  if (name.unmapped > 0)
+    warnings.push_back(makeNotice(NoticeKind::kNameUnmapped, {}, {}, {}, name.unmapped));
+  if (name.controls > 0)
+    warnings.push_back(makeNotice(NoticeKind::kNameControls, {}, {}, {}, name.controls));
   return warnings;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bbsdata/level_list.h"
+#include "bbsdata/notice.h"
 #include "bbsdata/site_config.h"
 #include "platform/file_system.h"
 #include "platform/result.h"
@@ -67,8 +68,8 @@ LocatedSite locateSite(const ConfigSource& source);
 // Everything the sysop is told about the BBS's own files and the BBS name, in the
 // order it is told.
 struct SiteWarnings {
-  std::vector<std::string> levels;  // about DAILYLMT.DAT
-  std::vector<std::string> name;    // about the BBS name (told after the display path)
+  Notices levels;  // about DAILYLMT.DAT
+  Notices name;    // about the BBS name (told after the display path)
 };
 
 // The whole reading.

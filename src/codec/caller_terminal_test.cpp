@@ -257,6 +257,8 @@ TEST(CallerTerminalTest, NamesWhatItDoesNotActOnOnce) {
   const CallerScreen screen = callerScreen(t);
   EXPECT_EQ(screen.rows[0][0], (Cell{'A', 14, 0}));
   EXPECT_EQ(text(screen.rows[0]), "A\x01");
+  // A private marker makes a sequence one it does not act on, colours and all.
+  EXPECT_EQ(typeToCaller("\x1b[1;33m\x1b[?1;37mA", 1).rows[0][0], (Cell{'A', 14, 0}));
   // Noise names no more than the bound.
   CallerTerminal noisy = startCallerTerminal(1);
   for (int i = 0; i < 20; ++i) typeToTerminal(noisy, "\x1b[" + std::to_string(i) + "q");

@@ -65,6 +65,11 @@ TEST(RenderTest, OnlyChangedCellsWithColourWhenItChanges) {
          s.rows[1][0].ch = 'b';
        },
        "\x1b[1;80H\x1b[37;40ma\x1b[2;1Hb", "\x1b[1;1H"},
+      {"bright black is dark grey, not black",
+       [](Frame& s) {
+         s.rows[0][0] = Cell{'a', 8, 0};
+       },
+       "\x1b[1;1H\x1b[90;40ma", "\x1b[1;1H"},
       {"control bytes go out as glyphs",
        [](Frame& s) {
          s.rows[0][0].ch = 0x1B;

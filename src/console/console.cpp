@@ -104,10 +104,9 @@ void flushConsole(Console& console) {
   if (console.terminal != nullptr) terminalFlush(*console.terminal, console.screen);
 }
 
-void drawHeader(Console& console, int& confirmed) {
+void drawHeader(Console& console) {
   const std::string bar(kScreenWidth, ' ');
   clearScreen(console);
-  confirmed = 0;
   setColour(console, 0, 7);
   printText(console, bar);
   printText(console, bar);

@@ -63,7 +63,7 @@ void showConsole(Console& console);
 // Shows the screen on the terminal now, if there is one (at the end of the program).
 void flushConsole(Console& console);
 
-// The header bar with the title and notice lines; sets `confirmed` to 0.
-void drawHeader(Console& console, int& confirmed);
+// Clears the screen and draws the header bar with the title and notice lines.
+void drawHeader(Console& console);
 
 }  // namespace pw

@@ -17,9 +17,7 @@ std::string padded(std::string_view text) {
 TEST(ConsoleTest, HeaderBarTitleNoticeCursorAndColours) {
   Console console;
   printLine(console, "left over from before");
-  int confirmed = 1;
-  drawHeader(console, confirmed);
-  EXPECT_EQ(confirmed, 0);
+  drawHeader(console);
   EXPECT_EQ(rowText(console.screen, 1), padded(kTitleLine));
   EXPECT_EQ(rowText(console.screen, 2), padded(kNoticeLine));
   for (int row = 1; row <= kScreenHeight; ++row) {

@@ -20,12 +20,16 @@ TEST(SizedView, TooSmallOnlyWhenKnownAndShort) {
   }
 }
 
-TEST(SizedView, TheNoticeSaysWhatIsNeededAndIsCutToTheTerminal) {
+TEST(SizedView, TheNoticeSaysWhatIsNeededAndWhatToDoInTheTerminalsColumns) {
+  using Lines = std::vector<std::string>;
   EXPECT_EQ(sizeNotice("Panelwright needs 80 x 24", {60, 20}),
-            "Panelwright needs 80 x 24; this terminal is 60 x 20.");
+            Lines{"Panelwright needs 80 x 24; this terminal is 60 x 20."});
+  EXPECT_EQ(sizeNotice("Panelwright needs 80 x 24", {20, 5}), Lines{"Panelwright needs 80"});
   EXPECT_EQ(sizeNotice("pwview needs 80 x 25", {100, 24}, "Press r."),
-            "pwview needs 80 x 25; this terminal is 100 x 24. Press r.");
-  EXPECT_EQ(sizeNotice("Panelwright needs 80 x 24", {20, 5}), "Panelwright needs 80");
+            (Lines{"pwview needs 80 x 25; this terminal is 100 x 24.", "Press r."}));
+  // The advice broken at blanks; a word longer than the line cut.
+  EXPECT_EQ(sizeNotice("pw needs 80 x 25", {12, 24}, "Make it larger, or r; a-very-long-word q"),
+            (Lines{"pw needs 80 ", "Make it", "larger, or", "r;", "a-very-long-", "q"}));
 }
 
 }  // namespace

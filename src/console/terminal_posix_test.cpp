@@ -68,8 +68,7 @@ TEST(TerminalTest, FramesSendTheWholeScreenThenOnlyChanges) {
   PtyConsole s;
   ASSERT_TRUE(s.opened);
   s.terminal.device.utf8 = true;
-  int confirmed = 1;
-  drawHeader(s.console, confirmed);
+  drawHeader(s.console);
   printText(s.console, "Your Choice (1 - 7): ");
   beep(s.console);
   flushConsole(s.console);

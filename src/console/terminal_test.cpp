@@ -30,8 +30,7 @@ TEST(TerminalTest, PipesGiveKeysAndAPlainTextLog) {
     printLine(console, "");
     printLine(console, "\xc4\xc4 end");
     EXPECT_EQ(waitKey(console), "5");
-    int confirmed = 0;
-    drawHeader(console, confirmed);
+    drawHeader(console);
     beep(console);
     for (int i = 1; i <= 24; ++i) printLine(console, "line " + std::to_string(i));
     EXPECT_EQ(waitKey(console), "y");

@@ -10,10 +10,6 @@ namespace {
 
 constexpr std::size_t kWholeTextWidth = 60;
 
-std::string quoted(std::string_view text, std::size_t width) {
-  return "\"" + visibleText(text, width) + "\"";
-}
-
 // "20", "20 and 50", "20, 50 and 100".
 std::string listed(const std::vector<std::string>& items) {
   std::string out;
@@ -51,8 +47,8 @@ std::vector<CutText> findCutTexts(std::string_view fileName, const MenuRead& men
 
 std::string noteText(const CutText& cut) {
   return cut.file + " line " + std::to_string(cut.line) + ": the text " +
-         quoted(cut.text, kWholeTextWidth) + " is longer than its cell and is shown as " +
-         quoted(cut.shown, kWholeTextWidth) + ".";
+         quotedText(cut.text, kWholeTextWidth) + " is longer than its cell and is shown as " +
+         quotedText(cut.shown, kWholeTextWidth) + ".";
 }
 
 std::vector<SharedKeyClash> shareKeyClashes(const std::vector<KeyClash>& clashes) {

@@ -5,6 +5,7 @@
 #include <array>
 
 #include "codec/ascii_text.h"
+#include "display/area_menu.h"
 #include "display/display_writer.h"
 #include "display/rows.h"
 
@@ -52,6 +53,23 @@ std::optional<TallFileNote> tallFileNote(std::string_view fileName, std::string_
   return note;
 }
 
+std::optional<std::string> unhandledSequencesNote(std::string_view fileName,
+                                                  std::string_view bytes) {
+  CallerTerminal terminal = startCallerTerminal(kCallerRows);
+  typeToTerminal(terminal, bytes);
+  if (terminal.unhandled.empty()) return std::nullopt;
+  std::string names;
+  for (const std::string& name : terminal.unhandled) {
+    if (!names.empty()) names += ", ";
+    names += name;
+  }
+  return std::string(fileName) +
+         (terminal.unhandled.size() == 1
+              ? " holds an escape sequence the preview draws as nothing: "
+              : " holds escape sequences the preview draws as nothing: ") +
+         names + ".";
+}
+
 std::string noteText(const TallFileNote& note) {
   const std::string rows = std::to_string(note.screenRows);
   return note.fileName + " is " + std::to_string(note.height) + " rows high: a caller's 80 x " +
@@ -75,8 +93,7 @@ std::vector<KeyClash> findKeyClashes(const std::vector<MenuEntry>& entries,
   std::vector<KeyClash> clashes;
   for (const std::string& level : levels) {
     const std::vector<RowSources> sources = rowSources(entries, level, spec);
-    const std::vector<DisplayRow> rows =
-        spec.isDoorArea ? buildDoorRows(entries, level) : buildCommandRows(entries, level, spec);
+    const std::vector<DisplayRow> rows = buildLevelRows(spec, entries, level);
     const std::size_t written = writtenRowCount(spec, rows);
     // Every key shown, with the texts that show it, keys in order of first sight.
     std::vector<KeyClash> keys;

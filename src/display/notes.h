@@ -34,6 +34,13 @@ std::optional<TallFileNote> tallFileNote(std::string_view fileName, std::string_
 // scroll away."
 std::string noteText(const TallFileNote& note);
 
+// The note on `bytes`, the display file `fileName`, when the caller's terminal reads
+// escape sequences in it that it does not act on (typeToTerminal), naming each once:
+// "MSG20.CLR holds escape sequences the preview draws as nothing: ESC[?25l, ESC[4m.";
+// none when there are none.
+std::optional<std::string> unhandledSequencesNote(std::string_view fileName,
+                                                  std::string_view bytes);
+
 // Two or more commands that a level sees in an area whose shown texts give the same
 // key: the first letter or digit that stands alone in parentheses, as in
 // "(M)essage Areas", compared ignoring case (a door's key is the one its cell shows).

@@ -62,6 +62,15 @@ MenuEntry command(std::string text, std::string level) {
   return MenuEntry{std::move(text), std::move(level), ""};
 }
 
+TEST(UnhandledSequencesNoteTest, NamesEachSequenceOnceAndNothingForWhatIsUnderstood) {
+  EXPECT_EQ(unhandledSequencesNote("OWN.CLR", "\x0c\x02\x03\x1b[2J\x1b[5;5H\x1b[1;5;33mHi\x1b[s"),
+            std::nullopt);
+  EXPECT_EQ(unhandledSequencesNote("OWN.CLR", "\x1b[?25lA\x1b[?25l"),
+            "OWN.CLR holds an escape sequence the preview draws as nothing: ESC[?25l.");
+  EXPECT_EQ(unhandledSequencesNote("OWN.CLR", "\x1b[4mA\x1b[?25l\x1b[4m\x1a\x1b[9q"),
+            "OWN.CLR holds escape sequences the preview draws as nothing: ESC[4m, ESC[?25l.");
+}
+
 TEST(KeyClashTest, OncePerLevelAndKeyAmongTheCommandsItSees) {
   const std::vector<MenuEntry> entries = {
       command("(M)essage Areas", "10"),

@@ -35,23 +35,27 @@ bool isQuit(const KeyEvent& key) {
 CallerShown readCallerPlace(const CallerSite& site, const CallerPlace& place) {
   CallerShown shown;
   const AreaSpec& spec = kAreaTable[place.area];
-  const std::string& level = site.levels[place.level];
+  const std::string& level = site.site.levels.levels[place.level];
   shown.file = readCallerFile(site, spec, level, place.plain);
-  shown.screen = typeToCaller(shown.file.bytes.value_or(""), place.rows);
+  shown.screen =
+      typeToCaller(shown.file.bytes.value_or(""), place.rows, CallerTerminalOptions{place.ice, 0});
   shown.status = callerStatusLine(level, spec, shown.file, shown.screen);
   return shown;
 }
 
-Frame callerFrame(const CallerShown& shown) {
+Frame callerFrame(const CallerShown& shown, bool withStatus) {
   Frame frame;
   const std::size_t rows = shown.screen.rows.size();
   for (std::size_t r = 0; r < rows; ++r) frame.rows[r] = shown.screen.rows[r];
-  ScreenRow& status = frame.rows[rows];
-  for (std::size_t c = 0; c < status.size(); ++c) {
-    const char ch = c < shown.status.size() ? shown.status[c] : ' ';
-    status[c] = Cell{static_cast<unsigned char>(ch), 0, 7};
+  frame.rowCount = static_cast<int>(rows);
+  if (withStatus) {
+    ScreenRow& status = frame.rows[rows];
+    for (std::size_t c = 0; c < status.size(); ++c) {
+      const char ch = c < shown.status.size() ? shown.status[c] : ' ';
+      status[c] = Cell{static_cast<unsigned char>(ch), 0, 7};
+    }
+    ++frame.rowCount;
   }
-  frame.rowCount = static_cast<int>(rows) + 1;
   frame.cursorRow = shown.screen.cursorRow;
   frame.cursorCol = shown.screen.cursorCol;
   return frame;
@@ -78,15 +82,25 @@ CallerKeyEffect applyCallerKey(CallerPlace& place, const KeyEvent& key, std::siz
   return moved ? CallerKeyEffect::kMoved : CallerKeyEffect::kRefused;
 }
 
+std::string callerSizeAdvice(int rows) {
+  return rows == kCallerRowsTall
+             ? "Make the terminal larger, press r for 24 rows, or pipe the output (| less); q ends."
+             : "Make the terminal larger, or pipe the output (| less); q ends.";
+}
+
 void runCallerView(TerminalDevice& device, const CallerSite& site, CallerPlace place) {
   CallerShown shown = readCallerPlace(site, place);
   SizedView view;
   bool bell = false;
   std::vector<KeyEvent> keys;
   for (;;) {
-    const std::string need = "pwview --caller needs 80 x " + std::to_string(place.rows + 1);
-    const bool tooSmall = presentSized(device, view, callerFrame(shown), kScreenWidth,
-                                       place.rows + 1, need, {}, bell);
+    // At exactly the caller's rows the screen is shown alone; a row more takes the
+    // status line.
+    const TerminalSize size = deviceSize(device);
+    const bool withStatus = size.lines <= 0 || size.lines > place.rows;
+    const std::string need = "pwview --caller needs 80 x " + std::to_string(place.rows);
+    presentSized(device, view, callerFrame(shown, withStatus), kScreenWidth, place.rows, need,
+                 callerSizeAdvice(place.rows), bell);
     bell = false;
     if (device.outputFailed) return;
     keys.clear();
@@ -99,9 +113,7 @@ void runCallerView(TerminalDevice& device, const CallerSite& site, CallerPlace p
     bool reread = false;
     for (const KeyEvent& key : keys) {
       const int rowsBefore = place.rows;
-      const CallerKeyEffect effect = tooSmall && !isQuit(key)
-                                         ? CallerKeyEffect::kRefused  // typed blind: nothing acts
-                                         : applyCallerKey(place, key, site.levels.size());
+      const CallerKeyEffect effect = applyCallerKey(place, key, site.site.levels.levels.size());
       if (effect == CallerKeyEffect::kQuit) return;
       if (effect == CallerKeyEffect::kRefused) bell = true;
       if (effect == CallerKeyEffect::kMoved) reread = true;

@@ -20,6 +20,7 @@ struct CallerPlace {
   std::size_t area = 0;  // in the area table
   bool plain = false;
   int rows = kCallerRows;
+  bool ice = false;  // blink shown as a bright background
 };
 
 // What the view shows of its place: the file, the caller's screen and the status line.
@@ -32,9 +33,12 @@ struct CallerShown {
 // Reads the place's file and types it on a caller's terminal of the place's rows.
 CallerShown readCallerPlace(const CallerSite& site, const CallerPlace& place);
 
-// The caller's rows, then the status line in the header's black on grey; the cursor
-// where the BBS would go on writing.
-Frame callerFrame(const CallerShown& shown);
+// The caller's rows, then with `withStatus` the status line in the header's black on
+// grey; the cursor where the BBS would go on writing.
+Frame callerFrame(const CallerShown& shown, bool withStatus);
+
+// What the size notice tells the sysop to do when the terminal cannot show `rows` rows.
+std::string callerSizeAdvice(int rows);
 
 enum class CallerKeyEffect {
   kQuit,    // q, Q or Esc
@@ -47,8 +51,10 @@ enum class CallerKeyEffect {
 // .CLR and the .BBS; r between 24 and 25 rows.
 CallerKeyEffect applyCallerKey(CallerPlace& place, const KeyEvent& key, std::size_t levelCount);
 
-// Shows the caller's screen and its status line on `device` until q or Esc (or the input
-// ends), starting at `place`.
+// Shows the caller's screen on `device` until q or Esc (or the input ends), starting at
+// `place`: with its status line under it when the terminal has a row more than the
+// caller's, else alone; on a terminal too small for it the size notice, while every key
+// still acts (r back to 24 rows).
 void runCallerView(TerminalDevice& device, const CallerSite& site, CallerPlace place);
 
 }  // namespace pw

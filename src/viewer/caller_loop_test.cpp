@@ -78,11 +78,13 @@ TEST(CallerLoop, KeysStepThePlaceAndStopAtTheEnds) {
   }
 }
 
-TEST(CallerLoop, TheFrameIsTheRowsThenTheStatusLine) {
+TEST(CallerLoop, TheFrameIsTheRowsThenTheStatusLineWhenThereIsRoom) {
   CallerShown shown;
   shown.screen = typeToCaller("ab\r\ncd", 2);
   shown.status = "Level 10";
-  const Frame frame = callerFrame(shown);
+  const Frame alone = callerFrame(shown, false);
+  EXPECT_EQ(alone.rowCount, 2);
+  const Frame frame = callerFrame(shown, true);
   EXPECT_EQ(frame.rowCount, 3);
   EXPECT_EQ(frame.rows[1][1], (Cell{'d', 7, 0}));
   EXPECT_EQ(frame.rows[2][0], (Cell{'L', 0, 7}));

@@ -1,12 +1,14 @@
 // The caller view's reading of the BBS and its pure parts: the status line and the text.
 #include "viewer/caller_view.h"
 
+#include <algorithm>
+
 #include "bbsdata/level_list.h"
 #include "bbsdata/site_loader.h"
 #include "codec/cp437.h"
 #include "codec/frame_render.h"
 #include "display/area_menu.h"
-#include "display/art.h"
+#include "display/area_run.h"
 #include "display/rows.h"
 #include "platform/file_system.h"
 #include "viewer/screen_file.h"
@@ -55,19 +57,17 @@ bool isBlank(const Cell& cell, bool ansi) {
 Result<CallerSite> loadCallerSite(const ConfigSource& source) {
   Result<Site> loaded = loadSiteOrError(source);
   if (!loaded) return loaded.error();
-  Site& site = *loaded;
   CallerSite caller;
-  caller.bbsDir = std::move(site.bbsDir);
-  caller.displayDir = std::move(site.displayDir);
-  caller.menuTitleStart = site.config.bbsName;
-  caller.levelFile = pathIn(caller.bbsDir, findName(caller.bbsDir, kLevelFileName));
-  caller.levels = std::move(site.levels.levels);
+  caller.site = std::move(*loaded);
+  const Directory& bbsDir = caller.site.bbsDir;
+  caller.levelFile = pathIn(bbsDir, findName(bbsDir, kLevelFileName));
   return caller;
 }
 
 std::optional<std::size_t> findLevel(const CallerSite& site, const std::string& level) {
-  for (std::size_t i = 0; i < site.levels.size(); ++i) {
-    if (site.levels[i] == level) return i;
+  const std::vector<std::string>& levels = site.site.levels.levels;
+  for (std::size_t i = 0; i < levels.size(); ++i) {
+    if (levels[i] == level) return i;
   }
   return std::nullopt;
 }
@@ -82,27 +82,29 @@ CallerFile readCallerFile(const CallerSite& site, const AreaSpec& spec, const st
     file.state = DisplayFileState::kUnreadable;
     return file;
   }
-  const DirectoryListing listing = listDirectory(site.displayDir);
+  const Directory& displayDir = site.site.displayDir;
+  const DirectoryListing listing = listDirectory(displayDir);
   file.name = findListedName(listing, plain ? names->plain : names->colour);
-  Result<FileBytes> read =
-      readFileUpTo(site.displayDir, file.name, kMaxViewBytes, SpecialFiles::kRead);
+  Result<FileBytes> read = readFileUpTo(displayDir, file.name, kMaxViewBytes, SpecialFiles::kRead);
   if (read) {
     file.bytes = std::move(read->bytes);
   } else if (!isMissing(read.error())) {
     file.readError = read.error();
   }
 
-  Result<MenuRead> menu = readAreaMenu(spec, site.bbsDir, findName(site.bbsDir, spec.sourceFile));
-  if (menu) {
-    const std::vector<DisplayRow> rows = buildLevelRows(spec, menu->entries, level);
-    const std::string title = site.menuTitleStart + std::string(spec.titleSuffix);
-    const AreaArtRead art = readAreaArt(spec, site.displayDir, listing);
-    if (Result<LevelFilesCheck> check =
-            checkDisplayFiles(spec, site.displayDir, listing, level, title, rows, art.art)) {
+  const AreaPlan plan = planArea(site.site, spec, PlanFor::kRead);
+  if (plan.failure == PlanFailure::kNone) {
+    const auto planned = std::find_if(plan.levels.begin(), plan.levels.end(),
+                                      [&](const LevelPlan& p) { return p.level == level; });
+    const std::vector<DisplayRow> rows = planned != plan.levels.end()
+                                             ? planned->rows
+                                             : buildLevelRows(spec, plan.menu.entries, level);
+    if (Result<LevelFilesCheck> check = checkDisplayFiles(spec, displayDir, listing, level,
+                                                          plan.menuTitle, rows, plan.art.art)) {
       file.state = plain ? check->plain.state : check->colour.state;
     }
-    file.clashes = findKeyClashes(menu->entries, {level}, spec);
-  } else if (isMissing(menu.error())) {
+    file.clashes = findKeyClashes(plan.menu.entries, {level}, spec);
+  } else if (plan.failure == PlanFailure::kMenuMissing) {
     file.menuProblem = "no " + std::string(spec.sourceFile);
   } else {
     file.menuProblem = std::string(spec.sourceFile) + " cannot be read";
@@ -159,7 +161,9 @@ std::string callerText(const CallerScreen& screen, LogForm form, bool ansi) {
     Cell last;
     for (std::size_t c = 0; c < end; ++c) {
       const Cell& cell = row[c];
-      if (c == 0 || cell.fg != last.fg || cell.bg != last.bg) out += sgrColours(cell.fg, cell.bg);
+      if (c == 0 || cell.fg != last.fg || cell.bg != last.bg || cell.blink != last.blink) {
+        out += sgrAttributes(cell, c > 0 && last.blink);
+      }
       last = cell;
       if (form == LogForm::kUtf8Lf) {
         appendCp437Utf8(out, cell.ch);

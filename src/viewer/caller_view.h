@@ -20,11 +20,8 @@ namespace pw {
 
 // What the caller view needs of the BBS, read once.
 struct CallerSite {
-  Directory bbsDir;  // held while the view runs: every file is read through these
-  Directory displayDir;
-  std::string menuTitleStart;  // the BBS name as the display files hold it
-  std::string levelFile;       // DAILYLMT.DAT's path, for messages
-  std::vector<std::string> levels;
+  Site site;  // its directories held while the view runs: every file is read through them
+  std::string levelFile;  // DAILYLMT.DAT's path, for messages
 };
 
 // The BBS's one reading (loadSite), which writes nothing. Fails with the last thing

@@ -10,9 +10,11 @@ namespace {
 // The usage's synopsis, under the viewer's name on this host.
 std::string usageSynopsis() {
   const std::string name(kViewerName);
-  return "usage: " + name + " [--ansi] FILE\n       " + name + " --html [DIR] [-o FILE]\n       " +
-         name + " --caller LEVEL [--area AREA] [--rows 24|25] [--plain] [--ansi]\n" +
-         std::string(name.size() + 17, ' ') + "[DIR]\n       " + name + " --help | --version\n\n";
+  return "usage: " + name + " [--ansi] [--ice] FILE\n       " + name +
+         " --html [DIR] [-o FILE]\n       " + name +
+         " --caller LEVEL [--area AREA] [--rows 24|25] [--plain] [--ansi]\n" +
+         std::string(name.size() + 17, ' ') + "[--ice] [DIR]\n       " + name +
+         " --help | --version\n\n";
 }
 
 constexpr std::string_view kUsageHead =
@@ -28,7 +30,9 @@ constexpr std::string_view kUsageHead =
     "  --area AREA      with --caller: doors, main (the default), message, files or\n"
     "                   sysop\n"
     "  --rows 24|25     with --caller: the caller's terminal rows (24 unless told)\n"
-    "  --plain          with --caller: the .BBS file, not the .CLR\n";
+    "  --plain          with --caller: the .BBS file, not the .CLR\n"
+    "  --ice            with FILE or --caller: iCE colours, blink shown as a bright\n"
+    "                   background\n";
 constexpr std::string_view kUsageTail =
     "  --version        the name and version\n"
     "\n"
@@ -62,6 +66,8 @@ ViewerOptions parseViewerOptions(const std::vector<std::string_view>& args) {
       options.html = true;
     } else if (arg == "--ansi") {
       options.ansi = true;
+    } else if (arg == "--ice") {
+      options.ice = true;
     } else if (arg == "--caller" || arg == "--area" || arg == "--rows") {
       if (i + 1 == args.size()) {
         options.problem = std::string(arg) + " needs a value";
@@ -114,7 +120,8 @@ ViewerOptions parseViewerOptions(const std::vector<std::string_view>& args) {
     } else if (!options.output.empty()) {
       options.problem = "-o goes with --html";
     }
-    if (!haveTarget) options.target = ".";
+    // assign(1, '.'): g++ 12's release build takes `= "."` here for an overlapping copy.
+    if (!haveTarget) options.target.assign(1, '.');
     if (options.area == nullptr) options.area = &areaSpec(MenuArea::Main);
     if (options.rows == 0) options.rows = kCallerRows;
     return options;
@@ -123,6 +130,8 @@ ViewerOptions parseViewerOptions(const std::vector<std::string_view>& args) {
     options.problem = "--area, --rows and --plain go with --caller";
   } else if (options.html && options.ansi) {
     options.problem = "--ansi and --html go alone";
+  } else if (options.html && options.ice) {
+    options.problem = "--ice goes with FILE or --caller";
   } else if (!options.html && !options.output.empty()) {
     options.problem = "-o goes with --html";
   } else if (!options.html && !haveTarget) {

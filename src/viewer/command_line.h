@@ -20,13 +20,15 @@ struct ViewerOptions {
   const AreaSpec* area = nullptr;  // --area
   int rows = 0;                    // --rows
   bool plain = false;
+  bool ice = false;     // --ice: blink shown as a bright background
   std::string target;   // the display file, or the BBS's working directory
   std::string output;   // -o
   std::string problem;  // not empty: the command line cannot be followed, and why
 };
 
-// Parses `args` (without the program's name): FILE [--ansi]; --html [DIR] [-o FILE];
-// --caller LEVEL [--area AREA] [--rows 24|25] [--plain] [--ansi] [DIR]; --help (and the
+// Parses `args` (without the program's name): FILE [--ansi] [--ice]; --html [DIR]
+// [-o FILE]; --caller LEVEL [--area AREA] [--rows 24|25] [--plain] [--ansi] [--ice]
+// [DIR]; --help (and the
 // host's other forms of it); --version. Never fails: a line it cannot follow gives
 // `problem`, the first thing wrong with it; --help or --version anywhere before that
 // gives that alone.

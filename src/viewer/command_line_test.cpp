@@ -54,6 +54,12 @@ TEST(ViewerCommandLine, EveryFormItTakes) {
   const std::vector<Case> cases = {
       {{"MAIN10.CLR"}, file("MAIN10.CLR", false)},
       {{"--ansi", "MAIN10.CLR"}, file("MAIN10.CLR", true)},
+      {{"ART.ANS", "--ice"},
+       [&] {
+         ViewerOptions o = file("ART.ANS", false);
+         o.ice = true;
+         return o;
+       }()},
       {{"-"}, file("-", false)},  // a lone dash is a name, not an option
       {{"--html"}, page(".", "")},
       {{"--html", "/srv/bbs", "-o", "x.html"}, page("/srv/bbs", "x.html")},
@@ -63,6 +69,12 @@ TEST(ViewerCommandLine, EveryFormItTakes) {
        caller("255", MenuArea::Sysop, kCallerRowsTall, true, true, "/srv")},
       {{"/srv", "--area", "doors", "--caller", "10", "--rows", "24"},
        caller("10", MenuArea::Doors, kCallerRows, false, false, "/srv")},
+      {{"--ice", "--caller", "10"},
+       [&] {
+         ViewerOptions o = caller("10", MenuArea::Main, kCallerRows, false, false, ".");
+         o.ice = true;
+         return o;
+       }()},
       {{"--help"}, help},
       {{"-h", "--frobnicate"}, help},  // the usage, before anything else is looked at
       {{"--version", "x", "y"}, version},
@@ -80,6 +92,7 @@ TEST(ViewerCommandLine, EveryFormItTakes) {
     EXPECT_EQ(got.area, c.want.area);
     EXPECT_EQ(got.rows, c.want.rows);
     EXPECT_EQ(got.plain, c.want.plain);
+    EXPECT_EQ(got.ice, c.want.ice);
     EXPECT_EQ(got.target, c.want.target);
     EXPECT_EQ(got.output, c.want.output);
   }
@@ -105,6 +118,7 @@ TEST(ViewerCommandLine, LinesItCannotFollowSayWhy) {
       {{"--plain", "a.clr"}, "--area, --rows and --plain go with --caller"},
       {{"--rows", "25", "--html"}, "--area, --rows and --plain go with --caller"},
       {{"--html", "--ansi"}, "--ansi and --html go alone"},
+      {{"--html", "--ice"}, "--ice goes with FILE or --caller"},
       {{"a.clr", "-o", "x"}, "-o goes with --html"},
       {{"--html", "-o"}, "-o needs a file"},
   };

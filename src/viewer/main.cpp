@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "console/exit_status.h"
 #include "platform/command_forms.h"
 #include "platform/file_system.h"
 #include "platform/program_entry.h"
@@ -21,10 +22,11 @@
 
 namespace {
 
-constexpr int kExitOk = 0;
-constexpr int kExitFailure = 1;
-constexpr int kExitProblems = 2;
-constexpr int kExitUsage = 64;
+using pw::kExitFailure;
+using pw::kExitOk;
+using pw::kExitUsage;
+// Parts of a file left out, or things flagged on the page: the programs' warning status.
+constexpr int kExitProblems = pw::kExitWarned;
 
 void report(const std::string& what, const std::string& reason) {
   std::fprintf(stderr, "%s: %s: %s\n", std::string(pw::kViewerName).c_str(), what.c_str(),
@@ -52,7 +54,7 @@ int showFile(const pw::ViewerOptions& options) {
     report(read.error().path, read.error().reason);
     return kExitFailure;
   }
-  const pw::ViewedScreen screen = pw::parseDisplayFile(read->bytes, read->truncated);
+  const pw::ViewedScreen screen = pw::parseDisplayFile(read->bytes, read->truncated, options.ice);
   pw::TerminalDevice device;
   if (pw::Result<void> opened = openViewDevice(device); !opened) {
     report(opened.error().path, opened.error().reason);
@@ -154,8 +156,8 @@ int showCaller(const pw::ViewerOptions& options) {
   }
   const std::optional<std::size_t> level = pw::findLevel(*site, options.level);
   if (!level) {
-    report(site->levelFile,
-           "has no level " + options.level + "; its levels are " + joinedLevels(site->levels));
+    report(site->levelFile, "has no level " + options.level + "; its levels are " +
+                                joinedLevels(site->site.levels.levels));
     return kExitFailure;
   }
   pw::CallerPlace place;
@@ -163,6 +165,7 @@ int showCaller(const pw::ViewerOptions& options) {
   place.area = static_cast<std::size_t>(options.area - pw::kAreaTable.data());
   place.plain = options.plain;
   place.rows = options.rows;
+  place.ice = options.ice;
 
   pw::TerminalDevice device;
   if (pw::Result<void> opened = openViewDevice(device); !opened) {
@@ -179,7 +182,7 @@ int showCaller(const pw::ViewerOptions& options) {
     }
   } else {
     const pw::CallerShown shown = pw::readCallerPlace(*site, place);
-    const std::string path = pw::pathIn(site->displayDir, shown.file.name);
+    const std::string path = pw::pathIn(site->site.displayDir, shown.file.name);
     if (shown.file.readError) {
       report(shown.file.readError->path.empty() ? path : shown.file.readError->path,
              shown.file.readError->reason);

@@ -55,7 +55,7 @@ std::size_t shownWidth(const ScreenRow& row) {
   return end;
 }
 
-// `firstKept`: the line a caller's 24-row screen shows first, marked; kNoMark for none.
+// `firstKept`: the row a caller's 24-row screen shows first, marked; kNoMark for none.
 constexpr std::size_t kNoMark = static_cast<std::size_t>(-1);
 
 void renderScreen(std::string& out, const ViewedScreen& screen, std::size_t firstKept) {
@@ -80,12 +80,14 @@ void renderScreen(std::string& out, const ViewedScreen& screen, std::size_t firs
       const Cell& first = row[c];
       std::size_t runEnd = c;
       std::string text;
-      while (runEnd < end && row[runEnd].fg == first.fg && row[runEnd].bg == first.bg) {
+      while (runEnd < end && row[runEnd].fg == first.fg && row[runEnd].bg == first.bg &&
+             row[runEnd].blink == first.blink) {
         text += static_cast<char>(row[runEnd].ch);
         ++runEnd;
       }
       out += "<span class=\"f" + std::to_string(first.fg & 15) + " b" +
-             std::to_string(first.bg & 15) + "\">" + htmlText(text) + "</span>";
+             std::to_string(first.bg & 15) + (first.blink ? " k" : "") + "\">" + htmlText(text) +
+             "</span>";
       c = runEnd;
     }
     if (marked) out += "</span>";
@@ -154,7 +156,9 @@ std::string renderMenuPage(const MenuPage& page) {
                     "tr.seen-by-none td{background:#ffe0e0}th.sees-nothing{background:#ffe0e0}\n"
                     ".note{color:#a00000;font-weight:normal;font-style:italic}\n"
                     "ul.notes li{color:#7a4a00}p.note.tall{margin:0 0 2px;max-width:50em}\n"
-                    ".first-kept{box-shadow:0 -2px 0 #ffff55}\n";
+                    ".first-kept{box-shadow:0 -2px 0 #ffff55}\n"
+                    // Blinking text, as a PC's screen blinks it, without a script.
+                    ".k{animation:k 1s step-end infinite}@keyframes k{50%{color:transparent}}\n";
   for (int i = 0; i < 16; ++i) {
     out += ".f" + std::to_string(i) + "{color:" + std::string(kPalette[i]) + "}.b" +
            std::to_string(i) + "{background:" + std::string(kPalette[i]) + "}\n";
@@ -188,7 +192,7 @@ std::string renderMenuPage(const MenuPage& page) {
       if (picture.tall) {
         out += "<p class=\"note tall\">" + htmlText(noteText(*picture.tall)) + "</p>";
       }
-      renderScreen(out, picture.screen, picture.tall ? picture.tall->firstKeptLine : kNoMark);
+      renderScreen(out, picture.screen, picture.tall ? picture.screen.firstKept : kNoMark);
       out += "</figure>\n";
     }
     out += "</section>\n";

@@ -22,7 +22,7 @@ MenuPage pageOfOneArea() {
   main.matrix = AccessMatrix{{0, 1}, {{false, true}, {false, false}}};
   main.pictures.push_back(Picture{"MAIN10.CLR",
                                   {"10", "20"},
-                                  parseDisplayFile("\x1b[1;34;40m\xB1\xB1\x1b[0;37;40mA"),
+                                  parseDisplayFile("\x1b[1;34;40m\xB1\xB1\x1b[0;37;40mA\x1b[5mB"),
                                   std::nullopt});
   main.flags = {"MAIN30.CLR <missing>"};
   page.areas.push_back(std::move(main));
@@ -44,7 +44,7 @@ TEST(MenuPageHtml, TextScreensAndMatrix) {
       "<td class=\"note\">seen by no level</td>",
       "<figcaption>MAIN10.CLR \u2014 levels 10, 20</figcaption>",
       "<pre class=\"screen\"><span class=\"f9 b0\">\u2592\u2592</span>"
-      "<span class=\"f7 b0\">A</span>\n",
+      "<span class=\"f7 b0\">A</span><span class=\"f7 b0 k\">B</span>\n",
   };
   std::size_t from = 0;
   for (const std::string& part : parts) {

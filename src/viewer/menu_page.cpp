@@ -5,9 +5,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "display/area_check.h"
 #include "display/area_menu.h"
-#include "display/art.h"
+#include "display/area_run.h"
 #include "display/display_writer.h"
 #include "display/rows.h"
 #include "platform/file_system.h"
@@ -129,42 +128,36 @@ Result<MenuPage> collectMenuPage(const ConfigSource& source) {
   Site& site = *loaded;
   MenuPage page;
   page.bbsName = site.config.bbsName;
-  page.levels = std::move(site.levels.levels);
-  for (std::vector<std::string>* warnings : {&site.warnings.levels, &site.warnings.name}) {
-    for (std::string& warning : *warnings) page.warnings.push_back(std::move(warning));
+  page.levels = site.levels.levels;
+  for (const Notices* warnings : {&site.warnings.levels, &site.warnings.name}) {
+    for (const Notice& warning : *warnings) page.warnings.push_back(noticeText(warning));
   }
   const DirectoryListing listing = listDirectory(site.displayDir);
   for (const AreaSpec& spec : kAreaTable) {
     AreaView view;
     view.spec = &spec;
-    const std::string menuName = findName(site.bbsDir, spec.sourceFile);
-    Result<MenuRead> read = readAreaMenu(spec, site.bbsDir, menuName);
-    if (read) {
+    AreaPlan plan = planArea(site, spec, PlanFor::kCheck);
+    if (plan.failure == PlanFailure::kNone) {
       view.menuRead = true;
-      view.entries = std::move(read->entries);
+      view.entries = std::move(plan.menu.entries);
       view.matrix = buildAccessMatrix(view.entries, page.levels, spec);
-      const Result<std::int64_t> menuTime = modificationTime(site.bbsDir, menuName);
-      const AreaArtRead art = readAreaArt(spec, site.displayDir, listing);
-      for (const ArtNote& note : art.notes) {
+      for (const ArtNote& note : plan.art.notes) {
         (isWarning(note.kind) ? view.flags : view.notes).push_back(artNoteText(note));
       }
-      const AreaCheck check =
-          checkArea(spec, view.entries, page.levels, page.bbsName + std::string(spec.titleSuffix),
-                    site.displayDir, listing,
-                    menuTime ? std::optional<std::int64_t>(*menuTime) : std::nullopt, art);
-      for (const FileNote& note : check.notes) {
+      for (const Notice& note : plan.check.notes) {
         // A tall menu is told beside its picture, from the bytes the caller is sent.
-        if (note.kind == NoteKind::kTallMenu) continue;
+        if (note.kind == NoticeKind::kTallMenu) continue;
         // A kept read-only file is told, as a run tells it, but flags nothing; nor do
         // the notes on what callers meet.
-        (note.kind == NoteKind::kReadOnlyKept || isCallerNote(note.kind) ? view.notes : view.flags)
-            .push_back(noteText(note, spec));
+        (note.kind == NoticeKind::kReadOnlyKept || isCallerNote(note.kind) ? view.notes
+                                                                           : view.flags)
+            .push_back(noticeText(note));
       }
-    } else if (isMissing(read.error())) {
+    } else if (plan.failure == PlanFailure::kMenuMissing) {
       view.flags.push_back(std::string(spec.sourceFile) + " is not in the BBS directory");
     } else {
-      view.flags.push_back(std::string(spec.sourceFile) +
-                           " cannot be read: " + read.error().reason);
+      view.flags.push_back(std::string(spec.sourceFile) + " cannot be read: " +
+                           (plan.menuProblem ? plan.menuProblem->reason : ""));
     }
     collectPictures(view, site.displayDir, listing, page.levels);
     page.areas.push_back(std::move(view));

@@ -1,144 +1,98 @@
-// The display file parser on a table of byte strings: cells, colours and what was left
-// out; and the text forms of a parsed screen.
+// The file view on a table of byte strings: a caller's 80 x 24 screen with the rows that
+// scrolled off above it, and what could not be shown.
 #include "viewer/screen_file.h"
 
 #include <gtest/gtest.h>
 
-#include <random>
 #include <string>
 #include <vector>
 
 namespace pw {
 namespace {
 
-struct CellCheck {
-  std::size_t row;
-  std::size_t col;
-  unsigned char ch;
-  unsigned char fg;
-  unsigned char bg;
-};
-
-struct ParseCase {
-  const char* name;
-  std::string bytes;
-  std::size_t lines;
-  std::vector<CellCheck> cells;
-  ViewProblems problems;
-};
-
-ViewProblems problems(std::size_t escapes, std::size_t colours, std::size_t controls,
-                      std::size_t cut, bool cutLines = false) {
-  ViewProblems p;
-  p.unknownEscapes = escapes;
-  p.unknownColours = colours;
-  p.controlBytes = controls;
-  p.cutCharacters = cut;
-  p.cutLines = cutLines;
-  return p;
+std::string text(const ScreenRow& row) {
+  std::string out;
+  for (const Cell& cell : row) out += static_cast<char>(cell.ch);
+  return out.substr(0, out.find_last_not_of(' ') + 1);
 }
 
-TEST(ScreenFile, BytesGiveTheCellsATerminalShows) {
-  const std::string manyLines = std::string(kMaxViewLines - 1, '\n');
-  const std::vector<ParseCase> cases = {
-      {"lead line shows nothing",
-       "\x0c\x02\x03\r\nAB\r\n",
-       2,
-       {{1, 0, 'A', 7, 0}, {1, 1, 'B', 7, 0}},
-       {}},
-      {"colour string: bright yellow on blue", "\x1b[1;33;44mX", 1, {{0, 0, 'X', 14, 1}}, {}},
-      {"the writer's colours, then a reset",
-       "\x1b[0;30;46mY\x1b[0mZ\x1b[1;34;40m\xb1",
-       1,
-       {{0, 0, 'Y', 0, 3}, {0, 1, 'Z', 7, 0}, {0, 2, 0xB1, 9, 0}},
-       {}},
-      {"empty parameters reset",
-       "\x1b[1;31mA\x1b[mB",
-       1,
-       {{0, 0, 'A', 12, 0}, {0, 1, 'B', 7, 0}},
-       {}},
-      {"0x0C clears the screen",
-       "A\r\nB\x0c"
-       "C",
-       1,
-       {{0, 0, 'C', 7, 0}},
-       {}},
-      {"CR returns, LF starts a line",
-       "AB\rC\nD",
-       2,
-       {{0, 0, 'C', 7, 0}, {0, 1, 'B', 7, 0}, {1, 0, 'D', 7, 0}},
-       {}},
-      {"box glyph bytes are cells", "\xda\xc4\xbf", 1, {{0, 1, 0xC4, 7, 0}}, {}},
-      {"other CSI sequence skipped", "\x1b[2JX", 1, {{0, 0, 'X', 7, 0}}, problems(1, 0, 0, 0)},
-      {"ESC without [ dropped", "\x1bXY", 1, {{0, 0, 'X', 7, 0}}, problems(1, 0, 0, 0)},
-      {"SGR number not a colour", "\x1b[7;32mX", 1, {{0, 0, 'X', 2, 0}}, problems(0, 1, 0, 0)},
-      {"sequence cut by the end of the file",
-       "A\x1b[1;3",
-       1,
-       {{0, 0, 'A', 7, 0}},
-       problems(1, 0, 0, 0)},
-      {"sequence broken by a control byte",
-       "\x1b[1\rZ",
-       1,
-       {{0, 0, 'Z', 7, 0}},
-       problems(1, 0, 0, 0)},
-      {"overlong colour string",
-       "\x1b[" + std::string(40, '1') + "mQ",
-       1,
-       {{0, 0, 'Q', 7, 0}},
-       problems(1, 0, 0, 0)},
-      {"bell shown as its glyph", "\x07", 1, {{0, 0, 0x07, 7, 0}}, problems(0, 0, 1, 0)},
-      {"past column 80 left out",
-       std::string(85, 'a') + "\r\nb",
-       2,
-       {{0, 79, 'a', 7, 0}, {1, 0, 'b', 7, 0}},
-       problems(0, 0, 0, 5)},
-      {"tab to the next stop", "\tX", 1, {{0, 8, 'X', 7, 0}}, {}},
-      {"the last line kept",
-       manyLines + "E\r\n\r\n",
-       kMaxViewLines,
-       {{kMaxViewLines - 1, 0, 'E', 7, 0}},
-       {}},
-      {"lines past the last kept",
-       manyLines + "E\r\nF",
-       kMaxViewLines,
-       {{kMaxViewLines - 1, 0, 'E', 7, 0}},
-       problems(0, 0, 0, 0, true)},
+std::string lines(std::size_t from, std::size_t to) {
+  std::string out;
+  for (std::size_t n = from; n < to; ++n) out += "line " + std::to_string(n) + "\r\n";
+  return out;
+}
+
+TEST(ScreenFile, TheCallersScreenWithTheRowsAboveIt) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> want;  // every line of the picture
+    std::size_t firstKept;
   };
-  for (const ParseCase& c : cases) {
+  const std::vector<Case> cases = {
+      {"the lead line shows nothing; the cursor's empty row after the last is no line",
+       "\x0c\x02\x03\r\nAB\r\n",
+       {"", "AB"},
+       0},
+      {"LF keeps the column, as on the caller's screen", "ab\ncd\r\n", {"ab", "  cd"}, 0},
+      {"a line reaching the 80th column fills two rows",
+       std::string(81, 'x'),
+       {std::string(80, 'x'), "x"},
+       0},
+      {"an absolute position is on the caller's screen, not the file's first line",
+       lines(0, 30) + "\x1b[1;1HTOP",
+       [] {
+         std::vector<std::string> want;
+         for (int n = 0; n < 30; ++n) want.push_back("line " + std::to_string(n));
+         want[7] = "TOPe 7";  // the caller's first row: 30 lines and the cursor's, 24 shown
+         return want;
+       }(),
+       7},
+      {"a clear midway: the picture starts at it",
+       lines(0, 30) + "\x1b[2JA\x1b[3;1HB",
+       {"A", "", "B"},
+       0},
+      {"Ctrl-Z ends the picture: the SAUCE record is not shown",
+       "menu\r\n\x1aSAUCE00 art",
+       {"menu"},
+       0},
+  };
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const ViewedScreen screen = parseDisplayFile(c.bytes);
-    ASSERT_EQ(screen.lines.size(), c.lines);
-    for (const CellCheck& check : c.cells) {
-      const Cell& cell = screen.lines[check.row][check.col];
-      EXPECT_EQ(cell.ch, check.ch) << check.row << "," << check.col;
-      EXPECT_EQ(cell.fg, check.fg) << check.row << "," << check.col;
-      EXPECT_EQ(cell.bg, check.bg) << check.row << "," << check.col;
-    }
-    EXPECT_EQ(screen.problems.unknownEscapes, c.problems.unknownEscapes);
-    EXPECT_EQ(screen.problems.unknownColours, c.problems.unknownColours);
-    EXPECT_EQ(screen.problems.controlBytes, c.problems.controlBytes);
-    EXPECT_EQ(screen.problems.cutCharacters, c.problems.cutCharacters);
-    EXPECT_EQ(screen.problems.cutLines, c.problems.cutLines);
-    EXPECT_EQ(screen.problems.any(), problemReport(screen.problems) != "");
+    std::vector<std::string> got;
+    for (const ScreenRow& row : screen.lines) got.push_back(text(row));
+    EXPECT_EQ(got, c.want);
+    EXPECT_EQ(screen.firstKept, c.firstKept);
+    EXPECT_FALSE(screen.problems.any());
   }
 }
 
-TEST(ScreenFile, TheReportNamesWhatWasLeftOut) {
-  ViewedScreen screen = parseDisplayFile("\x1b[5n\x1b[9m" + std::string(81, 'x'), true);
-  EXPECT_EQ(problemReport(screen.problems),
-            "1 unknown escape sequence skipped; 1 unknown colour number skipped; 1 character "
-            "past column 80 left out; the bytes past the first 256 KiB left out");
+TEST(ScreenFile, ColoursAndIce) {
+  const std::string bytes = "\x1b[1;33;44mX\x1b[0;5;31;42mY";
+  const ViewedScreen plain = parseDisplayFile(bytes);
+  EXPECT_EQ(plain.lines[0][0], (Cell{'X', 14, 1}));
+  EXPECT_EQ(plain.lines[0][1], (Cell{'Y', 4, 2, true}));
+  const ViewedScreen ice = parseDisplayFile(bytes, false, true);
+  EXPECT_EQ(ice.lines[0][1], (Cell{'Y', 4, 10}));
 }
 
-TEST(ScreenFile, RandomBytesStayInsideTheBounds) {
-  std::mt19937 random(11);
-  for (int round = 0; round < 50; ++round) {
-    std::string bytes(20000, '\0');
-    for (char& b : bytes) b = static_cast<char>(random() & 0xFF);
-    const ViewedScreen screen = parseDisplayFile(bytes);
-    EXPECT_LE(screen.lines.size(), kMaxViewLines);
-  }
+TEST(ScreenFile, WhatCouldNotBeShownIsTold) {
+  const ViewedScreen none = parseDisplayFile("\x1b[1;31mA\x1b[2J\x1b[5;5H\x01");
+  EXPECT_EQ(problemReport(none.problems), "");
+
+  const ViewedScreen one = parseDisplayFile("\x1b[?25lA\x1b[?25l");
+  EXPECT_EQ(problemReport(one.problems), "an escape sequence drawn as nothing: ESC[?25l");
+
+  const ViewedScreen many = parseDisplayFile(lines(0, kMaxViewLines + 2) + "\x1b[4m\x1b(B", true);
+  // 402 lines and the cursor's row: 379 scroll away, of which the view keeps 376.
+  EXPECT_EQ(many.lines.size(), kMaxViewLines - 1);
+  EXPECT_EQ(text(many.lines[0]), "line 3");
+  EXPECT_EQ(problemReport(many.problems),
+            "escape sequences drawn as nothing: ESC[4m, ESC(B; the first 3 rows that scrolled "
+            "away left out; the bytes past the first 256 KiB left out");
+  EXPECT_EQ(problemReport(parseDisplayFile(lines(0, kMaxViewLines)).problems),
+            "the first row that scrolled away left out");
 }
 
 }  // namespace

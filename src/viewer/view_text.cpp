@@ -27,8 +27,9 @@ std::string renderView(const ViewedScreen& screen, const ViewStyle& style) {
     Cell last;
     for (std::size_t c = 0; c < end; ++c) {
       const Cell& cell = row[c];
-      if (style.colour && (!coloured || cell.fg != last.fg || cell.bg != last.bg)) {
-        out += sgrColours(cell.fg, cell.bg);
+      if (style.colour &&
+          (!coloured || cell.fg != last.fg || cell.bg != last.bg || cell.blink != last.blink)) {
+        out += sgrAttributes(cell, coloured && last.blink);
         coloured = true;
         last = cell;
       }

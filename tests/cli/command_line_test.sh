@@ -160,6 +160,28 @@ check "--config: status 0" [ $? = 0 ]
 check "--config: paths from the file's directory" [ -f "$scratch/cfg/display/SFDR10.CLR" ]
 check "--config: the name read" grep -q 'Config Test BBS' "$scratch/cfg/display/SFDR10.BBS"
 check "--config: nothing in the current directory" [ -z "$(ls -A "$scratch/elsewhere")" ]
+# --config naming a PNLWRT.CFG in the root directory: its relative paths are from the
+# root, whatever the current directory. As root, in a mount namespace of its own whose
+# root is a scratch tree with the system's /usr (and /proc, for the program's own
+# descriptors) bound in; elsewhere it is skipped.
+if [[ $(id -u) == 0 ]] && command -v unshare >/dev/null; then
+  root="$scratch/root"
+  make_tree "$root"
+  printf 'bbs\r\ndisplay\r\nRoot Config BBS\r\n' >"$root/PNLWRT.CFG"
+  mkdir "$root/usr" "$root/proc" "$root/elsewhere"
+  for link in bin lib lib64 sbin; do [[ -L /$link ]] && cp -P "/$link" "$root/$link"; done
+  cp "$PROGRAM" "$root/panelwright"
+  status=0
+  bounded unshare --mount --propagation private sh -c \
+    'mount --rbind /usr "$1/usr" && mount --rbind /proc "$1/proc" &&
+     exec unshare --root="$1" --wd=/elsewhere /panelwright --config /PNLWRT.CFG --make sysop' \
+    sh "$root" </dev/null >"$scratch/root.screen" 2>&1 || status=$?
+  check "--config /PNLWRT.CFG: status 0, not $status: $(head -c 300 "$scratch/root.screen")" [ "$status" = 0 ]
+  check "--config /PNLWRT.CFG: paths from the root" [ -f "$root/display/SOP10.CLR" ]
+  check "--config /PNLWRT.CFG: nothing in the current directory" [ -z "$(ls -A "$root/elsewhere")" ]
+else
+  echo "skip --config /PNLWRT.CFG: needs root and unshare"
+fi
 # Beside the program: a copy of it in its own directory with a PNLWRT.CFG there.
 make_tree "$scratch/beside"
 cp "$PROGRAM" "$scratch/beside/panelwright"
@@ -288,7 +310,7 @@ check "a long path keeps its end" grep -q 'ddd: No such file or directory$' <<<"
 echo "== pwview"
 out=$(bounded "$PWVIEW" --help </dev/null)
 check "pwview --help: status 0" [ $? = 0 ]
-check "pwview --help: the usage" grep -qx 'usage: pwview \[--ansi\] FILE' <<<"$out"
+check "pwview --help: the usage" grep -qx 'usage: pwview \[--ansi\] \[--ice\] FILE' <<<"$out"
 check "pwview --version" [ "$(bounded "$PWVIEW" --version </dev/null)" = "pwview (Panelwright) $VERSION" ]
 # At a terminal, writing to a pipe: the terminal's settings are not touched (a pager
 # reading the pipe sets them itself).

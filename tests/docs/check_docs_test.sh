@@ -77,9 +77,10 @@ expect_failure "the manual quotes words the program lacks" "Press Enter to conti
 # The other way: a message the program gains, or one the manual stops quoting.
 fresh_copy
 replace_in "$work/root/src" \
-  '    warnings.push_back("DAILYLMT.DAT holds no security level: no menus can be made from it.");' \
-  '    warnings.push_back("DAILYLMT.DAT holds no security level: no menus can be made from it.");
-    warnings.push_back("DAILYLMT.DAT is older than " + location.configFile + "; check it.");'
+  '      return "DAILYLMT.DAT holds no security level: no menus can be made from it.";' \
+  '      return "DAILYLMT.DAT holds no security level: no menus can be made from it.";
+    case NoticeKind::kLevelFileOlder:
+      return "DAILYLMT.DAT is older than " + notice.file + "; check it.";'
 expect_failure "a new warning the manual does not quote" \
   "\"DAILYLMT.DAT is older than <...>; check it.\" is not quoted in PNLWRT.DOC"
 

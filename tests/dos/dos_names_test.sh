@@ -32,6 +32,10 @@ for prefix in "${prefixes[@]}"; do
     for ext in CLR BBS; do names+=("${prefix}${level^^}.$ext"); done
   done
 done
+# The sysop's art the demo brings: the BBS opens it by the same names.
+for art in "$tree"/display/*.ANS; do
+  [[ -e $art ]] && names+=("$(basename "$art")")
+done
 
 out="$scratch/dos-out"
 mkdir -p "$out" "$scratch/home"
@@ -65,5 +69,5 @@ if [[ $listed != "$wanted" ]]; then
   diff <(echo "$wanted") <(echo "$listed") | sed 's/^/  /'
 fi
 
-echo "DOS found ${#names[@]} display files under the names the BBS asks for"
+echo "DOS found ${#names[@]} display and art files under the names the BBS asks for"
 ((fault_count == 0))

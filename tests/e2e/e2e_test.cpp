@@ -103,13 +103,15 @@ struct DemoCopy {
   DemoCopy& operator=(const DemoCopy&) = delete;
 
   fs::path display() const { return dir / "display"; }
-  // The display files written so far, by name (the placeholder that keeps the
-  // directory in the repository left out).
+  // The display files written so far, by name (what the demo brings, the placeholder that
+  // keeps the directory in the repository and the sysop's art, left out).
   std::vector<std::string> displayFiles() const {
     std::vector<std::string> names;
     for (const fs::directory_entry& entry : fs::directory_iterator(display())) {
       const std::string name = entry.path().filename().string();
-      if (name != ".gitkeep" && name != "PNLWRT.LCK") names.push_back(name);
+      if (name != "PNLWRT.LCK" && !fs::exists(fs::path(PW_DEMO_DIR) / "display" / name)) {
+        names.push_back(name);
+      }
     }
     std::sort(names.begin(), names.end());
     return names;

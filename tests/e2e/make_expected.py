@@ -26,6 +26,14 @@
 #     without G and Q, the two fixed entries, a filler to make the count even; cells with
 #     the bracketed key and a dot leader; the Doors form of both files.
 #   - Both display files: lead line, top blank lines, frame, title centring, shadow.
+#   - The sysop's art in the display directory (<prefix>TOP.ANS, <prefix>BOT.ANS, else
+#     BBSTOP.ANS, BBSBOT.ANS; names in any case): a 128-byte record starting "SAUCE00" at
+#     the end dropped, the rest cut at the first Ctrl-Z, LF alone made CR LF, one line end
+#     at the end dropped; the header after the lead line in place of as many empty lines
+#     as it has lines, the footer after the last line, each with the reset colour and a
+#     line end in the .CLR; the plain form with colour strings dropped and ESC[nC as n
+#     blanks (not the other cursor sequences, lines reaching the 80th column or clears:
+#     the demo's art has none).
 
 import os
 import sys
@@ -232,7 +240,60 @@ TL, TR, BL, BR = b"\xda", b"\xbf", b"\xc0", b"\xd9"
 SP = b" "
 
 
-def display_files(area, title, rows):
+def clean_art(data):
+    if len(data) >= 128 and data[-128:].startswith(b"SAUCE00"):
+        data = data[:-128]
+    data = data.split(b"\x1a", 1)[0]
+    out = bytearray()
+    for i, b in enumerate(data):
+        if b == 0x0A and (i == 0 or data[i - 1] != 0x0D):
+            out += b"\r"
+        out.append(b)
+    out = bytes(out)
+    return out[:-2] if out.endswith(b"\r\n") else out
+
+
+def plain_art_line(line):
+    """What a line of art leaves on a caller's screen, without colours: its characters,
+    blanks where ESC[nC moved the cursor on."""
+    out, i = bytearray(), 0
+    while i < len(line):
+        if line[i] == 0x1B:
+            assert line[i + 1] == 0x5B, "only CSI sequences in the demo's art"
+            j = i + 2
+            while not 0x40 <= line[j] <= 0x7E:
+                j += 1
+            final, params = line[j], line[i + 2:j]
+            if final == ord("C"):
+                out += b" " * int(params or b"1")
+            else:
+                assert final == ord("m"), "only colours and ESC[nC in the demo's art"
+            i = j + 1
+        else:
+            out.append(line[i])
+            i += 1
+    assert len(out) < 80, "no line of the demo's art reaches the 80th column"
+    return bytes(out).rstrip(b" ")
+
+
+def read_art(display_dir, prefix):
+    """(header, footer) of an area: each None or (colour lines, plain lines)."""
+    names = {n.upper(): n for n in sorted(os.listdir(display_dir), reverse=True)}
+    pieces = []
+    for own, board in ((prefix + "TOP.ANS", "BBSTOP.ANS"), (prefix + "BOT.ANS", "BBSBOT.ANS")):
+        name = names.get(own) or names.get(board)
+        art = None
+        if name:
+            with open(os.path.join(display_dir, name), "rb") as f:
+                data = clean_art(f.read())
+            if data:
+                lines = data.split(b"\r\n")
+                art = (lines[:-1] + [lines[-1] + RESET_C], [plain_art_line(x) for x in lines])
+        pieces.append(art)
+    return pieces
+
+
+def display_files(area, title, rows, header=None, footer=None):
     """The colour and the plain file of one level, as bytes."""
     doors = area["doors"]
     written = rows[:1]
@@ -244,7 +305,9 @@ def display_files(area, title, rows):
     a = area
     shade4 = SHADE_C + SH * 4
     tail = SHADOW_C + SP * 2 + SHADE_C + SH * 2 + SHADOW_C
-    clr = [b"\x0c\x02\x03"] + [b""] * max(0, 10 - len(rows))
+    head_clr, head_bbs = header or ([], [])
+    blanks = max(0, 10 - len(rows) - len(head_bbs))
+    clr = [b"\x0c\x02\x03"] + head_clr + [b""] * blanks
     clr.append(SP + SHADE_C + SH * 74 + SHADOW_C)
     clr.append(SP + shade4 + a["light"] + TL + HL * 64 + a["dark"] + TR + shade4 + SHADOW_C)
     clr.append(SP + shade4 + a["light"] + BAR + a["fill"] + SP * left + a["title"] + title
@@ -260,7 +323,7 @@ def display_files(area, title, rows):
     else:
         clr.append(SP + SHADE_C + SH * 74 + RESET_C)
 
-    bbs = [b"\x0c\x02\x03"] + [b""] * max(0, 10 - len(rows))
+    bbs = [b"\x0c\x02\x03"] + head_bbs + [b""] * blanks
     bbs.append(SP + SH * 74)
     bbs.append(SP + SH * 4 + TL + HL * 64 + TR + SH * 4)
     bbs.append(SP + SH * 4 + BAR + SP * left + title + SP * right + BAR + SP * 2 + SH * 2)
@@ -272,6 +335,9 @@ def display_files(area, title, rows):
     bbs.append(SP + SH * 74)
     if doors:
         bbs.append(b"")
+    if footer:
+        clr += footer[0]
+        bbs += footer[1]
     join = lambda lines: b"".join(line + b"\r\n" for line in lines)
     return join(clr), join(bbs)
 
@@ -289,10 +355,10 @@ def read_site(demo):
 
     cfg = Fields(read(demo, "PNLWRT.CFG"))
     bbs_path = cfg.line().rstrip(b"\\").decode()
-    cfg.line()
+    display_path = cfg.line().rstrip(b"\\").decode()
     bbs_name = cfg.line()[:50]
     levels = read_levels(cleaned(read(demo, bbs_path, "DAILYLMT.DAT")))
-    return read, bbs_path, bbs_name, levels
+    return read, bbs_path, bbs_name, levels, os.path.join(demo, display_path)
 
 
 def read_entries(read, demo, bbs_path, area):
@@ -302,7 +368,7 @@ def read_entries(read, demo, bbs_path, area):
 
 def run_screen(digit, lines, demo):
     """The rows a terminal of 80 x `lines` shows at the end of a run, the cursor's last."""
-    read, bbs_path, _, levels = read_site(demo)
+    read, bbs_path, _, levels, _ = read_site(demo)
     area = next(a for a in AREAS if a["digit"] == digit)
     entries = read_entries(read, demo, bbs_path, area)
     count = lambda n: " %d " % n
@@ -332,15 +398,16 @@ def main():
     out = sys.argv[1]
     demo = sys.argv[2] if len(sys.argv) > 2 else os.path.join(
         os.path.dirname(os.path.abspath(__file__)), "..", "..", "examples", "demo-bbs")
-    read, bbs_path, bbs_name, levels = read_site(demo)
+    read, bbs_path, bbs_name, levels, display_dir = read_site(demo)
 
     os.makedirs(out, exist_ok=True)
     for area in AREAS:
         entries = read_entries(read, demo, bbs_path, area)
+        header, footer = read_art(display_dir, area["prefix"])
         for level in levels:
             rows = rows_for(entries, level, area)
             assert all(len(r) == 64 for r in rows)
-            clr, plain = display_files(area, bbs_name + area["suffix"], rows)
+            clr, plain = display_files(area, bbs_name + area["suffix"], rows, header, footer)
             name = area["prefix"] + level.decode("latin-1")
             with open(os.path.join(out, name + ".CLR"), "wb") as f:
                 f.write(clr)

@@ -189,7 +189,8 @@ run_demo() {
 }
 
 # compare_runs NAME PROGRAM DEMO KEYS FILES [SCREENS]: the program and the build tree's
-# program on the same keys; the same status 0 and display files, FILES files made, and
+# program on the same keys; the same status 0 and display files, FILES files made (the
+# demo's own art not counted), and
 # the same screens unless SCREENS is "no".
 compare_runs() {
   local name=$1 program=$2 demo=$3 keys=$4 files=$5 screens=${6:-yes} problems=()
@@ -198,7 +199,7 @@ compare_runs() {
   [[ $(<"$work/new.status") == 0 ]] || problems+=("status $(<"$work/new.status"), not 0")
   [[ $(<"$work/ref.status") == 0 ]] || problems+=("build tree's status $(<"$work/ref.status")")
   local made
-  made=$(find "$work/new/display" -type f ! -name PNLWRT.LCK | wc -l)
+  made=$(find "$work/new/display" -type f ! -name PNLWRT.LCK ! -name "*.ANS" | wc -l)
   ((made == files)) || problems+=("$made display files made, not $files")
   diff -r "$work/new/display" "$work/ref/display" >"$work/diff" 2>&1 ||
     problems+=("display files differ: $(head -5 "$work/diff")")

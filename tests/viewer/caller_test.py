@@ -196,17 +196,20 @@ def text_of(screen):
 
 
 def parse_ansi(text):
-    """pwview --ansi text as rows of (glyph, fg, bg), fg with bright as +8."""
+    """pwview --ansi text as rows of (glyph, fg, bg), fg with bright as +8, and True
+    after them for a blinking cell."""
     rows = []
     for line in text.split("\n")[:-1]:
-        cells, fg, bg = [], 7, 0
+        cells, fg, bg, blink = [], 7, 0, False
         for token in re.findall(r"\x1b\[[0-9;]*m|.", line):
             if not token.startswith("\x1b["):
-                cells.append((token, fg, bg))
+                cells.append((token, fg, bg, True) if blink else (token, fg, bg))
                 continue
             for c in [int(n) if n else 0 for n in token[2:-1].split(";")]:
+                if c in (5, 25):
+                    blink = c == 5
                 if c == 0:
-                    fg, bg = 7, 0
+                    fg, bg, blink = 7, 0, False
                 elif 30 <= c <= 37:
                     fg = c - 30
                 elif 90 <= c <= 97:
@@ -240,11 +243,16 @@ main = [b"M,(M)essage Areas,GOTO,10,", b"F,(F)ile Libraries,GOTO,10,",
 main += [b"T,Sysop tool %02d,TOOL,255," % n for n in range(40)]
 write(os.path.join(bbs, "SFMAIN.MNU"), b"\r\n".join(main) + b"\r\n")
 write(os.path.join(bbs, "SFMSG.MNU"), b"R,(R)ead Messages,READ,10,\r\n")
-made = subprocess.run([PANELWRIGHT, "--make", "main"], cwd=work, capture_output=True,
+write(os.path.join(bbs, "SFSYSOP.MNU"), b"U,(U)ser Editor,EDIT,10,\r\n")
+# The sysop's header for the Sysop menus: it skips three columns, and ends in a Ctrl-Z
+# and a drawing program's record (128 bytes from "SAUCE00"), which callers never see.
+write(os.path.join(display, "SOPTOP.ANS"),
+      b"\x1b[1;33mTALL\x1b[3CSHIPS\r\n\x1b[0;36m~~~~\r\n\x1a" + b"SAUCE00" + b"\0" * 121)
+made = subprocess.run([PANELWRIGHT, "--make", "main,sysop"], cwd=work, capture_output=True,
                       timeout=DEADLINE)
 if made.returncode != 0:
     print(made.stdout.decode(errors="replace"), made.stderr.decode(errors="replace"))
-    sys.exit("panelwright --make main failed")
+    sys.exit("panelwright --make main,sysop failed")
 
 # Junk before the lead line, which the clear wipes; control bytes after its form feed
 # (a glyph and the bell);
@@ -252,7 +260,7 @@ if made.returncode != 0:
 # screen with the cursor's, so that a 24-row screen loses the lead line's row alone.
 hand = b"left over\r\n\x1b[1;33mjunk\x0c\x02\x03\x01\x07\r\n"
 hand += b"\x1b[1;37;41m" + b"\xdb" * 40 + b"\x1b[0;30;47m" + b"=" * 39 + b"\x1b[1;32;40m|\r\n"
-hand += b"\x1b[0;36;40mnext line\r\n"
+hand += b"\x1b[0;36;40m\x1b[?25lnext line\r\n"
 for n in range(20):
     hand += b"\x1b[0;37;40m Row %02d \xb3 \x1b[1;35;44mcommand %02d\x1b[0;37;40m\r\n" % (n, n)
 hand += b"\x1b[0;37;40m"
@@ -266,8 +274,30 @@ files20 = b"\x0c\x02\x03\r\n" + b"=" * 80 + b"\r\n"
 files20 += b"".join(b"line %02d\r\n" % n for n in range(2, 26))
 write(os.path.join(display, "FILE20.CLR"), files20)
 
+# A Doors menu drawn by hand in an ANSI editor, kept read-only: junk the clear wipes, a
+# box placed with cursor positions, a line written after a save and finished after a
+# restore (both forms), moves in every direction, erases in line and display on
+# colours, control glyphs (0x16, 0x10, 0x11, 0x0B), a blinking and a reversed word, a
+# TAB, an LF that keeps the column, and a Ctrl-Z with a SAUCE record after it.
+drawn = b"old screen\r\n\x1b[1;31mjunk\x1b[2J"
+drawn += b"\x1b[2;5H\x1b[1;37;44m\xc9" + b"\xcd" * 40 + b"\xbb"
+for row in range(3, 8):
+    drawn += b"\x1b[%d;5H\xba\x1b[40C\xba" % row
+drawn += b"\x1b[8;5H\xc8" + b"\xcd" * 40 + b"\xbc"
+drawn += b"\x1b[3;7H\x1b[0;33;44m\x16\x16 DOORS \x16\x16\x1b[s\x1b[5;7H\x1b[1;32m\x10 (L)ord"
+drawn += b"\x1b[u\x1b[1;36m at night\x1b" b"7\x1b[6;7H\x1b[5;35mBlink\x1b[25m \x1b[7mreversed"
+drawn += b"\x1b[27m\x11\x1b" b"8!\x1b[10;1H\x1b[0;41m\x1b[K\x1b[3Cred\x1b[2Aup\x1b[B\x1b[5Dback"
+drawn += b"\x1b[14;70H\x1b[0;34;47mfar right\x1b[?7l and not wrapped\x1b[?7h"
+drawn += b"\x1b[16;1H\x1b[0mtab\there\x0bthen\nkeeps\r\n\x1b[1;33;42mlast\x1b[0J"
+drawn += b"\x1b[20;1H\x1b[0;1mChoice: \x1a" + b"SAUCE00Doors menu" + b"\x00" * 100
+sfdr10 = os.path.join(display, "SFDR10.CLR")
+write(sfdr10, drawn)
+os.chmod(sfdr10, stat.S_IRUSR | stat.S_IRGRP | stat.S_IROTH)
+
 CASES = [("255", "main", [], "MAIN255.CLR"), ("20", "message", [], "MSG20.CLR"),
-         ("10", "main", ["--plain"], "MAIN10.BBS")]
+         ("10", "main", ["--plain"], "MAIN10.BBS"), ("10", "doors", [], "SFDR10.CLR"),
+         ("10", "doors", ["--ice"], "SFDR10.CLR"), ("10", "sysop", [], "SOP10.CLR"),
+         ("10", "sysop", ["--plain"], "SOP10.BBS")]
 
 
 def caller(level, area, extra, rows, ansi=False):
@@ -282,7 +312,7 @@ for level, area, extra, name in CASES:
     with open(os.path.join(display, name), "rb") as f:
         data = f.read()
     for rows in (24, 25):
-        want, gone = emulate(data, rows)
+        want, gone = emulate(data, rows, ice="--ice" in extra)
         done = caller(level, area, extra, rows)
         if done.returncode != 0 or done.stderr:
             fail(f"{name} at {rows} rows: status {done.returncode}, {done.stderr!r}")
@@ -299,7 +329,8 @@ for level, area, extra, name in CASES:
             have = coloured[r] if r < len(coloured) else []
             for c, cell in enumerate(row):
                 shown = have[c] if c < len(have) else (" ", 7, 0)
-                if cell != shown and not (cell[0] == " " and cell[2] == 0 and shown[0] == " "):
+                if cell != shown and not (cell[0] == " " and cell[2] == 0 and shown[0] == " "
+                                          and len(cell) == 3):
                     fail(f"{name} --ansi at {rows} rows, row {r + 1} column {c + 1}: {shown},"
                          f" expected {cell}")
                     break
@@ -320,8 +351,32 @@ if text_of(emulate(hand, 25)[0]).split("\n")[:4] != ["\u263a", FULL_LINE, "", "n
 if emulate(hand, 24)[1] != 1 or emulate(hand, 25)[1] != 0:
     fail("the fixture: MSG20.CLR should lose one row at 24 rows and none at 25")
 
-missing = caller("20", "sysop", [], 24)
-if missing.returncode != 1 or b"SOP20.CLR: not found: run the Sysop area" not in missing.stderr:
+# The drawn menu's rows as worked out by hand, so that the emulation keeps showing what
+# the fixture is for: the save and both restores, the moves, the glyphs, the wrap off,
+# the LF that keeps its column.
+drawn_rows = text_of(emulate(drawn, 24)[0]).split("\n")
+for r, row in [(2, "    \u2551 \u25ac\u25ac DOORS \u25ac\u25ac at night!" + " " * 18 + "\u2551"),
+               (7, "    \u255a\u2550up" + "\u2550" * 37 + "\u255d"), (8, "   back"), (9, "   red"),
+               (13, " " * 69 + "far right d"), (15, "tab     here\u2642then"),
+               (16, " " * 17 + "keeps"), (19, "Choice:")]:
+    if drawn_rows[r] != row:
+        fail(f"the fixture: SFDR10.CLR row {r + 1} is {drawn_rows[r]!r}, expected {row!r}")
+blinking = [c for c in emulate(drawn, 24)[0][5] if len(c) == 4]
+if "".join(c[0] for c in blinking) != "Blink" or emulate(drawn, 24, ice=True)[0][5][7][2] != 12:
+    fail("the fixture: SFDR10.CLR should blink one word, on a bright blue with iCE colours")
+
+# The header stands under the lead line's row, in both files, as a caller sees it; the
+# frame's top shade line follows the empty lines the header left (ten rows less the
+# header's two and the menu's one).
+for name in ("SOP10.CLR", "SOP10.BBS"):
+    with open(os.path.join(display, name), "rb") as f:
+        shown = text_of(emulate(f.read(), 24)[0]).split("\n")
+    if shown[1:3] != ["TALL   SHIPS", "~~~~"] or shown[3:10] != [""] * 7 or \
+            not shown[10].startswith(" \u2592\u2592"):
+        fail(f"{name}: the header is not above the menu as a caller sees it: {shown[:11]}")
+
+missing = caller("20", "doors", [], 24)
+if missing.returncode != 1 or b"SFDR20.CLR: not found: run the Doors area" not in missing.stderr:
     fail(f"a missing file: status {missing.returncode}, {missing.stderr!r}")
 unknown = caller("30", "main", [], 24)
 if unknown.returncode != 1 or b"has no level 30; its levels are 10, 20, 255" not in unknown.stderr:
@@ -402,10 +457,35 @@ def tmux_view():
         start("--caller 10", lines=25)
         wait_for(status_row(24, ["Level 10"]), "a terminal of 25 lines shows 24 rows")
         tmux("send-keys", "-t", "view", "r")
-        wait_for(lambda l: "pwview --caller needs 80 x 26; this terminal is 80 x 25." in l[0],
-                 "25 rows on a terminal of 25 lines: the size notice")
+        with open(os.path.join(display, "MAIN10.CLR"), "rb") as f:
+            main10 = f.read()
+        want25 = text_of(emulate(main10, 25)[0]).split("\n")[:25]
+        wait_for(lambda l: [line.rstrip(" ") for line in l[:25]] == want25,
+                 "25 rows on a terminal of 25 lines: the caller's screen alone")
         tmux("send-keys", "-t", "view", "Escape")
         wait_for(ended(0), "Esc: status 0")
+        tmux("kill-session", "-t", "view")
+
+        # Exactly 80 x 24: the caller's screen alone, no status line; r asks for 25 rows,
+        # which do not fit: the notice says what to do, the keys still act (Down to level
+        # 20), and r undoes it.
+        start("--caller 10", lines=24)
+        want24 = text_of(emulate(main10, 24)[0]).split("\n")[:24]
+        lines = wait_for(lambda l: [line.rstrip(" ") for line in l[:24]] == want24,
+                         "80 x 24: level 10's Main menu on every row")
+        if any("Level 10" in line for line in lines):
+            fail("80 x 24: a status line where the caller's screen has all the rows")
+        tmux("send-keys", "-t", "view", "r")
+        wait_for(lambda l: l[0] == "pwview --caller needs 80 x 25; this terminal is 80 x 24."
+                 and l[1].startswith("Make the terminal larger, press r for 24 rows, or pipe"),
+                 "r at 80 x 24: the size notice and what to do")
+        tmux("send-keys", "-t", "view", "Down", "r")
+        with open(os.path.join(display, "MAIN20.CLR"), "rb") as f:
+            want20 = text_of(emulate(f.read(), 24)[0]).split("\n")[:24]
+        wait_for(lambda l: [line.rstrip(" ") for line in l[:24]] == want20,
+                 "Down and r from the notice: level 20's Main menu at 24 rows")
+        tmux("send-keys", "-t", "view", "q")
+        wait_for(ended(0), "q: status 0")
         tmux("kill-session", "-t", "view")
 
         start("--caller 10")
@@ -461,6 +541,17 @@ for note in ["MAIN255.CLR is 31 rows high: a caller's 80 x 24 screen shows its l
         fail("--check lacks the note: " + note)
 if checked.returncode != 0:
     fail(f"--check with notes alone ended with status {checked.returncode}, not 0")
+
+# The sysop's own MSG20.CLR hides the cursor, which the preview does not act on: a note
+# names it, in --check's list and on the page.
+checked = subprocess.run([PANELWRIGHT, "--check", "message"], cwd=work, capture_output=True,
+                         env={**os.environ, "LC_ALL": "C.UTF-8"})
+said = re.sub(r"\s+", " ", checked.stdout.decode("utf-8", errors="replace"))
+own = "MSG20.CLR holds an escape sequence the preview draws as nothing: ESC[?25l."
+if own not in said:
+    fail("--check message lacks the note: " + own)
+if own not in html:
+    fail("the page lacks the note: " + own)
 
 shutil.rmtree(work, ignore_errors=True)
 print("caller view: " + ("ok" if not problems else "FAILED"))

@@ -104,10 +104,10 @@ noise = bytes(rng.randrange(256) for _ in range(1 << 20))
 cases = [
     (["/dev/zero"], 2, "bytes past the first 256 KiB left out"),
     ([write("noise.CLR", noise)], 2, "not all of it is a display file"),
-    ([write("long.CLR", b"A" * (16 << 20))], 2, "characters past column 80 left out"),
-    ([write("lines.CLR", b"x\r\n" * 100000)], 2, "lines past line 400 left out"),
+    ([write("long.CLR", b"A" * (16 << 20))], 2, "rows that scrolled away left out"),
+    ([write("lines.CLR", b"x\r\n" * 100000)], 2, "rows that scrolled away left out"),
     ([write("esc.CLR", b"\x1b[2J\x1b[?25l\x1b]0;title\x07\x1b[" + b"9" * 5000 + b"m")], 2,
-     "unknown escape sequences skipped"),
+     "escape sequences drawn as nothing: ESC[?25l, ESC], ESC[999"),
     ([os.path.join(work, "missing.CLR")], 1, "No such file"),
     ([work], 1, "Is a directory"),
 ]

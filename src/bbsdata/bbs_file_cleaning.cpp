@@ -1,10 +1,10 @@
 // The look, the lock and the cleaning of a BBS file, in that order.
-#include "app/bbs_file_cleaning.h"
+#include "bbsdata/bbs_file_cleaning.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 
-#include "app/messages.h"
 #include "bbsdata/cleaner.h"
 #include "bbsdata/level_list.h"
 #include "bbsdata/menu_readers.h"
@@ -17,22 +17,41 @@ namespace {
 // Why the file is read as cleaned and never written, when it is: a link leads out of the
 // BBS directory (to a file another BBS or another user owns), and read-only is the
 // sysop's own mark that it stays as it is.
-std::optional<std::string> keptNote(std::string_view fileName, const FileFacts& facts) {
+std::optional<Notice> keptNote(std::string_view fileName, const FileFacts& facts) {
   const std::string name(fileName);
-  if (facts.link && !facts.linkTarget.empty()) {
-    return name + " is a link to " + facts.linkTarget +
-           "; it was read as cleaned and left as it is.";
-  }
-  if (facts.link) return name + " is a link; it was read as cleaned and left as it is.";
-  if (facts.readOnly) return name + " is read-only; it was read as cleaned and left as it is.";
+  if (facts.link) return makeNotice(NoticeKind::kBbsFileIsLink, name, {}, facts.linkTarget);
+  if (facts.readOnly) return makeNotice(NoticeKind::kBbsFileIsReadOnly, name);
   return std::nullopt;
+}
+
+// What a cleaning of the file `file` has to tell: it failed (the file was left as it
+// was), it met a newer file saved meanwhile (left as it now is), it dropped bytes after
+// the end-of-file mark, or it replaced the file without making it durable or without
+// all its attributes.
+Notices cleaningWarnings(std::string_view file, const Result<CleanedFile>& cleaned) {
+  const std::string name(file);
+  if (!cleaned) return {makeNotice(NoticeKind::kNotCleaned, name, {}, cleaned.error().reason)};
+  if (cleaned->changedMeanwhile) return {makeNotice(NoticeKind::kChangedMeanwhile, name)};
+  Notices warnings;
+  if (cleaned->droppedAfterMark > 0) {
+    warnings.push_back(
+        makeNotice(NoticeKind::kDroppedAfterMark, name, {}, {}, cleaned->droppedAfterMark));
+  }
+  if (cleaned->notDurable) {
+    warnings.push_back(
+        makeNotice(NoticeKind::kCleanedNotDurable, name, {}, cleaned->notDurable->reason));
+  }
+  if (cleaned->attributesNotKept) {
+    warnings.push_back(makeNotice(NoticeKind::kCleanedAttributesNotKept, name, {},
+                                  cleaned->attributesNotKept->reason));
+  }
+  return warnings;
 }
 
 }  // namespace
 
-BbsFileCleaning cleanBbsFile(Console& console, int& confirmed, const Directory& dir,
-                             std::string_view name, std::string_view fileName,
-                             std::string_view tempName) {
+BbsFileCleaning cleanBbsFile(const Directory& dir, std::string_view name, std::string_view fileName,
+                             std::string_view tempName, const LockWait& wait) {
   BbsFileCleaning step;
   Result<FileFacts> facts = fileFacts(dir, name);
   Result<CleanCheck> check = checkCleaning(dir, name);
@@ -42,8 +61,8 @@ BbsFileCleaning cleanBbsFile(Console& console, int& confirmed, const Directory& 
   }
   bool clean = check->needed;
   if (clean && facts) {
-    if (std::optional<std::string> note = keptNote(fileName, *facts)) {
-      step.notes.push_back(std::move(*note));
+    if (std::optional<Notice> note = keptNote(fileName, *facts)) {
+      step.notices.push_back(std::move(*note));
       clean = false;
     }
   }
@@ -57,10 +76,9 @@ BbsFileCleaning cleanBbsFile(Console& console, int& confirmed, const Directory& 
     return step;
   }
   // Another copy may be cleaning the file right now: take turns.
-  WorkLocks locks = lockForWork(console, confirmed, {&dir});
+  WorkLocks locks = lockForWork({&dir}, wait);
   step.lock = locks.outcome;
-  step.lockWarnings = locks.warnings;
-  step.printed = locks.printed;
+  step.lockNotices = std::move(locks.notices);
   if (locks.outcome == LockOutcome::kGaveUp) return step;
   // A copy that was killed while cleaning leaves its temporary file; the lock says no
   // copy is using it now.
@@ -71,16 +89,14 @@ BbsFileCleaning cleanBbsFile(Console& console, int& confirmed, const Directory& 
   }
   const Result<CleanedFile> cleaned = cleanDoubledCr(dir, name, tempName);
   if (cleaned) step.lines = cleaned->lines;
-  step.warnings = cleaningWarnings(fileName, cleaned);
-  if (cleaned && cleaned->attributesNotKept) {
-    step.warnings.push_back(std::string(fileName) + " was cleaned, but " +
-                            cleaned->attributesNotKept->reason);
+  for (Notice& warning : cleaningWarnings(fileName, cleaned)) {
+    step.notices.push_back(std::move(warning));
   }
   return step;
 }
 
-std::vector<std::string> warningsOfACleaning(const Directory& dir, std::string_view name,
-                                             std::string_view fileName) {
+Notices warningsOfACleaning(const Directory& dir, std::string_view name,
+                            std::string_view fileName) {
   Result<InputFile> file = openForReading(dir, name);
   if (!file) return {};
   constexpr std::size_t kChunk = 64 * 1024;

@@ -1,9 +1,7 @@
 // Taking the directories' locks before a step that writes, waiting for another copy.
-#include "app/work_lock.h"
+#include "bbsdata/work_lock.h"
 
 #include <utility>
-
-#include "app/messages.h"
 
 namespace pw {
 namespace {
@@ -35,33 +33,21 @@ bool tryAll(const std::vector<const Directory*>& dirs, WorkLocks& locks,
 
 }  // namespace
 
-WorkLocks lockForWork(Console& console, int& confirmed, const std::vector<const Directory*>& dirs) {
+WorkLocks lockForWork(const std::vector<const Directory*>& dirs, const LockWait& wait) {
   WorkLocks locks;
   std::vector<Error> unlocked;
-  const auto startLine = [&] {
-    if (!locks.printed && console.screen.cursorCol != 0) printLine(console, "");
-    locks.printed = true;
-  };
   auto taken = [&] {
     for (const Error& error : unlocked) {
-      startLine();
-      printMessage(console, lockWarning(error));
-      ++locks.warnings;
+      locks.notices.push_back(makeNotice(NoticeKind::kLockNotMade, error.path, {}, error.reason));
     }
     return std::move(locks);
   };
   if (tryAll(dirs, locks, unlocked)) return taken();
-  startLine();
-  printLine(console, kOtherCopyWaitingLine);
+  if (wait.waiting) wait.waiting();
   for (int waited = 0; waited < kLockWaitSeconds * 1000; waited += kRetryMs) {
-    sleepShowing(console, kRetryMs);
+    if (wait.pause) wait.pause(kRetryMs);
     if (tryAll(dirs, locks, unlocked)) return taken();
   }
-  drawHeader(console, confirmed);
-  printLine(console, "");
-  printLine(console, "");
-  printLine(console, kOtherCopyGaveUpLine);
-  printLine(console, "Try again when it has finished.");
   locks.outcome = LockOutcome::kGaveUp;
   return locks;
 }

@@ -1,14 +1,12 @@
 // A generation run on the screen model: its screen, its counts, its warnings.
-#include "app/generation_run.h"
-
 #include <gtest/gtest.h>
 
-#include "app/exit_status.h"
-#include "app/generation_run.h"
+#include "app/area_screen.h"
 #include "app/main_menu.h"
 #include "app/messages.h"
 #include "app/shell_test_support.h"
 #include "app/startup.h"
+#include "console/exit_status.h"
 
 namespace pw {
 namespace {
@@ -296,7 +294,6 @@ TEST(GenerationRunTest, ClosingLineForms) {
     state.unattended = true;
     ASSERT_EQ(runStartup(console, state, site.root.string()).outcome, StartupOutcome::kMenu);
     const AreaSpec& sysop = areaSpec(MenuArea::Sysop);
-    chooseArea(state, sysop);
     if (c.madeBefore) {
       runGeneration(console, state, sysop);
       std::filesystem::remove(site.display / "SOP10.CLR");

@@ -1,17 +1,16 @@
 // --check against --make on the screen model: every warning a run gives told by the
 // check too, and each display file told by what made it differ.
-#include "app/check_run.h"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <functional>
 
-#include "app/exit_status.h"
+#include "app/area_screen.h"
 #include "app/main_menu.h"
 #include "app/shell.h"
 #include "app/shell_test_support.h"
 #include "app/startup.h"
+#include "console/exit_status.h"
 
 namespace pw {
 namespace {
@@ -37,7 +36,6 @@ std::string checkScreens(const ScratchSite& site, MenuArea area) {
   const StartupReport startup = runStartup(console, state, site.root.string());
   std::string text = screenText(console);
   if (startup.outcome != StartupOutcome::kMenu) return text;
-  chooseArea(state, areaSpec(area));
   runCheck(console, state, areaSpec(area));
   return text + " " + screenText(console);
 }
@@ -157,6 +155,15 @@ TEST(CheckTest, DifferingFilesAreToldByTheirCause) {
         "is.",
         "All 6 display files of the Sysop area are up to date."},
        {}},
+      {"a display file that cannot be read (a directory in its place)",
+       [](const ScratchSite& site) {
+         fs::remove(site.display / "SOP20.BBS");
+         fs::create_directory(site.display / "SOP20.BBS");
+       },
+       kExitWarned,
+       {"SOP20.BBS could not be read: ",
+        "1 of 6 display files of the Sysop area is not up to date."},
+       {"are up to date"}},
       {"a new BBS name",
        [](const ScratchSite& site) { site.writeConfig("Other BBS"); },
        kExitWarned,

@@ -1,0 +1,171 @@
+// The lines of every notice.
+#include "bbsdata/notice.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "bbsdata/level_list.h"
+#include "bbsdata/menu_entry.h"
+#include "bbsdata/text_encoding.h"
+#include "codec/ascii_text.h"
+
+namespace pw {
+namespace {
+
+constexpr std::size_t kFileWidth = 30;
+constexpr std::size_t kLevelWidth = 20;
+constexpr std::size_t kLockPathWidth = 40;
+
+std::string quoted(std::string_view level) {
+  std::string out(1, '"');
+  out += shortened(level, kLevelWidth);
+  out += '"';
+  return out;
+}
+
+// "N characters", or "1 character".
+std::string characters(std::uint64_t count) {
+  return std::to_string(count) + (count == 1 ? " character" : " characters");
+}
+
+std::string ignored(const Notice& notice, std::string_view kept) {
+  return "Only the first " + std::string(kept) + " of " + std::string(notice.sourceFile) +
+         " are used; " + std::to_string(notice.count) + " more records were ignored.";
+}
+
+}  // namespace
+
+Notice makeNotice(NoticeKind kind, std::string file, std::string level, std::string detail,
+                  std::uint64_t count) {
+  Notice notice;
+  notice.kind = kind;
+  notice.file = std::move(file);
+  notice.level = std::move(level);
+  notice.detail = std::move(detail);
+  notice.count = count;
+  return notice;
+}
+
+std::string noticeText(const Notice& notice) {
+  // A display file's name, or a path: UTF-8 on Windows, drawn in code page 437.
+  const std::string name = screenFormOfName(notice.file);
+  const std::string file = shortened(name, kFileWidth);
+  const std::string source(notice.sourceFile);
+  switch (notice.kind) {
+    case NoticeKind::kNoLevels:
+      return "DAILYLMT.DAT holds no security level: no menus can be made from it.";
+    case NoticeKind::kLevelListedAgain:
+      return "Security level " + quoted(notice.level) + " is listed " +
+             (notice.count == 2 ? std::string("twice") : std::to_string(notice.count) + " times") +
+             " in DAILYLMT.DAT; its menus are written once.";
+    case NoticeKind::kLevelLinesIgnored:
+      return "Only the first " + std::to_string(kMaxLevels) + " security levels are used; " +
+             std::to_string(notice.count) + " more lines were ignored.";
+    case NoticeKind::kLfLineEnds:
+      return "DAILYLMT.DAT has lines that end in LF alone; the BBS needs CR LF. Only " +
+             std::to_string(notice.count) +
+             (notice.count == 1 ? " security level was read." : " security levels were read.");
+    case NoticeKind::kNameUnmapped:
+      return "The BBS name has " + characters(notice.count) +
+             " that code page 437 lacks; the menus show \"?\" for each.";
+    case NoticeKind::kNameControls:
+      return "The BBS name has " + characters(notice.count) +
+             " that would control the caller's terminal (ESC, BEL, ...); the menus show a "
+             "space for each.";
+    case NoticeKind::kNotCleaned:
+      return name + " could not be cleaned and was left as it was: " + notice.detail;
+    case NoticeKind::kChangedMeanwhile:
+      return name + " changed while it was being cleaned; it was left as it is now.";
+    case NoticeKind::kDroppedAfterMark:
+      return name + " went on for " + std::to_string(notice.count) +
+             (notice.count == 1 ? " byte" : " bytes") +
+             " after its end-of-file mark (Ctrl-Z); the cleaning dropped them.";
+    case NoticeKind::kCleanedNotDurable:
+      return name + " was cleaned, but not yet safely on disk: " + notice.detail;
+    case NoticeKind::kCleanedAttributesNotKept:
+      return name + " was cleaned, but " + notice.detail;
+    case NoticeKind::kBbsFileIsLink:
+      if (notice.detail.empty()) {
+        return name + " is a link; it was read as cleaned and left as it is.";
+      }
+      return name + " is a link to " + notice.detail +
+             "; it was read as cleaned and left as it is.";
+    case NoticeKind::kBbsFileIsReadOnly:
+      return name + " is read-only; it was read as cleaned and left as it is.";
+    case NoticeKind::kLockNotMade:
+      return "Could not make " + shortened(name, kLockPathWidth) +
+             " to keep other copies out: " + notice.detail;
+    case NoticeKind::kCommandsIgnored:
+      return ignored(notice, std::to_string(kMaxEntries - 1) + " commands");
+    case NoticeKind::kDoorsIgnored:
+      return ignored(notice, std::to_string(kMaxDoors) + " doors");
+    case NoticeKind::kMissing:
+      return file + " is missing.";
+    case NoticeKind::kMenuFileChanged:
+      return file + " is not what " + source + " now gives.";
+    case NoticeKind::kArtChanged:
+      return file + " is not what " + notice.detail + " now gives.";
+    case NoticeKind::kOutOfDate:
+      return file + " is out of date: run the " + std::string(notice.areaName) + " area again.";
+    case NoticeKind::kUnreadable:
+      return file + " could not be read: " + notice.detail;
+    case NoticeKind::kReadOnlyKept:
+      return file + " is read-only and differs from what " + source +
+             " now gives; it is kept as it is.";
+    case NoticeKind::kMadeByNoLevel:
+      return file + " is made by no security level of DAILYLMT.DAT.";
+    case NoticeKind::kLevelNamesNoFile:
+      return "Security level \"" + shortened(notice.level, kLevelWidth) +
+             "\" cannot be used in a file name; it has no menus.";
+    case NoticeKind::kDosCannotOpen:
+      return "Security level " + quoted(notice.level) + " writes " + file +
+             ", which a BBS under DOS cannot open: " + notice.detail + ".";
+    case NoticeKind::kCaseClash:
+      return "Security levels " + quoted(notice.detail) + " and " + quoted(notice.level) +
+             " both write " + asciiUpper(file) +
+             " and .BBS to a BBS under DOS, which ignores case: the menus of " +
+             quoted(notice.level) + " took the place of the others.";
+    case NoticeKind::kTallMenu:
+    case NoticeKind::kKeyClash:
+    case NoticeKind::kUnhandledSequences:
+      return notice.detail;
+    case NoticeKind::kNotWritten:
+      return "Could not write " + file + ": " + notice.detail;
+    case NoticeKind::kAttributesNotKept:
+      return file + " was written, but " + notice.detail;
+    case NoticeKind::kNotDurable:
+      return "The display files were written, but not yet safely on disk: " + notice.detail;
+  }
+  return {};
+}
+
+bool isOutOfDate(NoticeKind kind) {
+  return kind == NoticeKind::kMissing || kind == NoticeKind::kMenuFileChanged ||
+         kind == NoticeKind::kArtChanged || kind == NoticeKind::kOutOfDate ||
+         kind == NoticeKind::kUnreadable;
+}
+
+bool isCallerNote(NoticeKind kind) {
+  return kind == NoticeKind::kTallMenu || kind == NoticeKind::kKeyClash ||
+         kind == NoticeKind::kUnhandledSequences;
+}
+
+bool isWarning(NoticeKind kind) {
+  switch (kind) {
+    case NoticeKind::kBbsFileIsLink:
+    case NoticeKind::kBbsFileIsReadOnly:
+    case NoticeKind::kReadOnlyKept:
+    case NoticeKind::kMadeByNoLevel:
+    case NoticeKind::kNotWritten:
+      return false;
+    default:
+      return !isOutOfDate(kind) && !isCallerNote(kind);
+  }
+}
+
+int warningCount(const Notices& notices) {
+  return static_cast<int>(std::count_if(notices.begin(), notices.end(),
+                                        [](const Notice& n) { return isWarning(n.kind); }));
+}
+
+}  // namespace pw
