@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "app/messages.h"
-#include "bbsdata/bbs_file_cleaning.h"
 #include "platform/file_system.h"
 
 namespace pw {
@@ -81,46 +80,41 @@ StartupReport runStartup(Console& console, ShellState& state, const ConfigSource
   printLine(console, kNoticeLine);
   printLine(console, "");
   printText(console, "Reading PNLWRT.CFG file.");
-  LocatedSite located = locateSite(source);
-  if (located.failure && located.failure->check == SiteCheck::kConfigFile) {
-    return drawSiteFailure(console, *located.failure);
-  }
-  printLine(console, " - Okay!");
-  if (located.failure) return drawSiteFailure(console, *located.failure);
-
-  // Cleaned without a word, then read while "Reading DAILYLMT.DAT file." stands; the
-  // screen is shown before each step, as either may take a while on a large file.
-  // A check writes nothing: the file is read as the cleaning would leave it.
-  showConsole(console);
-  const SiteLocation& location = located.location;
-  BbsFileCleaning cleaning;
-  if (!state.writesNothing) {
-    OpenLine line;  // the screen's last line is ended
-    cleaning = cleanBbsFile(location.bbsDir, location.levelName, kLevelFileName, kLevelTempName,
-                            drawnLockWait(console, line));
-    printNotices(console, cleaning.lockNotices);
-  } else {
-    cleaning.notices = warningsOfACleaning(location.bbsDir, location.levelName, kLevelFileName);
-  }
-  if (cleaning.lock == LockOutcome::kGaveUp) {
+  // DAILYLMT.DAT is cleaned without a word, then read while "Reading DAILYLMT.DAT file."
+  // stands; the screen is shown before each step, as either may take a while on a large
+  // file. A check writes nothing: the file is read as the cleaning would leave it.
+  OpenLine line;  // each step's line is ended before the cleaning's lock is waited for
+  SiteProgress progress;
+  progress.wait = drawnLockWait(console, line);
+  int lockWarnings = 0;
+  progress.told = [&console, &lockWarnings](const Notices& notices) {
+    printNotices(console, notices);
+    lockWarnings += warningCount(notices);
+  };
+  progress.configRead = [&console] {
+    printLine(console, " - Okay!");
+    showConsole(console);
+  };
+  progress.levelsReading = [&console] {
+    printText(console, "Reading DAILYLMT.DAT file.");
+    showConsole(console);
+  };
+  bool levelsRead = false;  // a failure after it follows the warnings
+  progress.levelsRead = [&console, &levelsRead] {
+    printLine(console, " - Okay!");
+    levelsRead = true;
+  };
+  StartedSite started = startSite(source, !state.writesNothing, progress);
+  if (started.gaveUp) {
     gaveUpFailure(console);
     return StartupReport{StartupOutcome::kFailed};
   }
-  if (cleaning.unreadable) {
-    return drawSiteFailure(console, SiteFailure{SiteCheck::kLevelFileRead, {*cleaning.unreadable}});
-  }
-  printText(console, "Reading DAILYLMT.DAT file.");
-  showConsole(console);
-  LoadedSite loaded = readSite(std::move(located.location), cleaning.lines);
-  if (loaded.failure && loaded.failure->check == SiteCheck::kLevelFileRead) {
-    return drawSiteFailure(console, *loaded.failure);
-  }
-  printLine(console, " - Okay!");
-  StartupReport report{StartupOutcome::kMenu, warningCount(cleaning.lockNotices)};
-  drawWarnings(console, cleaning.notices, report);
-  drawWarnings(console, loaded.site.warnings.levels, report);
-  state.site = std::move(loaded.site);
-  if (loaded.failure) return drawSiteFailure(console, *loaded.failure);
+  if (started.failure && !levelsRead) return drawSiteFailure(console, *started.failure);
+  StartupReport report{StartupOutcome::kMenu, lockWarnings};
+  drawWarnings(console, started.cleaning, report);
+  drawWarnings(console, started.site.warnings.levels, report);
+  state.site = std::move(started.site);
+  if (started.failure) return drawSiteFailure(console, *started.failure);
   drawWarnings(console, state.site.warnings.name, report);
 
   // The menu clears the screen: give the sysop time to read the warnings. Keys that

@@ -6,6 +6,8 @@
 #include <map>
 #include <utility>
 
+#include "bbsdata/bbs_file_cleaning.h"
+#include "bbsdata/record_checks.h"
 #include "codec/ascii_text.h"
 #include "platform/file_system.h"
 
@@ -181,7 +183,14 @@ LoadedSite readSite(SiteLocation location, std::optional<std::size_t> knownLines
     return loaded;
   }
   site.levels = std::move(*levels);
+  // Told by its line, which the blank and repeated levels settled below no longer have.
+  Notices recordWarnings;
+  for (const RecordWarning& warning : levelListWarnings(location.levelName, site.levels.levels)) {
+    recordWarnings.push_back(makeNotice(NoticeKind::kRecordWarning, warning.file, warning.level,
+                                        recordWarningText(warning)));
+  }
   site.warnings.levels = settleLevels(site.levels);
+  for (Notice& warning : recordWarnings) site.warnings.levels.push_back(std::move(warning));
 
   SiteConfig& config = site.config;
   config.displayPath =
@@ -202,9 +211,55 @@ LoadedSite readSite(SiteLocation location, std::optional<std::size_t> knownLines
   // act on a caller's terminal.
   DisplayName name = displayBbsName(config.bbsName, config.unicodeText);
   config.bbsName = std::move(name.text);
-  if (config.bbsName.size() > kMaxBbsName) config.bbsName.resize(kMaxBbsName);
+  const std::size_t nameLength = config.bbsName.size();
+  if (nameLength > kMaxBbsName) config.bbsName.resize(kMaxBbsName);
   site.warnings.name = bbsNameWarnings(name);
+  if (nameLength > kMaxBbsName) {
+    site.warnings.name.push_back(
+        makeNotice(NoticeKind::kNameCut, "", "", config.bbsName, nameLength));
+  }
   return loaded;
+}
+
+StartedSite startSite(const ConfigSource& source, bool clean, const SiteProgress& progress) {
+  StartedSite started;
+  LocatedSite located = locateSite(source);
+  const auto stop = [&](SiteFailure failure) {
+    started.failure = std::move(failure);
+    started.site.config = std::move(located.location.config);
+    started.site.configFile = std::move(located.location.configFile);
+    started.site.bbsDir = std::move(located.location.bbsDir);
+    return std::move(started);
+  };
+  if (located.failure && located.failure->check == SiteCheck::kConfigFile) {
+    return stop(std::move(*located.failure));
+  }
+  if (progress.configRead) progress.configRead();
+  if (located.failure) return stop(std::move(*located.failure));
+  const SiteLocation& location = located.location;
+  BbsFileCleaning cleaning;
+  if (clean) {
+    cleaning = cleanBbsFile(location.bbsDir, location.levelName, kLevelFileName, kLevelTempName,
+                            progress.wait);
+    if (progress.told && !cleaning.lockNotices.empty()) progress.told(cleaning.lockNotices);
+  } else {
+    cleaning.notices = warningsOfACleaning(location.bbsDir, location.levelName, kLevelFileName);
+  }
+  if (cleaning.lock == LockOutcome::kGaveUp) {
+    started.gaveUp = true;
+    return started;
+  }
+  if (cleaning.unreadable) {
+    return stop(SiteFailure{SiteCheck::kLevelFileRead, {std::move(*cleaning.unreadable)}});
+  }
+  if (progress.levelsReading) progress.levelsReading();
+  LoadedSite loaded = readSite(std::move(located.location), cleaning.lines);
+  started.failure = std::move(loaded.failure);
+  started.site = std::move(loaded.site);
+  if (started.failure && started.failure->check == SiteCheck::kLevelFileRead) return started;
+  if (progress.levelsRead) progress.levelsRead();
+  started.cleaning = std::move(cleaning.notices);
+  return started;
 }
 
 LoadedSite loadSite(const ConfigSource& source) {

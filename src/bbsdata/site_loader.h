@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "bbsdata/level_list.h"
 #include "bbsdata/notice.h"
 #include "bbsdata/site_config.h"
+#include "bbsdata/work_lock.h"
 #include "platform/file_system.h"
 #include "platform/result.h"
 
@@ -95,6 +97,31 @@ struct LoadedSite {
 // writes nothing: the file is read as the cleaning would leave it): the level list
 // (`knownLines` as for readLevelFile), the display path (opened and held), the BBS name.
 LoadedSite readSite(SiteLocation location, std::optional<std::size_t> knownLines = {});
+
+// What a program's start is told while it reads the site, each when it happens: the
+// waits for the BBS directory's lock and the lock's notices, PNLWRT.CFG read, DAILYLMT.DAT
+// about to be read (after its cleaning) and read. Any left empty is not called.
+struct SiteProgress {
+  LockWait wait;
+  std::function<void(const Notices&)> told;
+  std::function<void()> configRead;
+  std::function<void()> levelsReading;
+  std::function<void()> levelsRead;
+};
+
+// The reading at a program's start, with DAILYLMT.DAT's cleaning.
+struct StartedSite {
+  std::optional<SiteFailure> failure;  // the reading stopped at this check
+  bool gaveUp = false;                 // another copy held the BBS directory for a minute
+  Site site;                           // as far as it got
+  Notices cleaning;  // the cleaning's notes and warnings (a reading that cleans nothing: those
+                     // it would give), told before the site's own
+};
+
+// locateSite, then DAILYLMT.DAT cleaned when `clean` (cleanBbsFile: under the BBS
+// directory's lock, when it must be written), else read as the cleaning would leave it,
+// then readSite. Never fails: a failure is in the result.
+StartedSite startSite(const ConfigSource& source, bool clean, const SiteProgress& progress = {});
 
 // locateSite and readSite, for readers that clean nothing.
 LoadedSite loadSite(const ConfigSource& source);

@@ -64,15 +64,13 @@ int screenRows(const CallerTerminal& t) {
 
 void clearScreen(CallerTerminal& t) {
   for (ScreenRow& r : t.rows) r.fill(blank(t));
-  t.lineOf.assign(t.rows.size(), 0);
   t.top = 0;
   t.row = t.col = 0;
   t.scrolledAway = 0;
   t.scrolledOff.clear();
-  t.line = 0;
 }
 
-// Down one row, scrolling at the last; the row entered shows the line now typed.
+// Down one row, scrolling at the last.
 void down(CallerTerminal& t) {
   if (t.row + 1 < screenRows(t)) {
     ++t.row;
@@ -86,7 +84,6 @@ void down(CallerTerminal& t) {
     t.top = (t.top + 1) % t.rows.size();
     ++t.scrolledAway;
   }
-  t.lineOf[(t.top + static_cast<std::size_t>(t.row)) % t.rows.size()] = t.line;
 }
 
 // The cell a character is drawn in with the attributes in force. Reverse swaps the two
@@ -124,7 +121,6 @@ void control(CallerTerminal& t, unsigned char ch) {
       t.col = 0;
       break;
     case kLineFeed:
-      ++t.line;
       down(t);
       break;
     case kFormFeed:
@@ -426,7 +422,6 @@ CallerScreen callerScreen(const CallerTerminal& terminal) {
   screen.cursorCol = terminal.col;
   screen.scrolledAway = terminal.scrolledAway;
   screen.scrolledOff.assign(terminal.scrolledOff.begin(), terminal.scrolledOff.end());
-  screen.topLine = terminal.lineOf[terminal.top];
   return screen;
 }
 

@@ -36,8 +36,7 @@ struct CallerTerminalOptions {
 // cut between two pieces over; read it through callerScreen.
 struct CallerTerminal {
   CallerTerminalOptions options;
-  std::vector<ScreenRow> rows;      // a ring: rows[top] is the screen's first row
-  std::vector<std::size_t> lineOf;  // the file's line each row was entered on, as `rows`
+  std::vector<ScreenRow> rows;  // a ring: rows[top] is the screen's first row
   std::size_t top = 0;
   int row = 0;
   int col = 0;
@@ -54,7 +53,6 @@ struct CallerTerminal {
 
   std::size_t scrolledAway = 0;  // rows scrolled off the top since the last clear
   std::deque<ScreenRow> scrolledOff;
-  std::size_t line = 0;  // LFs since the last clear
 
   // Facts about the bytes typed, for notes and checks.
   bool ended = false;                  // a Ctrl-Z ended the file: what follows is not shown
@@ -101,9 +99,6 @@ struct CallerScreen {
   std::size_t scrolledAway = 0;
   // The newest of those rows, as many as were kept, oldest first.
   std::vector<ScreenRow> scrolledOff;
-  // The file's line that the top row shows (the count of LFs since the last clear): a
-  // line that reached the 80th column fills two rows, so this is not `scrolledAway`.
-  std::size_t topLine = 0;
 };
 
 // What `terminal` shows now.

@@ -174,30 +174,28 @@ TEST(CallerTerminalTest, EraseSequences) {
   });
 }
 
-TEST(CallerTerminalTest, TheLineTheTopRowShows) {
+TEST(CallerTerminalTest, RowsScrolledAwayCountFromTheLastClear) {
   struct Case {
     std::string bytes;
     int rows;
     std::size_t scrolled;
-    std::size_t topLine;
   };
   const Case cases[] = {
-      {"0\r\n1\r\n2\r\n3", 2, 2, 2},
-      // Line 0 fills rows 0 and 1 (the wrap), so line 1 is on row 2.
-      {kFull + "\r\n1\r\n2", 2, 2, 1},
-      // Both clears start the count again.
+      {"0\r\n1\r\n2\r\n3", 2, 2},
+      // The 80-column line and the empty row its wrap leaves, then 1 and 2: four rows.
+      {kFull + "\r\n1\r\n2", 2, 2},
       {"a\r\nb\r\nc\x0c"
        "0\r\n1\r\n2",
-       2, 1, 1},
+       2, 1},
       {"a\r\nb\r\nc\x1b[2J"
        "0\r\n1\r\n2",
-       2, 1, 1},
-      {"0\r\n1", 3, 0, 0},
+       2, 1},
+      // Moving down with ESC[B stops at the last row: it never scrolls.
+      {"\x1b[9B\x1b[9B", 2, 0},
+      {"0\r\n1", 3, 0},
   };
   for (const Case& c : cases) {
-    const CallerScreen screen = typeToCaller(c.bytes, c.rows);
-    EXPECT_EQ(screen.scrolledAway, c.scrolled) << c.bytes;
-    EXPECT_EQ(screen.topLine, c.topLine) << c.bytes;
+    EXPECT_EQ(typeToCaller(c.bytes, c.rows).scrolledAway, c.scrolled) << c.bytes;
   }
 }
 

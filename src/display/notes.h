@@ -22,7 +22,6 @@ struct TallFileNote {
   std::size_t height = 0;
   int screenRows = kCallerRows;
   std::size_t scrolledAway = 0;
-  std::size_t firstKeptLine = 0;  // the file's line (LFs since its clear) the screen shows first
 };
 
 // The note on `bytes`, the display file `fileName`, for a caller's screen of

@@ -58,6 +58,31 @@ TEST(TallFileNoteTest, FiguresOfFilesTallerThanTheScreen) {
   }
 }
 
+// A hand-made file is as tall as what stays after its last clear; moving the cursor home
+// and drawing over the screen makes it no taller.
+TEST(TallFileNoteTest, RowsFilledSinceTheLastClear) {
+  std::string lines30;
+  for (int n = 0; n < 30; ++n) lines30 += "line\r\n";
+  const std::string lines20 = lines30.substr(0, 20 * 6);
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::size_t height;  // 0: no note
+  };
+  const Case cases[] = {
+      {"30 lines and the cursor's row", lines30, 31},
+      {"a clear midway", lines30 + "\x1b[2J" + lines20, 0},
+      {"a form feed midway", lines30 + "\x0c" + lines30, 31},
+      {"drawn twice over the same rows", lines20 + "\x1b[H" + lines20, 0},
+      {"home after scrolling: the rows gone stay gone", lines30 + "\x1b[1;1Htop", 31},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::optional<TallFileNote> note = tallFileNote("OWN.CLR", c.bytes);
+    EXPECT_EQ(note ? note->height : 0, c.height);
+  }
+}
+
 MenuEntry command(std::string text, std::string level) {
   return MenuEntry{std::move(text), std::move(level), ""};
 }

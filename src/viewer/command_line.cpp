@@ -111,6 +111,7 @@ ViewerOptions parseViewerOptions(const std::vector<std::string_view>& args) {
     } else {
       options.target = std::string(arg);
       haveTarget = true;
+      options.targetNamed = true;
     }
   }
   const bool callerOnly = options.area != nullptr || options.rows != 0 || options.plain;

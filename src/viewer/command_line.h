@@ -20,10 +20,11 @@ struct ViewerOptions {
   const AreaSpec* area = nullptr;  // --area
   int rows = 0;                    // --rows
   bool plain = false;
-  bool ice = false;     // --ice: blink shown as a bright background
-  std::string target;   // the display file, or the BBS's working directory
-  std::string output;   // -o
-  std::string problem;  // not empty: the command line cannot be followed, and why
+  bool ice = false;          // --ice: blink shown as a bright background
+  std::string target;        // the display file, or the BBS's working directory
+  bool targetNamed = false;  // given on the command line (not the current directory)
+  std::string output;        // -o
+  std::string problem;       // not empty: the command line cannot be followed, and why
 };
 
 // Parses `args` (without the program's name): FILE [--ansi] [--ice]; --html [DIR]

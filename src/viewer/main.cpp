@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "codec/ascii_text.h"
+#include "codec/fixed_names.h"
 #include "console/exit_status.h"
 #include "platform/command_forms.h"
 #include "platform/file_system.h"
@@ -22,11 +24,10 @@
 
 namespace {
 
-using pw::kExitFailure;
-using pw::kExitOk;
-using pw::kExitUsage;
-// Parts of a file left out, or things flagged on the page: the programs' warning status.
-constexpr int kExitProblems = pw::kExitWarned;
+// What each way out told: a file not read or written fails; parts of a file left out,
+// or things flagged on the page, are warnings.
+constexpr pw::Told kFailed{.failed = true};
+constexpr pw::Told kWarned{.warnings = 1};
 
 void report(const std::string& what, const std::string& reason) {
   std::fprintf(stderr, "%s: %s: %s\n", std::string(pw::kViewerName).c_str(), what.c_str(),
@@ -47,18 +48,18 @@ pw::Result<void> openViewDevice(pw::TerminalDevice& device) {
 }
 
 // At a terminal: the picture, then a key; elsewhere the text at once.
-int showFile(const pw::ViewerOptions& options) {
+pw::Told showFile(const pw::ViewerOptions& options) {
   pw::Result<pw::FileBytes> read =
       pw::readFileUpTo(options.target, pw::kMaxViewBytes, pw::SpecialFiles::kRead);
   if (!read) {
     report(read.error().path, read.error().reason);
-    return kExitFailure;
+    return kFailed;
   }
   const pw::ViewedScreen screen = pw::parseDisplayFile(read->bytes, read->truncated, options.ice);
   pw::TerminalDevice device;
   if (pw::Result<void> opened = openViewDevice(device); !opened) {
     report(opened.error().path, opened.error().reason);
-    return kExitFailure;
+    return kFailed;
   }
   if (device.outputIsTerminal()) {
     pw::presentLines(device, screen.lines);
@@ -80,23 +81,36 @@ int showFile(const pw::ViewerOptions& options) {
   pw::closeDevice(device);
   if (outputFailed) {
     report("the output", "could not be written");
-    return kExitFailure;
+    return kFailed;
   }
   if (screen.problems.any()) {
     report(options.target,
            "not all of it is a display file: " + pw::problemReport(screen.problems));
-    return kExitProblems;
+    return kWarned;
   }
-  return kExitOk;
+  return {};
 }
 
-int writePage(const pw::ViewerOptions& options) {
-  // PNLWRT.CFG is found as the program finds it: in the directory, then beside pwview.
-  pw::Result<pw::MenuPage> page =
-      pw::collectMenuPage(pw::ConfigSource{"", options.target, pw::programDirectory()});
+// Where PNLWRT.CFG is looked for: in the directory named, and only there; without one,
+// as the program looks, in the current directory, then beside pwview.
+pw::ConfigSource configSource(const pw::ViewerOptions& options) {
+  return pw::ConfigSource{"", options.target,
+                          options.targetNamed ? std::string() : pw::programDirectory()};
+}
+
+// Tells why the BBS could not be read: a PNLWRT.CFG that is not there is "not found".
+void reportSite(const pw::Error& error) {
+  const bool missingConfig =
+      error.kind == pw::ErrorKind::kNotFound &&
+      pw::equalIgnoringAsciiCase(pw::fileNameOf(error.path), pw::kConfigFileName);
+  report(error.path, missingConfig ? "not found" : error.reason);
+}
+
+pw::Told writePage(const pw::ViewerOptions& options) {
+  pw::Result<pw::MenuPage> page = pw::collectMenuPage(configSource(options));
   if (!page) {
-    report(page.error().path, page.error().reason);
-    return kExitFailure;
+    reportSite(page.error());
+    return kFailed;
   }
   const std::string path =
       options.output.empty() ? pw::joinPath(options.target, pw::kPageFileName) : options.output;
@@ -107,35 +121,36 @@ int writePage(const pw::ViewerOptions& options) {
   if (pw::Result<void> opened = pw::openDevice(signals, pw::kNoHandle, pw::standardOutput());
       !opened) {
     report(opened.error().path, opened.error().reason);
-    return kExitFailure;
+    return kFailed;
   }
   pw::Result<pw::Directory> dir = pw::openDirectory(pw::parentDirectory(path));
   if (!dir) {
     report(path, dir.error().reason);
-    return kExitFailure;
+    return kFailed;
   }
   const std::string name(pw::fileNameOf(path));
   pw::Result<pw::ReplacementFile> file = pw::beginReplacement(*dir, name, name + ".new");
   if (!file) {
     report(path, file.error().reason);
-    return kExitFailure;
+    return kFailed;
   }
   if (pw::Result<void> written = pw::writeToReplacement(*file, html); !written) {
     report(path, written.error().reason);
-    return kExitFailure;
+    return kFailed;
   }
   if (auto committed = pw::commitReplacement(*file, /*durable=*/false); !committed) {
     report(path, committed.error().reason);
-    return kExitFailure;
+    return kFailed;
   }
   const std::size_t flags = page->flagCount();
   if (flags > 0) {
     report(path,
            "written; " + std::to_string(flags) +
                (flags == 1 ? " thing is flagged on the page" : " things are flagged on the page"));
-    return kExitProblems;
+    return kWarned;
   }
-  return kExitOk;
+  std::printf("%s: %s: written\n", std::string(pw::kViewerName).c_str(), path.c_str());
+  return std::fflush(stdout) == 0 ? pw::Told{} : kFailed;
 }
 
 std::string joinedLevels(const std::vector<std::string>& levels) {
@@ -147,18 +162,17 @@ std::string joinedLevels(const std::vector<std::string>& levels) {
   return out;
 }
 
-int showCaller(const pw::ViewerOptions& options) {
-  pw::Result<pw::CallerSite> site =
-      pw::loadCallerSite(pw::ConfigSource{"", options.target, pw::programDirectory()});
+pw::Told showCaller(const pw::ViewerOptions& options) {
+  pw::Result<pw::CallerSite> site = pw::loadCallerSite(configSource(options));
   if (!site) {
-    report(site.error().path, site.error().reason);
-    return kExitFailure;
+    reportSite(site.error());
+    return kFailed;
   }
   const std::optional<std::size_t> level = pw::findLevel(*site, options.level);
   if (!level) {
     report(site->levelFile, "has no level " + options.level + "; its levels are " +
                                 joinedLevels(site->site.levels.levels));
-    return kExitFailure;
+    return kFailed;
   }
   pw::CallerPlace place;
   place.level = *level;
@@ -170,9 +184,9 @@ int showCaller(const pw::ViewerOptions& options) {
   pw::TerminalDevice device;
   if (pw::Result<void> opened = openViewDevice(device); !opened) {
     report(opened.error().path, opened.error().reason);
-    return kExitFailure;
+    return kFailed;
   }
-  int status = kExitOk;
+  pw::Told told;
   if (device.outputIsTerminal()) {
     pw::runCallerView(device, *site, place);
     if (device.showsFrame()) {
@@ -186,10 +200,10 @@ int showCaller(const pw::ViewerOptions& options) {
     if (shown.file.readError) {
       report(shown.file.readError->path.empty() ? path : shown.file.readError->path,
              shown.file.readError->reason);
-      status = kExitFailure;
+      told.failed = true;
     } else if (!shown.file.bytes) {
       report(path, "not found: run the " + std::string(options.area->areaName) + " area");
-      status = kExitFailure;
+      told.failed = true;
     } else {
       pw::writeDevice(device, pw::callerText(shown.screen, pw::kHostLogForm, options.ansi));
     }
@@ -198,9 +212,9 @@ int showCaller(const pw::ViewerOptions& options) {
   pw::closeDevice(device);
   if (outputFailed) {
     report("the output", "could not be written");
-    return kExitFailure;
+    return kFailed;
   }
-  return status;
+  return told;
 }
 
 }  // namespace
@@ -214,22 +228,19 @@ int main(int argc, char** argv) {
   const std::vector<std::string> arguments = pw::programArguments(argc, argv);
   const std::vector<std::string_view> args(arguments.begin(), arguments.end());
   const pw::ViewerOptions options = pw::parseViewerOptions(args);
-  int status = kExitOk;
-  if (options.help) {
-    std::fputs(pw::viewerUsage().c_str(), stdout);
-    status = std::fflush(stdout) == 0 ? kExitOk : kExitFailure;
-  } else if (options.version) {
-    std::fputs("pwview (Panelwright) " PW_VERSION "\n", stdout);
-    status = std::fflush(stdout) == 0 ? kExitOk : kExitFailure;
-  } else if (!options.problem.empty()) {
+  pw::Told told;
+  if (!options.problem.empty()) {
     std::fputs(pw::usageErrorText(pw::kViewerName, options.problem).c_str(), stderr);
-    status = kExitUsage;
+  } else if (options.help || options.version) {
+    std::fputs(options.help ? pw::viewerUsage().c_str() : "pwview (Panelwright) " PW_VERSION "\n",
+               stdout);
+    told.failed = std::fflush(stdout) != 0;
   } else if (options.html) {
-    status = writePage(options);
+    told = writePage(options);
   } else if (options.caller) {
-    status = showCaller(options);
+    told = showCaller(options);
   } else {
-    status = showFile(options);
+    told = showFile(options);
   }
-  return status;
+  return options.problem.empty() ? pw::exitStatus(told) : pw::kExitUsage;
 }

@@ -130,7 +130,9 @@ Result<MenuPage> collectMenuPage(const ConfigSource& source) {
   page.bbsName = site.config.bbsName;
   page.levels = site.levels.levels;
   for (const Notices* warnings : {&site.warnings.levels, &site.warnings.name}) {
-    for (const Notice& warning : *warnings) page.warnings.push_back(noticeText(warning));
+    for (const Notice& warning : *warnings) {
+      (isWarning(warning.kind) ? page.warnings : page.notes).push_back(noticeText(warning));
+    }
   }
   const DirectoryListing listing = listDirectory(site.displayDir);
   for (const AreaSpec& spec : kAreaTable) {
@@ -141,18 +143,20 @@ Result<MenuPage> collectMenuPage(const ConfigSource& source) {
       view.menuRead = true;
       view.entries = std::move(plan.menu.entries);
       view.matrix = buildAccessMatrix(view.entries, page.levels, spec);
+      for (const Notice& warning : plan.records) view.flags.push_back(noticeText(warning));
       for (const ArtNote& note : plan.art.notes) {
         (isWarning(note.kind) ? view.flags : view.notes).push_back(artNoteText(note));
       }
       for (const Notice& note : plan.check.notes) {
         // A tall menu is told beside its picture, from the bytes the caller is sent.
         if (note.kind == NoticeKind::kTallMenu) continue;
-        // A kept read-only file is told, as a run tells it, but flags nothing; nor do
-        // the notes on what callers meet.
-        (note.kind == NoticeKind::kReadOnlyKept || isCallerNote(note.kind) ? view.notes
-                                                                           : view.flags)
+        // Flagged as --check counts it: the files a run would write and the warnings. A
+        // kept read-only file, a file no level makes and the notes on what callers meet
+        // are told, as a run tells them, but flag nothing.
+        (isOutOfDate(note.kind) || isWarning(note.kind) ? view.flags : view.notes)
             .push_back(noticeText(note));
       }
+      for (const Notice& note : plan.notes) view.notes.push_back(noticeText(note));
     } else if (plan.failure == PlanFailure::kMenuMissing) {
       view.flags.push_back(std::string(spec.sourceFile) + " is not in the BBS directory");
     } else {

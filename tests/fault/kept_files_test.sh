@@ -74,7 +74,7 @@ on_screen "$tree" "Wrote 1 display file for 2 security levels; 2 were already up
 echo "== pwview: stale by the bytes"
 page_status() {
   local status=0
-  (cd "$tree" && bounded "$PWVIEW" --html . -o "$scratch/page.html" 2>"$scratch/page.err") || status=$?
+  (cd "$tree" && bounded "$PWVIEW" --html . -o "$scratch/page.html" >"$scratch/page.out" 2>"$scratch/page.err") || status=$?
   echo "$status"
 }
 n=$(page_status)
