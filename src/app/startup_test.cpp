@@ -158,9 +158,9 @@ TEST(StartupTest, ConfigurationLines) {
       // quote that is not at both ends stays, and so do the name's.
       {"\"C:\\SF\\\" \r\n\"D\r\n\"My BBS\"\r\n", {"C:\\SF\\", "\"D", "\"My BBS\""}},
       {"\"\"\r\na\"b\"\r\nc\r\n", {"", "a\"b\"", "c"}},
-  // Without a mark, a path that is UTF-8 (Notepad's default) is read as UTF-8, and kept
-  // so: the program's paths are UTF-8 on both hosts. A path in code page 437 (not
-  // UTF-8: a DOS editor's) becomes UTF-8 on Windows and stays its bytes on POSIX.
+      // Without a mark, a path that is UTF-8 (Notepad's default) is read as UTF-8, and kept
+      // so: the program's paths are UTF-8 on both hosts. A path in code page 437 (not
+      // UTF-8: a DOS editor's) becomes UTF-8 on Windows and stays its bytes on POSIX.
       {"C:\\B\xC3\x9C"
        "CHER\r\n\"D:\\Caf\xC3\xA9\"\r\nX\r\n",
        {"C:\\B\xC3\x9C"
