@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bbsdata/notice.h"
 #include "codec/caller_terminal.h"
 #include "display/art.h"
 #include "fuzz_check.h"
