@@ -26,14 +26,15 @@ struct ReadingScreen {
   Console& console;
   std::string readingLine;
   OpenLine line;
-  int warnings = 0;  // of the notices told as they came
+  int warnings = 0;           // of the notices told as they came
+  ToldLines* told = nullptr;  // a run's: every notice remembered, to be shown again
 };
 
 AreaProgress drawnProgress(ReadingScreen& screen) {
   AreaProgress progress;
   progress.wait = drawnLockWait(screen.console, screen.line);
   progress.told = [&screen](const Notices& notices) {
-    printNoticesUnder(screen.console, screen.line, notices);
+    printNoticesUnder(screen.console, screen.line, notices, screen.told);
     screen.warnings += warningCount(notices);
   };
   progress.reading = [&screen] {
@@ -111,15 +112,21 @@ std::string checkLine(const CheckReport& report, const AreaSpec& spec) {
          (report.notUpToDate == 1 ? " area is not up to date." : " area are not up to date.");
 }
 
-// Prints `notices` and counts their warnings into `warnings`.
-void tell(Console& console, const Notices& notices, int& warnings) {
-  printNotices(console, notices);
+// Prints `notices` (remembered in `told` when it is given) and counts their warnings
+// into `warnings`.
+void tell(Console& console, const Notices& notices, int& warnings, ToldLines* told = nullptr) {
+  printNotices(console, notices, told);
   warnings += warningCount(notices);
 }
 
-void tell(Console& console, const std::vector<ArtNote>& notes, int& warnings) {
+void tell(Console& console, const std::vector<ArtNote>& notes, int& warnings,
+          ToldLines* told = nullptr) {
   for (const ArtNote& note : notes) {
-    printMessage(console, artNoteText(note));
+    if (told != nullptr) {
+      tellRemembered(console, *told, artNoteText(note));
+    } else {
+      printMessage(console, artNoteText(note));
+    }
     if (isWarning(note.kind)) ++warnings;
   }
 }
@@ -128,7 +135,8 @@ void tell(Console& console, const std::vector<ArtNote>& notes, int& warnings) {
 
 RunReport runGeneration(Console& console, const ShellState& state, const AreaSpec& spec) {
   RunReport report;
-  ReadingScreen screen{console, "Reading " + std::string(spec.sourceFile) + " file.", {}, 0};
+  ToldLines told;
+  ReadingScreen screen{console, "Reading " + std::string(spec.sourceFile) + " file.", {}, 0, &told};
   AreaProgress progress = drawnProgress(screen);
   AreaPlan plan = drawPlan(screen, state, spec, PlanFor::kRun, progress);
   report.warnings = screen.warnings;
@@ -136,14 +144,15 @@ RunReport runGeneration(Console& console, const ShellState& state, const AreaSpe
     report.outcome = RunOutcome::kFailed;
     return report;
   }
-  tell(console, plan.cleaning, report.warnings);
+  tell(console, plan.cleaning, report.warnings, &told);
   const std::size_t levelCount = state.site.levels.levels.size();
   printText(console, "Total Security Levels: ");
   printLine(console, consoleCount(levelCount));
   printText(console, spec.totalsLabel);
   printLine(console, consoleCount(plan.menu.records));
-  if (plan.ignored) tell(console, {*plan.ignored}, report.warnings);
-  tell(console, plan.art.notes, report.warnings);
+  if (plan.ignored) tell(console, {*plan.ignored}, report.warnings, &told);
+  tell(console, plan.records, report.warnings, &told);
+  tell(console, plan.art.notes, report.warnings, &told);
 
   const std::string making =
       "Now making " + std::string(spec.progressLabel) + " for security level: ";
@@ -163,6 +172,8 @@ RunReport runGeneration(Console& console, const ShellState& state, const AreaSpe
   printLine(console, "");
   printMessage(console, summaryLine(report, levelCount));
   if (state.unattended) return report;
+  // At the keyboard the screen is redrawn in place: what scrolled off it is nowhere else.
+  if (inputIsTerminal(console)) showToldAgain(console, told);
   printLine(console, "Press any key to continue.....");
   if (!waitKey(console)) report.outcome = RunOutcome::kInputEnded;
   return report;
@@ -179,8 +190,17 @@ CheckReport runCheck(Console& console, const ShellState& state, const AreaSpec& 
   // A run cleans SFDOOR.MNU first and tells what that dropped.
   tell(console, plan.cleaning, report.warnings);
   if (plan.ignored) tell(console, {*plan.ignored}, report.warnings);
+  tell(console, plan.records, report.warnings);
   tell(console, plan.art.notes, report.warnings);
-  tell(console, plan.check.notes, report.warnings);
+  // As a run tells them: the notes on what callers meet after every warning.
+  Notices fileNotes;
+  Notices callerNotes;
+  for (const Notice& note : plan.check.notes) {
+    (isCallerNote(note.kind) ? callerNotes : fileNotes).push_back(note);
+  }
+  for (const Notice& note : plan.notes) callerNotes.push_back(note);
+  tell(console, fileNotes, report.warnings);
+  tell(console, callerNotes, report.warnings);
   report.files = plan.check.files;
   report.notUpToDate = plan.check.outOfDate;
   printLine(console, "");

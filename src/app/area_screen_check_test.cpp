@@ -58,6 +58,9 @@ TEST(CheckTest, TellsEveryWarningARunWould) {
   const auto levels = [](std::string bytes) {
     return [bytes](const ScratchSite& site) { site.write(site.bbs / "DAILYLMT.DAT", bytes); };
   };
+  const auto sysopMenu = [](std::string bytes) {
+    return [bytes](const ScratchSite& site) { site.write(site.bbs / "SFSYSOP.MNU", bytes); };
+  };
   std::string manyLevels;
   for (int i = 1; i <= 101; ++i) manyLevels += std::to_string(i) + ",1\r\n";
   struct Case {
@@ -99,6 +102,31 @@ TEST(CheckTest, TellsEveryWarningARunWould) {
       {"records ignored", [](const ScratchSite& site) { site.writeGoodBbs(601); }, nothing,
        MenuArea::Sysop,
        "Only the first 599 commands of SFSYSOP.MNU are used; 2 more records were ignored."},
+      {"a level that is not a number as written", levels("10,1\r\n2S5,2\r\n"), nothing,
+       MenuArea::Sysop,
+       "DAILYLMT.DAT line 2: the level \"2S5\" is read as 2: its menus show the commands of "
+       "level 2 and below."},
+      {"a command's level that is not a number as written", sysopMenu("X,(S)ysop,Y,2S5,Z\r\n"),
+       nothing, MenuArea::Sysop,
+       "SFSYSOP.MNU line 1: the level of \"(S)ysop\" is \"2S5\", read as 2: every caller of "
+       "level 2 and above sees it."},
+      {"a record out of line", sysopMenu("X,(A)dd,Y,10\r\nX,(B)ye,Y,10,Z\r\n"), nothing,
+       MenuArea::Sysop, "SFSYSOP.MNU line 2: a record begins inside the line"},
+      {"a text cut to its cell", sysopMenu("X,(E)dit the users and their settings,Y,10,Z\r\n"),
+       nothing, MenuArea::Sysop,
+       "SFSYSOP.MNU line 1: the text \"(E)dit the users and their settings\" is longer than "
+       "its cell and is shown as \"(E)dit the users and their se\".",
+       true},
+      {"a key that three levels meet", sysopMenu("X,(M)ail,Y,10,Z\r\nX,(M)ore,Y,10,Z\r\n"), nothing,
+       MenuArea::Sysop,
+       "Levels 10, 20 and 100 see two Sysop commands with the key M: \"(M)ail\" and \"(M)ore\".",
+       true},
+      {"a BBS name past 50 characters",
+       [](const ScratchSite& site) { site.writeConfig(std::string(54, 'N') + " BBS"); }, nothing,
+       MenuArea::Sysop,
+       "The BBS name has 58 characters; the menus show its first 50: \"" + std::string(50, 'N') +
+           "\".",
+       true},
       {"a level removed", nothing, levels("10,1\r\n20,2\r\n"), MenuArea::Sysop,
        "SOP100.CLR is made by no security level of DAILYLMT.DAT.", true},
       {"UTF-8 art",

@@ -122,7 +122,8 @@ TEST(GenerationRunTest, LevelsThatNameNoFileADosBbsCanOpen) {
   site.write(site.bbs / "DAILYLMT.DAT",
              "10,1\r\n20e1,3\r\n20E1,4\r\n0000000000000000030,5\r\n1+1,6\r\n");
   Console console;
-  EXPECT_EQ(runWithKeys(console, site, {"5", "y"}), kExitWarned);
+  // "1+1" is read as 1, which start-up tells before the menu, waiting for a key.
+  EXPECT_EQ(runWithKeys(console, site, {" ", "5", "y"}), kExitWarned);
   const std::string text = screenText(console);
   for (const char* expected : {
            "Security levels \"20e1\" and \"20E1\" both write SOP20E1.CLR and .BBS to a BBS under "
@@ -215,12 +216,26 @@ TEST(GenerationRunTest, TotalsCountTheRecordsOfTheFile) {
   EXPECT_NE(screenText(doors).find("Total Doors:  3 "), std::string::npos) << screenText(doors);
 }
 
+// The Doors run's own cleaning of SFDOOR.MNU warns like every other step: its warning
+// alone makes the status 2.
+TEST(GenerationRunTest, TheDoorsCleaningsWarningCounts) {
+  ScratchSite site;
+  site.writeGoodBbs();
+  site.write(site.bbs / "SFDOOR.MNU", "Chess,L=10\r\n\x1Ax");
+  Console console;
+  EXPECT_EQ(runWithKeys(console, site, {"1", "y"}), kExitWarned);
+  EXPECT_NE(screenText(console).find("SFDOOR.MNU went on for 1 byte after its end-of-file mark"),
+            std::string::npos)
+      << screenText(console);
+}
+
 TEST(GenerationRunTest, WarningsOfARun) {
   ScratchSite site;
   site.writeGoodBbs(601);
   site.write(site.bbs / "DAILYLMT.DAT", "10\r\nbad/name\r\n");
   Console console;
-  runWithKeys(console, site, {"5", "y"});
+  // "bad/name" holds no number, which start-up tells before the menu, waiting for a key.
+  runWithKeys(console, site, {" ", "5", "y"});
   // Long warnings go on two rows, broken between words: read the rows as one text.
   std::string text = screenText(console);
   for (const char* expected :
@@ -235,7 +250,7 @@ TEST(GenerationRunTest, WarningsOfARun) {
   for (int i = 1; i <= 26; ++i) doors += "Door " + std::to_string(i) + ",LEVEL=1\r\n";
   site.write(site.bbs / "SFDOOR.MNU", doors);
   Console doorConsole;
-  runWithKeys(doorConsole, site, {"1", "y"});
+  runWithKeys(doorConsole, site, {" ", "1", "y"});
   text = screenText(doorConsole);
   EXPECT_NE(text.find("Total Doors:  26 "), std::string::npos);
   EXPECT_NE(text.find("Only the first 24 doors of SFDOOR.MNU are used; 2 more records were "
@@ -311,6 +326,47 @@ TEST(GenerationRunTest, ClosingLineForms) {
     EXPECT_EQ(progress, c.progressLines) << text;
     EXPECT_EQ(text.find("both write"), std::string::npos) << text;
   }
+}
+
+}  // namespace
+}  // namespace pw
+
+namespace pw {
+namespace {
+
+using namespace pw::testing;
+
+// A run tells the records the BBS reads otherwise before it makes the levels, and its
+// notes after every warning, each once for the area, whatever the number of levels.
+TEST(GenerationRunTest, RecordWarningsBeforeTheLevelsNotesOnceAtTheEnd) {
+  ScratchSite site;
+  site.writeGoodBbs();
+  site.write(site.bbs / "SFSYSOP.MNU",
+             "X,(M)ail,Y,10,Z\r\nX,(M)ore,Y,10,Z\r\nX,(S)ysop Functions,Y,2S5,Z\r\n"
+             "X,(E)dit the users and their settings,Y,10,Z\r\n");
+  Console console;
+  EXPECT_EQ(runWithKeys(console, site, {"5", "y"}), kExitWarned);
+  const std::string text = screenText(console);
+  const std::string warning =
+      "SFSYSOP.MNU line 3: the level of \"(S)ysop Functions\" is \"2S5\", read as 2: every "
+      "caller of level 2 and above sees it.";
+  const std::string clash =
+      "Levels 10, 20 and 100 see two Sysop commands with the key M: \"(M)ail\" and \"(M)ore\".";
+  const std::string cut =
+      "SFSYSOP.MNU line 4: the text \"(E)dit the users and their settings\" is longer than its "
+      "cell and is shown as \"(E)dit the users and their se\".";
+  const std::size_t at = text.find(warning);
+  const std::size_t firstLevel = text.find("Now making Sysop Menu for security level: 10");
+  const std::size_t lastLevel = text.find("Now making Sysop Menu for security level: 100");
+  ASSERT_NE(at, std::string::npos) << text;
+  EXPECT_LT(at, firstLevel) << text;
+  for (const std::string& note : {clash, cut}) {
+    const std::size_t told = text.find(note);
+    ASSERT_NE(told, std::string::npos) << note << "\n" << text;
+    EXPECT_GT(told, lastLevel) << note;
+    EXPECT_EQ(text.find(note, told + 1), std::string::npos) << "told twice: " << note;
+  }
+  EXPECT_LT(text.find(clash), text.find(cut));
 }
 
 }  // namespace

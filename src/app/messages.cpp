@@ -48,8 +48,14 @@ void printMessage(Console& console, std::string_view text) {
   printLine(console, text);
 }
 
-void printNotices(Console& console, const Notices& notices) {
-  for (const Notice& notice : notices) printMessage(console, noticeText(notice));
+void printNotices(Console& console, const Notices& notices, ToldLines* told) {
+  for (const Notice& notice : notices) {
+    if (told != nullptr) {
+      tellRemembered(console, *told, noticeText(notice));
+    } else {
+      printMessage(console, noticeText(notice));
+    }
+  }
 }
 
 void menuFileFailure(Console& console, std::string_view message, ErrorKind kind,
@@ -103,10 +109,11 @@ LockWait drawnLockWait(Console& console, OpenLine& openLine) {
   return wait;
 }
 
-void printNoticesUnder(Console& console, OpenLine& openLine, const Notices& notices) {
+void printNoticesUnder(Console& console, OpenLine& openLine, const Notices& notices,
+                       ToldLines* told) {
   if (notices.empty()) return;
   endOpenLine(console, openLine);
-  printNotices(console, notices);
+  printNotices(console, notices, told);
 }
 
 }  // namespace pw

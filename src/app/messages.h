@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/told_again.h"
 #include "bbsdata/notice.h"
 #include "bbsdata/work_lock.h"
 #include "codec/ascii_text.h"
@@ -50,8 +51,9 @@ std::string adviceLine(ErrorKind kind, std::string_view usual);
 // word longer than a line is broken where it must be).
 void printMessage(Console& console, std::string_view text);
 
-// Prints the line of each notice, as printMessage does.
-void printNotices(Console& console, const Notices& notices);
+// Prints the line of each notice, as printMessage does (remembered in `told` when it is
+// given).
+void printNotices(Console& console, const Notices& notices, ToldLines* told = nullptr);
 
 // The failure screen of a menu definition file that is missing or cannot be read: the
 // header, two empty rows, `message`, the advice for a failure of `kind` (adviceLine:
@@ -82,7 +84,9 @@ struct OpenLine {
 };
 LockWait drawnLockWait(Console& console, OpenLine& openLine);
 
-// Ends the line `openLine` says is unfinished (marking it broken), then prints `notices`.
-void printNoticesUnder(Console& console, OpenLine& openLine, const Notices& notices);
+// Ends the line `openLine` says is unfinished (marking it broken), then prints `notices`
+// (remembered in `told` when it is given).
+void printNoticesUnder(Console& console, OpenLine& openLine, const Notices& notices,
+                       ToldLines* told = nullptr);
 
 }  // namespace pw

@@ -6,6 +6,7 @@
 
 #include "bbsdata/level_list.h"
 #include "bbsdata/menu_entry.h"
+#include "bbsdata/site_config.h"
 #include "codec/ascii_text.h"
 
 namespace pw {
@@ -70,6 +71,9 @@ std::string noticeText(const Notice& notice) {
       return "The BBS name has " + characters(notice.count) +
              " that would control the caller's terminal (ESC, BEL, ...); the menus show a "
              "space for each.";
+    case NoticeKind::kNameCut:
+      return "The BBS name has " + characters(notice.count) + "; the menus show its first " +
+             std::to_string(kMaxBbsName) + ": \"" + notice.detail + "\".";
     case NoticeKind::kNotCleaned:
       return name + " could not be cleaned and was left as it was: " + notice.detail;
     case NoticeKind::kChangedMeanwhile:
@@ -123,8 +127,10 @@ std::string noticeText(const Notice& notice) {
              " both write " + asciiUpper(file) +
              " and .BBS to a BBS under DOS, which ignores case: the menus of " +
              quoted(notice.level) + " took the place of the others.";
+    case NoticeKind::kRecordWarning:
     case NoticeKind::kTallMenu:
     case NoticeKind::kKeyClash:
+    case NoticeKind::kCutText:
     case NoticeKind::kUnhandledSequences:
       return notice.detail;
     case NoticeKind::kNotWritten:
@@ -145,7 +151,7 @@ bool isOutOfDate(NoticeKind kind) {
 
 bool isCallerNote(NoticeKind kind) {
   return kind == NoticeKind::kTallMenu || kind == NoticeKind::kKeyClash ||
-         kind == NoticeKind::kUnhandledSequences;
+         kind == NoticeKind::kCutText || kind == NoticeKind::kUnhandledSequences;
 }
 
 bool isWarning(NoticeKind kind) {
@@ -154,6 +160,7 @@ bool isWarning(NoticeKind kind) {
     case NoticeKind::kBbsFileIsReadOnly:
     case NoticeKind::kReadOnlyKept:
     case NoticeKind::kMadeByNoLevel:
+    case NoticeKind::kNameCut:
     case NoticeKind::kNotWritten:
       return false;
     default:

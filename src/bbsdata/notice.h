@@ -19,6 +19,10 @@ enum class NoticeKind {
   // The BBS name:
   kNameUnmapped,  // `count` characters code page 437 lacks
   kNameControls,  // `count` characters that would control a caller's terminal
+  kNameCut,       // `count` characters, the first kMaxBbsName shown (`detail`): a note
+  // A record of a menu definition file, or a line of DAILYLMT.DAT, that the BBS reads
+  // otherwise than it is written (`detail`: the line that tells it, with file and line).
+  kRecordWarning,
   // The cleaning of the BBS file `file`:
   kNotCleaned,                // failed (`detail`: why); the file was left as it was
   kChangedMeanwhile,          // saved by another program meanwhile; left as it is now
@@ -47,7 +51,8 @@ enum class NoticeKind {
   kCaseClash,         // the level's files are an earlier level's under DOS (`detail`: that level)
   // What the level's callers meet, which changes no status (`detail`: the note's text):
   kTallMenu,            // the .CLR is taller than a caller's 24 rows, so its top scrolls away
-  kKeyClash,            // two commands the level sees show the same key
+  kKeyClash,            // two commands show the same key (at `level` and the ones in `detail`)
+  kCutText,             // a command's text is longer than its cell
   kUnhandledSequences,  // the sysop's own .CLR holds sequences the preview draws as nothing
   // What writing the display files did:
   kNotWritten,         // `file` could not be written (`detail`: the system's reason)

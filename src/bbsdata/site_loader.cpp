@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "bbsdata/bbs_file_cleaning.h"
+#include "bbsdata/record_checks.h"
 #include "codec/ascii_text.h"
 #include "platform/file_system.h"
 
@@ -182,7 +183,14 @@ LoadedSite readSite(SiteLocation location, std::optional<std::size_t> knownLines
     return loaded;
   }
   site.levels = std::move(*levels);
+  // Told by its line, which the blank and repeated levels settled below no longer have.
+  Notices recordWarnings;
+  for (const RecordWarning& warning : levelListWarnings(location.levelName, site.levels.levels)) {
+    recordWarnings.push_back(makeNotice(NoticeKind::kRecordWarning, warning.file, warning.level,
+                                        recordWarningText(warning)));
+  }
   site.warnings.levels = settleLevels(site.levels);
+  for (Notice& warning : recordWarnings) site.warnings.levels.push_back(std::move(warning));
 
   SiteConfig& config = site.config;
   config.displayPath =
@@ -203,8 +211,13 @@ LoadedSite readSite(SiteLocation location, std::optional<std::size_t> knownLines
   // act on a caller's terminal.
   DisplayName name = displayBbsName(config.bbsName, config.unicodeText);
   config.bbsName = std::move(name.text);
-  if (config.bbsName.size() > kMaxBbsName) config.bbsName.resize(kMaxBbsName);
+  const std::size_t nameLength = config.bbsName.size();
+  if (nameLength > kMaxBbsName) config.bbsName.resize(kMaxBbsName);
   site.warnings.name = bbsNameWarnings(name);
+  if (nameLength > kMaxBbsName) {
+    site.warnings.name.push_back(
+        makeNotice(NoticeKind::kNameCut, "", "", config.bbsName, nameLength));
+  }
   return loaded;
 }
 

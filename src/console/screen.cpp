@@ -26,6 +26,7 @@ void lineDown(Screen& screen, std::vector<ScreenRow>* scrolledOff) {
     return;
   }
   if (scrolledOff != nullptr) scrolledOff->push_back(screen.rows.front());
+  ++screen.rowsGone;
   std::move(screen.rows.begin() + 1, screen.rows.end(), screen.rows.begin());
   screen.rows.back() = blankRow(screen);
 }
@@ -33,6 +34,7 @@ void lineDown(Screen& screen, std::vector<ScreenRow>* scrolledOff) {
 }  // namespace
 
 void clearCells(Screen& screen) {
+  screen.rowsGone += kScreenHeight;
   screen.rows.fill(blankRow(screen));
   screen.cursorRow = 0;
   screen.cursorCol = 0;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,10 @@ struct Screen {
   int cursorCol = 0;  // 0-based
   unsigned char fg = 7;
   unsigned char bg = 0;
+  // Rows gone from the screen so far: one for each row scrolled off the top, a screenful
+  // at each clear. A row printed at cursorRow r while this was n is still on the screen
+  // while n + r is at least this.
+  std::uint64_t rowsGone = 0;
 };
 
 // Every cell a space in the current colours; cursor to the top left.

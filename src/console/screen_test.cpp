@@ -45,7 +45,9 @@ TEST(ScreenTest, OutputRule) {
     screen.cursorRow = c.startRow - 1;
     screen.cursorCol = c.startCol - 1;
     std::vector<ScreenRow> scrolledOff;
+    const std::uint64_t goneBefore = screen.rowsGone;
     putText(screen, c.text, &scrolledOff);
+    EXPECT_EQ(screen.rowsGone - goneBefore, c.scrolled);
     EXPECT_EQ(rowText(screen, c.row).substr(0, c.rowStart.size()), c.rowStart);
     EXPECT_EQ(screen.cursorRow + 1, c.cursorRow);
     EXPECT_EQ(screen.cursorCol + 1, c.cursorCol);
@@ -91,7 +93,9 @@ TEST(ScreenTest, ClearFillsCurrentColoursAndHomesCursor) {
   putText(screen, "junk\r\nmore");
   screen.fg = 0;
   screen.bg = 7;
+  const std::uint64_t goneBefore = screen.rowsGone;
   clearCells(screen);
+  EXPECT_EQ(screen.rowsGone - goneBefore, static_cast<std::uint64_t>(kScreenHeight));
   EXPECT_EQ(screen.cursorRow, 0);
   EXPECT_EQ(screen.cursorCol, 0);
   for (int r = 1; r <= kScreenHeight; ++r) {

@@ -100,10 +100,10 @@ Notices filesOfNoLevel(const AreaSpec& spec, const DirectoryListing& listing,
   return notes;
 }
 
-AreaCheck checkArea(const AreaSpec& spec, const std::vector<MenuEntry>& entries,
-                    const std::vector<LevelPlan>& levels, std::string_view menuTitle,
-                    const Directory& dir, const DirectoryListing& listing,
-                    std::optional<std::int64_t> menuFileTime, const AreaArtRead& art) {
+AreaCheck checkArea(const AreaSpec& spec, const std::vector<LevelPlan>& levels,
+                    std::string_view menuTitle, const Directory& dir,
+                    const DirectoryListing& listing, std::optional<std::int64_t> menuFileTime,
+                    const AreaArtRead& art) {
   AreaCheck check;
   // Levels whose names differ only in case share their files, which the last of them
   // writes: only that one's are compared.
@@ -148,10 +148,6 @@ AreaCheck checkArea(const AreaSpec& spec, const std::vector<MenuEntry>& entries,
         check.notes.push_back(
             areaNotice(spec, NoticeKind::kUnhandledSequences, colourName, level, *unhandled));
       }
-    }
-    for (const KeyClash& clash : findKeyClashes(entries, {level}, spec)) {
-      check.notes.push_back(
-          areaNotice(spec, NoticeKind::kKeyClash, colourName, level, noteText(clash)));
     }
   }
   for (Notice& note : filesOfNoLevel(spec, listing, texts)) check.notes.push_back(std::move(note));

@@ -46,9 +46,10 @@ struct LevelPlan {
   std::optional<Notice> nameNote;
 };
 
-// An area checked: every note in the order a run tells them (level by level, each
-// level's notes on what its callers meet after those on its files, then the files no
-// level makes), and the counts.
+// An area checked: every note on its files in the order a run tells them (level by
+// level, then the files no level makes; the notes on what a level's callers meet, its
+// tall menu, among them, which a run tells after every warning), and the counts. The
+// notes on the menus as a whole are the plan's (menuNotes).
 struct AreaCheck {
   Notices notes;
   std::size_t files = 0;      // display files the levels make
@@ -56,13 +57,12 @@ struct AreaCheck {
 };
 
 // Checks the area's display files in `dir` (listed in `listing`) against what the writer
-// would write from `menuTitle` and the rows of each of `levels`, the levels planned from
-// `entries`. `menuFileTime` is the menu definition file's time of last change: a
-// differing file older than it is blamed on it, else on the area's art (`art`, which
-// every level's files hold) when older than that. Writes nothing.
-AreaCheck checkArea(const AreaSpec& spec, const std::vector<MenuEntry>& entries,
-                    const std::vector<LevelPlan>& levels, std::string_view menuTitle,
-                    const Directory& dir, const DirectoryListing& listing,
-                    std::optional<std::int64_t> menuFileTime, const AreaArtRead& art = {});
+// would write from `menuTitle` and the rows of each of `levels`. `menuFileTime` is the menu
+// definition file's time of last change: a differing file older than it is blamed on it, else on
+// the area's art (`art`, which every level's files hold) when older than that. Writes nothing.
+AreaCheck checkArea(const AreaSpec& spec, const std::vector<LevelPlan>& levels,
+                    std::string_view menuTitle, const Directory& dir,
+                    const DirectoryListing& listing, std::optional<std::int64_t> menuFileTime,
+                    const AreaArtRead& art = {});
 
 }  // namespace pw

@@ -1,10 +1,13 @@
 // The plan of an area and the writing of it.
 #include "display/area_run.h"
 
+#include <algorithm>
 #include <utility>
 
+#include "bbsdata/record_checks.h"
 #include "display/area_menu.h"
 #include "display/display_writer.h"
+#include "display/menu_notes.h"
 
 namespace pw {
 namespace {
@@ -96,6 +99,10 @@ AreaPlan planArea(const Site& site, const AreaSpec& spec, PlanFor use,
   if (!read) return failed(std::move(plan), PlanFailure::kMenuUnreadable, read.error());
   plan.menu = std::move(*read);
   plan.ignored = ignoredRecordsNotice(spec, plan.menu);
+  for (const RecordWarning& warning : menuRecordWarnings(plan.menuName, plan.menu)) {
+    plan.records.push_back(areaNotice(spec, NoticeKind::kRecordWarning, warning.file, warning.level,
+                                      recordWarningText(warning)));
+  }
   // Listed once: a missing display file is then looked up without a directory read.
   plan.listing = listDirectory(site.displayDir);
   if (use == PlanFor::kRun) removeLeftOverTemporaryFiles(site.displayDir, plan.listing);
@@ -110,11 +117,12 @@ AreaPlan planArea(const Site& site, const AreaSpec& spec, PlanFor use,
     planned.rows = buildLevelRows(spec, plan.menu.entries, level);
     planned.nameNote = levelNameNote(spec, level, owners);
   }
+  plan.notes = menuNotes(spec, plan.menuName, plan.menu, site.levels.levels);
   if (use == PlanFor::kCheck) {
     const Result<std::int64_t> menuTime = modificationTime(site.bbsDir, plan.menuName);
-    plan.check = checkArea(
-        spec, plan.menu.entries, plan.levels, plan.menuTitle, site.displayDir, plan.listing,
-        menuTime ? std::optional<std::int64_t>(*menuTime) : std::nullopt, plan.art);
+    plan.check =
+        checkArea(spec, plan.levels, plan.menuTitle, site.displayDir, plan.listing,
+                  menuTime ? std::optional<std::int64_t>(*menuTime) : std::nullopt, plan.art);
   }
   return plan;
 }
@@ -130,6 +138,7 @@ AreaWrite writeArea(const Site& site, const AreaPlan& plan, const AreaProgress& 
   // The area's new files go to the disk together, then take their names: one flush for
   // the area rather than one a file.
   DisplayBatch batch;
+  Notices callerNotes;
   for (const LevelPlan& level : plan.levels) {
     if (progress.levelStarted) progress.levelStarted(level.level);
     Result<LevelWrite> files = writeDisplayFiles(spec, site.displayDir, listing, level.level,
@@ -140,6 +149,17 @@ AreaWrite writeArea(const Site& site, const AreaPlan& plan, const AreaProgress& 
       for (Notice& notice : writeNotices(spec, level.level, *files, done)) {
         notices.push_back(std::move(notice));
       }
+      // A read-only file kept is the sysop's own: what callers meet is not ours to tell.
+      const Result<DisplayFileNames> names = displayFileNames(spec, level.level);
+      const bool kept = std::any_of(
+          files->keptReadOnly.begin(), files->keptReadOnly.end(),
+          [&](const std::string& path) { return names && fileNameOf(path) == names->colour; });
+      if (names && !kept) {
+        if (std::optional<Notice> tall = tallMenuNotice(spec, names->colour, level.level,
+                                                        plan.menuTitle, level.rows, plan.art.art)) {
+          callerNotes.push_back(std::move(*tall));
+        }
+      }
     }
     told(notices);
   }
@@ -148,6 +168,9 @@ AreaWrite writeArea(const Site& site, const AreaPlan& plan, const AreaProgress& 
     last.push_back(std::move(notice));
   }
   told(last);
+  // The notes on what callers meet come after every warning.
+  for (const Notice& note : plan.notes) callerNotes.push_back(note);
+  told(callerNotes);
   return done;
 }
 

@@ -60,12 +60,17 @@ struct AreaPlan {
   // give), then, after the totals, the records past what the list holds.
   Notices cleaning;
   std::optional<Notice> ignored;
+  // Then the records the BBS reads otherwise than they are written (file and line).
+  Notices records;
   // The display directory as listed once (a run's left-over temporary files taken out
   // of it and removed), and the area's art read from it, told after the records.
   DirectoryListing listing;
   AreaArtRead art;
   std::vector<LevelPlan> levels;  // in the level list's order
   AreaCheck check;                // kCheck: every notice a run would give, and the counts
+  // The notes on the menus that hold for every use, told after every warning: the keys
+  // that clash (once for all the levels that meet them), the texts cut to their cells.
+  Notices notes;
 };
 
 // Plans the area from `site`, telling `progress` as it goes. Never fails: a failure is

@@ -3,6 +3,9 @@
 
 #include "bbsdata/level_list.h"
 #include "bbsdata/record_checks.h"
+#include "codec/caller_terminal.h"
+#include "display/area_check.h"
+#include "display/display_writer.h"
 #include "display/rows.h"
 
 namespace pw {
@@ -79,6 +82,41 @@ std::string noteText(const SharedKeyClash& clash) {
   // The same words, said of every level: "Levels 20 and 50 see ...".
   const std::string head = "Level " + one.level + " sees ";
   return "Levels " + listed(clash.levels) + " see " + single.substr(head.size());
+}
+
+Notices menuNotes(const AreaSpec& spec, std::string_view menuName, const MenuRead& menu,
+                  const std::vector<std::string>& levels) {
+  Notices notes;
+  for (const SharedKeyClash& clash : shareKeyClashes(findKeyClashes(menu.entries, levels, spec))) {
+    notes.push_back(areaNotice(spec, NoticeKind::kKeyClash, "",
+                               clash.levels.empty() ? std::string() : clash.levels.front(),
+                               noteText(clash)));
+  }
+  for (const CutText& cut : findCutTexts(menuName, menu, levels, spec)) {
+    notes.push_back(areaNotice(spec, NoticeKind::kCutText, cut.file, "", noteText(cut)));
+  }
+  return notes;
+}
+
+std::optional<Notice> tallMenuNotice(const AreaSpec& spec, std::string_view colourName,
+                                     const std::string& level, std::string_view menuTitle,
+                                     const std::vector<DisplayRow>& rows, const AreaArt& art) {
+  // A menu of the program's own lines alone fills 9 + its rows (one more in Doors), the
+  // row the cursor is left on counted: up to this many rows it fits any caller's screen,
+  // and need not be drawn to know it. A byte below 32 in a row may move the cursor.
+  constexpr auto kRowsThatAlwaysFit = static_cast<std::size_t>(kCallerRows - 11);
+  bool plainRows = true;
+  for (const DisplayRow& row : rows) {
+    for (const char c : row) plainRows = plainRows && static_cast<unsigned char>(c) >= 0x20;
+  }
+  if (!art.header && !art.footer && plainRows &&
+      writtenRowCount(spec, rows) <= kRowsThatAlwaysFit) {
+    return std::nullopt;
+  }
+  const std::optional<TallFileNote> tall =
+      tallFileNote(colourName, renderDisplayFile(spec, menuTitle, rows, true, art));
+  if (!tall) return std::nullopt;
+  return areaNotice(spec, NoticeKind::kTallMenu, std::string(colourName), level, noteText(*tall));
 }
 
 }  // namespace pw

@@ -4,13 +4,17 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "bbsdata/menu_entry.h"
+#include "bbsdata/notice.h"
 #include "display/area_table.h"
+#include "display/art.h"
 #include "display/notes.h"
+#include "display/rows.h"
 
 namespace pw {
 
@@ -46,5 +50,17 @@ std::vector<SharedKeyClash> shareKeyClashes(const std::vector<KeyClash>& clashes
 // "Levels 20, 50 and 100 see two Main commands with the key M: "(M)essage Areas" and
 // "(M)ain Menu Again"."; with one level, as noteText of its KeyClash.
 std::string noteText(const SharedKeyClash& clash);
+
+// The notes on the area that hold whatever its display files now are, once each: the
+// clashes of keys (one for all the levels that meet the same one), then the texts cut to
+// their cells, from `menu`, the area's menu definition file `menuName`, and `levels`.
+Notices menuNotes(const AreaSpec& spec, std::string_view menuName, const MenuRead& menu,
+                  const std::vector<std::string>& levels);
+
+// The note on the .CLR `colourName` that a run writes from `rows`, `menuTitle` and `art`
+// when it is taller than a caller's screen; none when it fits.
+std::optional<Notice> tallMenuNotice(const AreaSpec& spec, std::string_view colourName,
+                                     const std::string& level, std::string_view menuTitle,
+                                     const std::vector<DisplayRow>& rows, const AreaArt& art);
 
 }  // namespace pw

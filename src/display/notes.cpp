@@ -90,6 +90,19 @@ std::optional<char> commandKey(std::string_view shownText) {
 std::vector<KeyClash> findKeyClashes(const std::vector<MenuEntry>& entries,
                                      const std::vector<std::string>& levels, const AreaSpec& spec) {
   std::vector<KeyClash> clashes;
+  // No level can meet a clash when no two commands of the file show the same key: the
+  // rows of every level need not be built again then.
+  std::array<bool, 256> keySeen{};
+  bool keyShared = false;
+  for (const MenuEntry& entry : entries) {
+    if (isBlankEntry(entry)) continue;
+    if (const std::optional<char> key = commandKey(shownText(entry, spec))) {
+      bool& seen = keySeen[static_cast<unsigned char>(*key)];
+      keyShared = keyShared || seen;
+      seen = true;
+    }
+  }
+  if (!keyShared) return clashes;
   for (const std::string& level : levels) {
     const std::vector<RowSources> sources = rowSources(entries, level, spec);
     const std::vector<DisplayRow> rows = buildLevelRows(spec, entries, level);

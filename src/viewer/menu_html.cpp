@@ -170,6 +170,11 @@ std::string renderMenuPage(const MenuPage& page) {
     for (const std::string& warning : page.warnings) out += "<li>" + htmlText(warning) + "</li>";
     out += "</ul>\n";
   }
+  if (!page.notes.empty()) {
+    out += "<ul class=\"notes\">";
+    for (const std::string& note : page.notes) out += "<li>" + htmlText(note) + "</li>";
+    out += "</ul>\n";
+  }
   for (const AreaView& view : page.areas) {
     const std::string name(view.spec->areaName);
     out += "<section class=\"area\" id=\"" + name + "\"><h2>" + name + " (" +

@@ -130,7 +130,9 @@ Result<MenuPage> collectMenuPage(const ConfigSource& source) {
   page.bbsName = site.config.bbsName;
   page.levels = site.levels.levels;
   for (const Notices* warnings : {&site.warnings.levels, &site.warnings.name}) {
-    for (const Notice& warning : *warnings) page.warnings.push_back(noticeText(warning));
+    for (const Notice& warning : *warnings) {
+      (isWarning(warning.kind) ? page.warnings : page.notes).push_back(noticeText(warning));
+    }
   }
   const DirectoryListing listing = listDirectory(site.displayDir);
   for (const AreaSpec& spec : kAreaTable) {
@@ -141,6 +143,7 @@ Result<MenuPage> collectMenuPage(const ConfigSource& source) {
       view.menuRead = true;
       view.entries = std::move(plan.menu.entries);
       view.matrix = buildAccessMatrix(view.entries, page.levels, spec);
+      for (const Notice& warning : plan.records) view.flags.push_back(noticeText(warning));
       for (const ArtNote& note : plan.art.notes) {
         (isWarning(note.kind) ? view.flags : view.notes).push_back(artNoteText(note));
       }
@@ -153,6 +156,7 @@ Result<MenuPage> collectMenuPage(const ConfigSource& source) {
         (isOutOfDate(note.kind) || isWarning(note.kind) ? view.flags : view.notes)
             .push_back(noticeText(note));
       }
+      for (const Notice& note : plan.notes) view.notes.push_back(noticeText(note));
     } else if (plan.failure == PlanFailure::kMenuMissing) {
       view.flags.push_back(std::string(spec.sourceFile) + " is not in the BBS directory");
     } else {

@@ -56,6 +56,7 @@ struct MenuPage {
   std::string bbsName;  // as the menus show it: code page 437
   std::vector<std::string> levels;
   std::vector<std::string> warnings;  // the site's: DAILYLMT.DAT and the BBS name
+  std::vector<std::string> notes;     // the site's notes: the BBS name cut
   std::vector<AreaView> areas;        // in the main menu's order
 
   std::size_t flagCount() const;

@@ -148,6 +148,53 @@ agree "PNLWRT.CFG in UTF-16" utf16_cfg 0
 # A tab would reach the caller's terminal: every program warns of it alike.
 agree "a tab in the name" tab_name 2
 
+echo "== menu records read as the BBS reads them"
+# A Main menu as a sysop might write it (a typo in a level, an empty one, one that is no
+# number, two the number rules read whole, a text with ESC and BEL), and the same menu
+# with each level as the BBS reads it: the display files are the same bytes, and only
+# the first tells what the BBS will do.
+make_tree "$scratch/records"
+make_tree "$scratch/records-as-read"
+printf 'A,Read the news,X,2S5,Y\r\nB,Chat with the sysop,X,,Y\r\nC,Leave a comment,X,(D)elta,Y\r\nD,Bulletins,X,10.0,Y\r\nE,\033[5mFlash\a,X,1E1 ,Y\r\n' \
+  >"$scratch/records/bbs/SFMAIN.MNU"
+printf 'A,Read the news,X,2,Y\r\nB,Chat with the sysop,X,0,Y\r\nC,Leave a comment,X,0,Y\r\nD,Bulletins,X,10,Y\r\nE,\033[5mFlash\a,X,10,Y\r\n' \
+  >"$scratch/records-as-read/bbs/SFMAIN.MNU"
+for tree in records records-as-read; do
+  status=0
+  (cd "$scratch/$tree" && timeout 20 "$PROGRAM" --make main </dev/null >"$scratch/$tree.screen" 2>&1) ||
+    status=$?
+  check "$tree: --make status 2 (the control bytes at least), not $status" [ "$status" = 2 ]
+done
+for name in MAIN10.CLR MAIN10.BBS MAIN20.CLR MAIN20.BBS; do
+  check "records: $name the same bytes as from the levels the BBS reads" \
+    cmp -s "$scratch/records/display/$name" "$scratch/records-as-read/display/$name"
+done
+check "records: the ESC byte kept in the plain file" grep -q $'\033\\[5mFlash' "$scratch/records/display/MAIN10.BBS"
+for told in 'SFMAIN.MNU line 1: the level of "Read the news" is "2S5", read as 2: every caller of level 2 and above sees it.' \
+  'SFMAIN.MNU line 2: the level of "Chat with the sysop" is "", read as 0: every caller sees it.' \
+  'SFMAIN.MNU line 3: the level of "Leave a comment" is "(D)elta", read as 0: every caller sees it.' \
+  'SFMAIN.MNU line 5: the text "^[[5mFlash^G" holds control bytes, which go to the caller'"'"'s terminal as they are: they act there and move the frame'"'"'s right edge.'; do
+  check "records: --make tells: $told" screen_has "$scratch/records" "$told"
+done
+check "records: levels the number rules read whole are not told" \
+  bash -c "! grep -E 'line 4:|\"1E1' '$scratch/records.screen'"
+check "records-as-read: only the control bytes told" \
+  [ "$(grep -c 'SFMAIN.MNU line' "$scratch/records-as-read.screen")" = 1 ]
+status=0
+(cd "$scratch/records" && timeout 20 "$PROGRAM" --check main </dev/null >"$scratch/records.check" 2>&1) ||
+  status=$?
+check "records: --check after --make: status 2, not $status" [ "$status" = 2 ]
+check "records: --check tells the typo" \
+  grep -q 'SFMAIN.MNU line 1: the level of "Read the news" is "2S5"' "$scratch/records.check"
+check "records: --check finds every file up to date" \
+  grep -q 'All 4 display files of the Main area are up to date.' "$scratch/records.check"
+status=0
+(cd "$scratch/records" && timeout 20 "$PWVIEW" --html -o "$scratch/records.html" >/dev/null 2>&1) ||
+  status=$?
+check "records: pwview --html status 2, not $status" [ "$status" = 2 ]
+check "records: the page flags the typo" \
+  grep -q 'SFMAIN.MNU line 1: the level of &quot;Read the news&quot; is &quot;2S5&quot;' "$scratch/records.html"
+
 echo "== a display file no level makes is a note"
 # Everything up to date but two files of a level DAILYLMT.DAT no longer lists: --check and
 # pwview --html tell them and end with 0.

@@ -713,6 +713,45 @@ TEST(ScreenFit, ALongRunAtEightyByTwentyFourKeepsItsEndInView) {
   session.expectEndedRestored(0);
 }
 
+// A warning told before the first of 100 levels has scrolled off an 80 x 24 screen by the
+// run's end: it is shown again above the key prompt, with the run's count still in view.
+TEST(ScreenFit, AnEarlyWarningIsShownAgainAtTheEndOfALongRun) {
+  DemoCopy demo;
+  std::string levels;
+  for (int i = 1; i <= 100; ++i) levels += std::to_string(i) + ",30,60,1,0\r\n";
+  writeFile(demo.dir / "bbs" / "DAILYLMT.DAT", levels);
+  std::string menu = readFile(demo.dir / "bbs" / "SFMAIN.MNU");
+  const std::size_t typo = menu.find("GOTO,255,SFSYSOP");
+  ASSERT_NE(typo, std::string::npos);
+  menu.replace(typo, 16, "GOTO,2S5,SFSYSOP");
+  writeFile(demo.dir / "bbs" / "SFMAIN.MNU", menu);
+  TmuxSession session(demo.dir, "C.UTF-8", 80, 24);
+  ASSERT_TRUE(session.started) << session.startError;
+  ASSERT_TRUE(session.waitFor(
+      [](const Rows& r) { return std::find(r.begin(), r.end(), kChoicePrompt) != r.end(); },
+      "the menu at 80 x 24"));
+  session.type("2y");
+  ASSERT_TRUE(session.waitFor(
+      [](const Rows& r) { return std::find(r.begin(), r.end(), kRunEnd) != r.end(); },
+      "the end of the run at 80 x 24"));
+  const Rows rows = session.rows();
+  std::string text;
+  for (const std::string& row : rows) {
+    std::string trimmedRow = row;
+    while (!trimmedRow.empty() && trimmedRow.back() == ' ') trimmedRow.pop_back();
+    if (!trimmedRow.empty()) text += trimmedRow + " ";
+  }
+  const std::string again =
+      "Told during the run, and scrolled off the screen since: SFMAIN.MNU line 10: the level of "
+      "\"(S)ysop Functions\" is \"2S5\", read as 2: every caller of level 2 and above sees it. ";
+  EXPECT_NE(text.find(again), std::string::npos) << text;
+  EXPECT_NE(text.find("Wrote 200 display files for 100 security levels."), std::string::npos)
+      << text;
+  EXPECT_LT(text.find("Wrote 200"), text.find(again)) << text;
+  session.type(" 7");
+  session.expectEndedRestored(2);
+}
+
 // Leaving a terminal too small for the screen: the cursor ends at the start of the line
 // below the notice, not after it.
 TEST(SizeNotice, LeavingTheSizeNoticeEndsOnALineOfItsOwn) {
@@ -813,18 +852,21 @@ struct LoggedRun {
 
 // Another copy holds a lock the program needs for a second or two: the program shows
 // that it waits, touches nothing the lock keeps while it waits, then does the work and
-// ends with status 0. The BBS files here need cleaning, so every step must write.
+// ends with status 0. The BBS files here need cleaning, so every step must write. The
+// reading line the wait broke is written again before its " - Okay!", which would
+// otherwise name no file.
 TEST(CopiesTakingTurns, ACopyWaitsForTheLocksItNeedsThenGoesOn) {
   struct Case {
     const char* name;
     bool lockedAtStart;     // taken before the program starts, else once the menu shows
     const char* lockedDir;  // under the demo copy
     const char* keys;       // typed once the lock is taken (or at the menu)
+    const char* reading;    // the line the wait breaks
   };
   const Case cases[] = {
-      {"start-up, the BBS directory", true, "bbs", ""},
-      {"Doors run, the BBS directory", false, "bbs", "1y"},
-      {"Doors run, the display directory", false, "display", "1y"},
+      {"start-up, the BBS directory", true, "bbs", "", "Reading DAILYLMT.DAT file."},
+      {"Doors run, the BBS directory", false, "bbs", "1y", "Reading SFDOOR.MNU file."},
+      {"Doors run, the display directory", false, "display", "1y", "Reading SFDOOR.MNU file."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -869,7 +911,11 @@ TEST(CopiesTakingTurns, ACopyWaitsForTheLocksItNeedsThenGoesOn) {
     }
     run.type(" 7");
     EXPECT_EQ(run.finish(), 0) << readFile(run.log);
-    EXPECT_EQ(readFile(run.log).find(kGaveUpLine), std::string::npos);
+    const std::string log = readFile(run.log);
+    EXPECT_EQ(log.find(kGaveUpLine), std::string::npos);
+    EXPECT_NE(log.find(std::string(c.reading) + " - Okay!", log.find(kWaitingLine)),
+              std::string::npos)
+        << log;
   }
 }
 
@@ -895,6 +941,14 @@ TEST(ScreenFit, MessagesFitInSeventyNineColumns) {
   writeFile(demo.dir / "bbs" / "DAILYLMT.DAT", "10,1\r\nbad/" + std::string(60, 'x') + ",1\r\n");
   TmuxSession session(demo.dir, "C.UTF-8");
   ASSERT_TRUE(session.started) << session.startError;
+  // The level holds no number: start-up says so, in 79 columns too, and waits for a key.
+  ASSERT_TRUE(session.waitFor(
+      [](const Rows& r) {
+        return std::find(r.begin(), r.end(), "Press any key to continue.....") != r.end();
+      },
+      "the start-up's warning"));
+  for (const std::string& row : session.rows()) EXPECT_LE(row.size(), 79u) << row;
+  session.type(" ");
   ASSERT_TRUE(session.waitForMenu());
   session.type("5y");
   ASSERT_TRUE(session.waitFor(

@@ -66,6 +66,10 @@ for entry in "${cases[@]}"; do
   for text in "${texts[@]}"; do
     joined_screen "$dir.screen" | grep -qF "$text" || fault "$name: the screen lacks \"$text\""
   done
+  # Where the advice is the right to give, PNLWRT.CFG is not the problem.
+  if [[ " ${texts[*]} " == *"$advice"* ]] && joined_screen "$dir.screen" | grep -qF "check your PNLWRT.CFG"; then
+    fault "$name: the screen also says to check PNLWRT.CFG"
+  fi
   [[ $before == "$(snapshot "$dir/$unchanged")" ]] || fault "$name: $unchanged changed"
   if ((fault_count > 0)); then
     echo "--- screen of $name:"

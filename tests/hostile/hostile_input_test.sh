@@ -58,7 +58,10 @@ for size in small big; do
   dir="$scratch/line-$size"
   run_measured "$dir" "5y "
   declare "line_$size=$rss_kb"
-  [[ $status == 0 ]] || fault "long line ($size): status $status"
+  # The record's level is missing, read as 0: a warning, so Exit ends with 2.
+  [[ $status == 2 ]] || fault "long line ($size): status $status, not 2"
+  joined_screen "$dir.screen" | grep -qF 'SFSYSOP.MNU line 1: the level of "yyyy' ||
+    fault "long line ($size): the missing level is not told"
   screen_line "$dir" "Total Security Levels:  1" || fault "long line ($size): not one level"
   screen_line "$dir" "Total Sysop Menu Commands:  1" || fault "long line ($size): not one command"
   [[ -f $dir/display/SOP10.CLR ]] || fault "long line ($size): SOP10.CLR was not written"
@@ -167,13 +170,9 @@ for range in "0 85" "86 171" "172 255"; do
   done
   unset seen
   run_program "$dir" "5y "
-  refused_here=0
-  for ((b = first; b <= last; b++)); do
-    ((b == 0x0D || b == 0x2C || b == 0x1A)) && continue
-    ((b < 0x20 || b == 0x7F || b == 0x2F || b == 0x5C)) && refused_here=$((refused_here + 1))
-  done
-  # A refused level is a warning: Exit is then reached with status 2.
-  want=$((refused_here > 0 ? 2 : 0))
+  # A refused level is a warning, and so is one that is not a number as written ("5x" is
+  # read as 5): every range holds such levels, so Exit is reached with status 2.
+  want=2
   [[ $status == "$want" ]] || fault "bytes $range: status $status, not $want"
   got=$(cd "$dir/display" && find . -type f ! -name PNLWRT.LCK -printf '%P\n' | LC_ALL=C sort)
   want=$(printf '%s\n' "${expected[@]}" | LC_ALL=C sort)

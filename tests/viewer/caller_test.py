@@ -223,7 +223,7 @@ def parse_ansi(text):
 
 
 # The BBS: levels 10, 20 and 255; a Main menu whose level 255 has 22 rows (31 rows on the
-# screen) and whose level 20 sees two commands with the key M; a Message menu of one
+# screen) and whose levels 20 and 255 see two commands with the key M; a Message menu of one
 # command whose MSG20.CLR is the sysop's own, read-only.
 work = tempfile.mkdtemp(prefix="pwview-caller-")
 bbs, display = os.path.join(work, "bbs"), os.path.join(work, "display")
@@ -513,11 +513,11 @@ with open(page, encoding="utf-8") as f:
     html = f.read()
 for note in ["MAIN255.CLR is 31 rows high: a caller's 80 x 24 screen shows its last 24; the top 7"
              " scroll away.",
-             "Level 20 sees two Main commands with the key M: &quot;(M)essage Areas&quot; and "
-             "&quot;(m)ain Menu Again&quot;."]:
+             "Levels 20 and 255 see two Main commands with the key M: &quot;(M)essage Areas&quot;"
+             " and &quot;(m)ain Menu Again&quot;."]:
     if note not in html:
         fail("the page lacks the note: " + note)
-if not re.search(r'<ul class="notes">[^\n]*Level 20 sees two Main commands', html):
+if not re.search(r'<ul class="notes">[^\n]*Levels 20 and 255 see two Main commands', html):
     fail("the page: the key two commands share is not among the notes (it is no flag)")
 marks = html.count('class="first-kept"')
 if marks != 3:  # MAIN255.CLR, MSG20.CLR and FILE20.CLR
@@ -535,7 +535,7 @@ checked = subprocess.run([PANELWRIGHT, "--check", "main"], cwd=work, capture_out
 said = re.sub(r"\s+", " ", checked.stdout.decode("utf-8", errors="replace"))
 for note in ["MAIN255.CLR is 31 rows high: a caller's 80 x 24 screen shows its last 24; the top 7"
              " scroll away.",
-             "Level 20 sees two Main commands with the key M: \"(M)essage Areas\" and "
+             "Levels 20 and 255 see two Main commands with the key M: \"(M)essage Areas\" and "
              "\"(m)ain Menu Again\"."]:
     if note not in said:
         fail("--check lacks the note: " + note)
