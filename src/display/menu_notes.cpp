@@ -1,6 +1,10 @@
 // The notes on cut texts and on keys that clash at several levels.
 #include "display/menu_notes.h"
 
+#include <algorithm>
+#include <map>
+#include <tuple>
+
 #include "bbsdata/level_list.h"
 #include "bbsdata/record_checks.h"
 #include "codec/caller_terminal.h"
@@ -22,6 +26,16 @@ std::string listed(const std::vector<std::string>& items) {
   }
   return out;
 }
+
+// Orders clashes by area, key and commands (the commands compared, not their place).
+struct SameClash {
+  using Key = std::tuple<std::string_view, char, const std::vector<std::string>*>;
+  bool operator()(const Key& a, const Key& b) const {
+    if (std::get<0>(a) != std::get<0>(b)) return std::get<0>(a) < std::get<0>(b);
+    if (std::get<1>(a) != std::get<1>(b)) return std::get<1>(a) < std::get<1>(b);
+    return *std::get<2>(a) < *std::get<2>(b);
+  }
+};
 
 }  // namespace
 
@@ -56,20 +70,20 @@ std::string noteText(const CutText& cut) {
 
 std::vector<SharedKeyClash> shareKeyClashes(const std::vector<KeyClash>& clashes) {
   std::vector<SharedKeyClash> shared;
+  // Looked up, not searched: a menu whose commands share a key gives every level a clash.
+  std::map<std::tuple<std::string_view, char, const std::vector<std::string>*>, std::size_t,
+           SameClash>
+      place;
   for (const KeyClash& clash : clashes) {
-    SharedKeyClash* same = nullptr;
-    for (SharedKeyClash& s : shared) {
-      if (s.key == clash.key && s.commands == clash.commands && s.areaName == clash.areaName) {
-        same = &s;
-      }
+    const auto [found, first] =
+        place.emplace(std::tuple(clash.areaName, clash.key, &clash.commands), shared.size());
+    if (first) {
+      SharedKeyClash& added = shared.emplace_back();
+      added.areaName = clash.areaName;
+      added.key = clash.key;
+      added.commands = clash.commands;
     }
-    if (same == nullptr) {
-      same = &shared.emplace_back();
-      same->areaName = clash.areaName;
-      same->key = clash.key;
-      same->commands = clash.commands;
-    }
-    same->levels.push_back(clash.level);
+    shared[found->second].levels.push_back(clash.level);
   }
   return shared;
 }
@@ -98,23 +112,34 @@ Notices menuNotes(const AreaSpec& spec, std::string_view menuName, const MenuRea
   return notes;
 }
 
+std::size_t menuHeight(const AreaSpec& spec, std::size_t writtenRows) {
+  // The lead line, the empty lines that make up ten rows, four frame and shade lines
+  // above the rows and three below, Doors' closing line; then the cursor's row.
+  constexpr std::size_t kFixedLines = 8;
+  constexpr std::size_t kMinRows = 10;
+  return kFixedLines + std::max(writtenRows, kMinRows) + (spec.isDoorArea ? 1 : 0) + 1;
+}
+
 std::optional<Notice> tallMenuNotice(const AreaSpec& spec, std::string_view colourName,
                                      const std::string& level, std::string_view menuTitle,
                                      const std::vector<DisplayRow>& rows, const AreaArt& art) {
-  // A menu of the program's own lines alone fills 9 + its rows (one more in Doors), the
-  // row the cursor is left on counted: up to this many rows it fits any caller's screen,
-  // and need not be drawn to know it. A byte below 32 in a row may move the cursor.
-  constexpr auto kRowsThatAlwaysFit = static_cast<std::size_t>(kCallerRows - 11);
+  // A menu of the program's own lines alone is as high as its lines and the row the
+  // cursor is left on: it need not be drawn to know it. Art, or a byte below 32 in a row
+  // (which may move the cursor), is drawn as a caller's terminal would.
   bool plainRows = true;
   for (const DisplayRow& row : rows) {
     for (const char c : row) plainRows = plainRows && static_cast<unsigned char>(c) >= 0x20;
   }
-  if (!art.header && !art.footer && plainRows &&
-      writtenRowCount(spec, rows) <= kRowsThatAlwaysFit) {
-    return std::nullopt;
+  std::optional<TallFileNote> tall;
+  if (!art.header && !art.footer && plainRows) {
+    const std::size_t height = menuHeight(spec, writtenRowCount(spec, rows));
+    const auto screenRows = static_cast<std::size_t>(kCallerRows);
+    if (height > screenRows) {
+      tall = TallFileNote{std::string(colourName), height, kCallerRows, height - screenRows};
+    }
+  } else {
+    tall = tallFileNote(colourName, renderDisplayFile(spec, menuTitle, rows, true, art));
   }
-  const std::optional<TallFileNote> tall =
-      tallFileNote(colourName, renderDisplayFile(spec, menuTitle, rows, true, art));
   if (!tall) return std::nullopt;
   return areaNotice(spec, NoticeKind::kTallMenu, std::string(colourName), level, noteText(*tall));
 }

@@ -57,6 +57,10 @@ std::string noteText(const SharedKeyClash& clash);
 Notices menuNotes(const AreaSpec& spec, std::string_view menuName, const MenuRead& menu,
                   const std::vector<std::string>& levels);
 
+// The rows a caller's screen needs for a menu of `writtenRows` rows without art, from its
+// clear to the row the cursor is left on (where the BBS writes its prompt).
+std::size_t menuHeight(const AreaSpec& spec, std::size_t writtenRows);
+
 // The note on the .CLR `colourName` that a run writes from `rows`, `menuTitle` and `art`
 // when it is taller than a caller's screen; none when it fits.
 std::optional<Notice> tallMenuNotice(const AreaSpec& spec, std::string_view colourName,

@@ -9,6 +9,7 @@
 
 #include "bbsdata/field_reader.h"
 #include "bbsdata/menu_readers.h"
+#include "display/display_writer.h"
 
 namespace pw {
 namespace {
@@ -65,6 +66,38 @@ TEST(SharedKeyClashes, OneNoteForEveryLevelThatMeetsTheSameClash) {
                        "Areas\" and \"(M)ain Menu Again\".",
                        "Level 100 sees three Main commands with the key M: \"(M)essage Areas\", "
                        "\"(M)ain Menu Again\" and \"(M)ail\"."}));
+}
+
+}  // namespace
+}  // namespace pw
+
+namespace pw {
+namespace {
+
+// The height worked out from the lines a menu has agrees with the height a caller's
+// terminal is left with, for menus that fit and menus that do not, in both forms.
+TEST(TallMenuNotice, WorkedOutAsACallersTerminalDrawsIt) {
+  for (const MenuArea area : {MenuArea::Main, MenuArea::Doors}) {
+    const AreaSpec& spec = areaSpec(area);
+    for (std::size_t count = 0; count <= 40; ++count) {
+      SCOPED_TRACE(std::string(spec.areaName) + ", " + std::to_string(count) + " rows");
+      std::vector<DisplayRow> rows;
+      for (std::size_t i = 0; i < count; ++i) {
+        DisplayRow row = " Command " + std::to_string(i);
+        row.resize(2 * kCellWidth, ' ');
+        rows.push_back(row);
+      }
+      const std::string title = "Harbour Lights BBS Main Menu";
+      const std::optional<TallFileNote> drawn =
+          tallFileNote("MAIN255.CLR", renderDisplayFile(spec, title, rows, true));
+      const std::optional<Notice> told =
+          tallMenuNotice(spec, "MAIN255.CLR", "255", title, rows, {});
+      ASSERT_EQ(told.has_value(), drawn.has_value());
+      if (drawn) {
+        EXPECT_EQ(told->detail, noteText(*drawn));
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -143,6 +143,11 @@ Result<MenuPage> collectMenuPage(const ConfigSource& source) {
       view.menuRead = true;
       view.entries = std::move(plan.menu.entries);
       view.matrix = buildAccessMatrix(view.entries, page.levels, spec);
+      // What --check counts, flagged; the rest told as notes.
+      for (const Notice& notice : plan.cleaning) {
+        (isWarning(notice.kind) ? view.flags : view.notes).push_back(noticeText(notice));
+      }
+      if (plan.ignored) view.flags.push_back(noticeText(*plan.ignored));
       for (const Notice& warning : plan.records) view.flags.push_back(noticeText(warning));
       for (const ArtNote& note : plan.art.notes) {
         (isWarning(note.kind) ? view.flags : view.notes).push_back(artNoteText(note));

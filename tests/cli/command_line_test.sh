@@ -195,6 +195,20 @@ check "records: pwview --html status 2, not $status" [ "$status" = 2 ]
 check "records: the page flags the typo" \
   grep -q 'SFMAIN.MNU line 1: the level of &quot;Read the news&quot; is &quot;2S5&quot;' "$scratch/records.html"
 
+# Records past what a menu holds: --check warns, and so does the page.
+make_tree "$scratch/ignored"
+for ((i = 1; i <= 601; i++)); do printf 'X,Command %d,Y,10,Z\r\n' "$i"; done >"$scratch/ignored/bbs/SFSYSOP.MNU"
+(cd "$scratch/ignored" && timeout 20 "$PROGRAM" --make all </dev/null >/dev/null 2>&1)
+status=0
+(cd "$scratch/ignored" && timeout 20 "$PROGRAM" --check sysop </dev/null >/dev/null 2>&1) || status=$?
+check "ignored records: --check status 2, not $status" [ "$status" = 2 ]
+status=0
+(cd "$scratch/ignored" && timeout 20 "$PWVIEW" --html >/dev/null 2>&1) || status=$?
+check "ignored records: pwview --html ends as --check: 2, not $status" [ "$status" = 2 ]
+check "ignored records: flagged on the page" \
+  grep -q '<li>Only the first 599 commands of SFSYSOP.MNU are used; 2 more records were ignored.</li>' \
+  "$scratch/ignored/menus.html"
+
 echo "== a display file no level makes is a note"
 # Everything up to date but two files of a level DAILYLMT.DAT no longer lists: --check and
 # pwview --html tell them and end with 0.
