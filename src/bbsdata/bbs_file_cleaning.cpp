@@ -21,6 +21,10 @@ std::optional<Notice> keptNote(std::string_view fileName, const FileFacts& facts
   const std::string name(fileName);
   if (facts.link) return makeNotice(NoticeKind::kBbsFileIsLink, name, {}, facts.linkTarget);
   if (facts.readOnly) return makeNotice(NoticeKind::kBbsFileIsReadOnly, name);
+  // A replacement would part the file from its other names, which keep the old bytes.
+  if (facts.links > 1) {
+    return makeNotice(NoticeKind::kBbsFileHasLinks, name, {}, {}, facts.links);
+  }
   return std::nullopt;
 }
 
@@ -32,10 +36,16 @@ Notices cleaningWarnings(std::string_view file, const Result<CleanedFile>& clean
   const std::string name(file);
   if (!cleaned) return {makeNotice(NoticeKind::kNotCleaned, name, {}, cleaned.error().reason)};
   if (cleaned->changedMeanwhile) return {makeNotice(NoticeKind::kChangedMeanwhile, name)};
+  if (cleaned->stillChanging) return {makeNotice(NoticeKind::kStillChanging, name)};
   Notices warnings;
   if (cleaned->droppedAfterMark > 0) {
     warnings.push_back(
         makeNotice(NoticeKind::kDroppedAfterMark, name, {}, {}, cleaned->droppedAfterMark));
+  }
+  if (cleaned->oldNotRemoved) {
+    warnings.push_back(
+        makeNotice(NoticeKind::kOldNotRemoved, name, {},
+                   cleaned->oldNotRemoved->path + ": " + cleaned->oldNotRemoved->reason));
   }
   if (cleaned->notDurable) {
     warnings.push_back(

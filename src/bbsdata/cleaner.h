@@ -41,6 +41,11 @@ struct CleanedFile {
   std::uint64_t droppedAfterMark = 0;
   // Replaced, but the file's extended attributes (its ACL entries) were not all kept.
   std::optional<Warning> attributesNotKept;
+  // Another program went on writing the file through every wait: it was left as it is,
+  // uncleaned.
+  bool stillChanging = false;
+  // Replaced, but the old file could not be removed from under the temporary name.
+  std::optional<Warning> oldNotRemoved;
 };
 
 // Whether cleaning `path` would change a byte, found by reading it (never written).
@@ -56,10 +61,16 @@ Result<CleanCheck> checkCleaning(const Directory& dir, std::string_view name);
 
 // Cleans `name` in `dir` through the temporary file `tempName` there, when a byte changes:
 // a file that needs no cleaning is read and left as it is (`alreadyClean`), without a
-// temporary file. The cleaned copy replaces the file only when the file is still the
-// one that was read. Fails when the file could not be cleaned: it is then exactly as
-// it was, the temporary file is gone, and the error names the file and the system's
-// reason.
+// temporary file. The cleaned copy replaces the file only from bytes no other program
+// was writing, and only when the file is still the one that was read: where the system
+// gives a read lease, it is held from the read to the new name, and a program that
+// opens the file for writing meanwhile keeps the file as it is (`changedMeanwhile`);
+// while another has it open for writing the lease is asked again for a few seconds.
+// Without a lease the file must stay as read through a pause (the settle check) and
+// still hold the bytes read just before it is replaced; a file that changes through
+// every try is left (`stillChanging`). Fails when the file could not be cleaned: it is
+// then exactly as it was, the temporary file is gone, and the error names the file and
+// the system's reason.
 Result<CleanedFile> cleanDoubledCr(const Directory& dir, std::string_view name,
                                    std::string_view tempName);
 

@@ -78,6 +78,12 @@ std::string noticeText(const Notice& notice) {
       return name + " could not be cleaned and was left as it was: " + notice.detail;
     case NoticeKind::kChangedMeanwhile:
       return name + " changed while it was being cleaned; it was left as it is now.";
+    case NoticeKind::kStillChanging:
+      return name +
+             " was still being written by another program; it was left as it is and read as "
+             "the cleaning would leave it.";
+    case NoticeKind::kOldNotRemoved:
+      return name + " was cleaned, but its old copy stays as " + notice.detail;
     case NoticeKind::kDroppedAfterMark:
       return name + " went on for " + std::to_string(notice.count) +
              (notice.count == 1 ? " byte" : " bytes") +
@@ -94,6 +100,9 @@ std::string noticeText(const Notice& notice) {
              "; it was read as cleaned and left as it is.";
     case NoticeKind::kBbsFileIsReadOnly:
       return name + " is read-only; it was read as cleaned and left as it is.";
+    case NoticeKind::kBbsFileHasLinks:
+      return name + " has " + std::to_string(notice.count) +
+             " names (hard links); it was read as cleaned and left as it is.";
     case NoticeKind::kLockNotMade:
       return "Could not make " + shortened(name, kLockPathWidth) +
              " to keep other copies out: " + notice.detail;
@@ -158,6 +167,7 @@ bool isWarning(NoticeKind kind) {
   switch (kind) {
     case NoticeKind::kBbsFileIsLink:
     case NoticeKind::kBbsFileIsReadOnly:
+    case NoticeKind::kBbsFileHasLinks:
     case NoticeKind::kReadOnlyKept:
     case NoticeKind::kMadeByNoLevel:
     case NoticeKind::kNameCut:

@@ -26,12 +26,15 @@ enum class NoticeKind {
   // The cleaning of the BBS file `file`:
   kNotCleaned,                // failed (`detail`: why); the file was left as it was
   kChangedMeanwhile,          // saved by another program meanwhile; left as it is now
+  kStillChanging,             // another program went on writing it; left as it is
+  kOldNotRemoved,             // cleaned, but its old copy stays (`detail`: where, and why)
   kDroppedAfterMark,          // `count` bytes after its end-of-file mark dropped
   kCleanedNotDurable,         // cleaned, not yet safely on disk (`detail`: why)
   kCleanedAttributesNotKept,  // cleaned, but `detail`
   // A BBS file that needs cleaning but is never written (notes):
   kBbsFileIsLink,      // a link (`detail`: what it leads to, when known)
   kBbsFileIsReadOnly,  // read-only
+  kBbsFileHasLinks,    // more than one name (hard links): `count` of them
   // A directory worked on without its lock: the lock file `file` could not be made.
   kLockNotMade,
   // An area's menu file `file`: records past what the list holds (`count` of them).

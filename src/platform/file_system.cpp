@@ -72,13 +72,16 @@ void removeTemporaryFileOnSignal() {
 }
 
 InputFile::InputFile(InputFile&& other) noexcept
-    : handle(std::exchange(other.handle, kNoHandle)), path(std::move(other.path)) {}
+    : handle(std::exchange(other.handle, kNoHandle)),
+      path(std::move(other.path)),
+      leased(std::exchange(other.leased, false)) {}
 
 InputFile& InputFile::operator=(InputFile&& other) noexcept {
   if (this != &other) {
     closeHandle(handle);
     handle = std::exchange(other.handle, kNoHandle);
     path = std::move(other.path);
+    leased = std::exchange(other.leased, false);
   }
   return *this;
 }
@@ -139,15 +142,40 @@ ReplacementFile::~ReplacementFile() {
   if (state_) host::abandon(*state_);
 }
 
-Result<ReplacementFile> beginReplacement(const Directory& dir, std::string_view name,
-                                         std::string_view tempName, const InputFile* source) {
-  auto state = std::make_unique<ReplacementState>();
+namespace {
+
+// Makes the new file of a replacement of `name` in `dir`, its guard set (or not) in
+// `state` beforehand.
+Result<ReplacementFile> begin(std::unique_ptr<ReplacementState> state, const Directory& dir,
+                              std::string_view name, std::string_view tempName,
+                              const InputFile* source) {
   state->dir = &dir;
   state->name = std::string(name);
   state->tempName = std::string(tempName);
   state->shownPath = pathIn(dir, name);
   if (Result<void> begun = host::beginNewFile(*state, source); !begun) return begun.error();
   return ReplacementAccess::make(std::move(state));
+}
+
+}  // namespace
+
+Result<ReplacementFile> beginReplacement(const Directory& dir, std::string_view name,
+                                         std::string_view tempName, const InputFile* source) {
+  return begin(std::make_unique<ReplacementState>(), dir, name, tempName, source);
+}
+
+Result<ReplacementFile> beginReplacementOf(const Directory& dir, std::string_view name,
+                                           std::string_view tempName,
+                                           const std::optional<FileStamp>& seen) {
+  auto state = std::make_unique<ReplacementState>();
+  state->guarded = true;
+  state->source = seen;
+  return begin(std::move(state), dir, name, tempName, nullptr);
+}
+
+bool sameFileAndContent(const FileStamp& a, const FileStamp& b) {
+  return a.device == b.device && a.file == b.file && a.size == b.size &&
+         a.modifiedNs == b.modifiedNs && a.mode == b.mode;
 }
 
 const std::string& ReplacementFile::path() const {

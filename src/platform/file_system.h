@@ -81,6 +81,7 @@ void addListedName(DirectoryListing& listing, std::string_view name);
 struct InputFile {
   NativeHandle handle = kNoHandle;
   std::string path;
+  bool leased = false;  // a read lease was taken on it (takeReadLease)
 
   InputFile() = default;
   InputFile(const InputFile&) = delete;
@@ -127,17 +128,30 @@ struct FileFacts {
   // For a link: where it leads as it says, a relative target taken from the link's
   // directory (its path as opened); empty when that cannot be read.
   std::string linkTarget;
+  // The names the file has (hard links); 1 where the host does not tell.
+  std::uint64_t links = 1;
 };
 
-// What identifies a file's content as it was read: the file itself, its size and its
-// time of last change. Another program's save changes at least one of them.
+// What identifies a file's content as it was read: the file itself, its size, its time
+// of last change and its mode. Another program's save changes at least one of them, a
+// sysop's chmod or ATTRIB the mode and the time its facts changed.
 struct FileStamp {
   std::uint64_t device = 0;
   std::uint64_t file = 0;
   std::uint64_t size = 0;
   std::int64_t modifiedNs = 0;
+  // When its data or its facts (mode, owner, links, a rename) last changed; 0 where the
+  // host does not tell.
+  std::int64_t changedNs = 0;
+  // POSIX: the file's type and permission bits; Windows: its read-only attribute.
+  std::uint32_t mode = 0;
   friend bool operator==(const FileStamp&, const FileStamp&) = default;
 };
+
+// True when `a` and `b` are the same file with the same size, time of last write and
+// mode, whatever their times of change: a rename, such as an exchange of names, moves
+// that time and nothing else.
+bool sameFileAndContent(const FileStamp& a, const FileStamp& b);
 
 // What a host keeps of an open directory beside its handle; the host's own.
 struct DirectoryState;
@@ -208,6 +222,37 @@ Result<bool> fileHolds(const Directory& dir, std::string_view name, std::string_
 // above all).
 Result<std::int64_t> modificationTime(const Directory& dir, std::string_view name);
 
+// The stamp of what stands under `name` in `dir` now, the name itself looked at (a link's
+// own, never where it leads); nullopt when nothing is there. Fails with the kind and the
+// system's reason when the name cannot be looked at.
+Result<std::optional<FileStamp>> lookAt(const Directory& dir, std::string_view name);
+
+// The stamp of the open `file` now. Fails with the file's path and the system's reason.
+Result<FileStamp> fileStamp(const InputFile& file);
+
+// How a file open for reading is kept from writers while it is read and replaced.
+enum class ReadLease {
+  kHeld,         // the system now refuses writers; one that opens the file breaks the lease
+  kWritersOpen,  // another program has the file open for writing: none was taken
+  kUnavailable,  // the host, the file system or the file's owner allows none
+};
+
+// Takes a read lease on `file` (Linux's F_SETLEASE) and sets `file.leased`: while it is
+// held, a program that opens the file for writing (to save it) waits in the system, and
+// the lease shows broken (leaseBroken) until `file` is closed, which lets it go. Its
+// break is signalled with a signal that is ignored unless a handler is set, so nothing
+// ends the program.
+ReadLease takeReadLease(InputFile& file);
+
+// True when the lease on `file` is broken or gone: a program has begun to open the file
+// for writing since it was taken. False for a file without a lease.
+bool leaseBroken(const InputFile& file);
+
+// Closes `source`, the file a replacement is made from, where the host cannot replace a
+// file that is still open (Windows); elsewhere it stays open, with its lease, until the
+// new file has taken its name.
+void releaseSourceForReplacement(InputFile& source);
+
 // Removes `name` from `dir` if it is there (a link itself, never what it leads to; a
 // directory is left alone).
 void removeFileIfPresent(const Directory& dir, std::string_view name);
@@ -251,6 +296,16 @@ Result<ReplacementFile> beginReplacement(const Directory& dir, std::string_view 
                                          std::string_view tempName,
                                          const InputFile* source = nullptr);
 
+// beginReplacement for a file whose name must still hold what a look saw (`seen`, as
+// lookAt gave it; nullopt: nothing) when the new file takes it. Another program's file
+// put there since, or changed there (its identity, size, time of last write, time of
+// change or mode), is kept and the new file dropped: the commit tells it as not replaced.
+// Where the host can, the last look and the naming are one step (Linux: an exchange of
+// names, then a look at what came out, exchanged back when it is not the file seen).
+Result<ReplacementFile> beginReplacementOf(const Directory& dir, std::string_view name,
+                                           std::string_view tempName,
+                                           const std::optional<FileStamp>& seen);
+
 // Writes all of `bytes` to the temporary file (short writes and interruptions handled).
 // Fails with the replaced file's path and the system's reason (ENOSPC, EIO, ...); the
 // temporary file is then already removed and the replacement cannot be committed.
@@ -264,9 +319,12 @@ void startWriteback(ReplacementFile& file);
 
 // What a commit did.
 struct Committed {
-  // False: the final file had changed since it was read (another program saved it),
-  // so it was left as it now is and the temporary file removed.
+  // False: the final file had changed since it was read or seen (another program saved
+  // it, or was about to write it), so it was left as it now is and the new file removed.
   bool replaced = true;
+  // Replaced, but the old file, which the exchange of names left under the temporary
+  // name, could not be removed there (the temporary file and the system's reason).
+  std::optional<Warning> oldNotRemoved;
   // Replaced, but the directory sync after the rename failed: the new content is in
   // place but may not survive a crash.
   std::optional<Warning> notDurable;
@@ -363,6 +421,18 @@ Result<DirectoryLock> tryLockDirectory(const Directory& dir, const DirectoryLock
 // Makes only async-signal-safe calls: it is for the handler of a signal that ends the
 // program, so that the end leaves no temporary file behind.
 void removeTemporaryFileOnSignal();
+
+// What the limits of open files give where the host sets none.
+inline constexpr std::size_t kManyFiles = std::size_t{1} << 20;
+
+// Raises the process's soft limit of open files to its hard limit, as servers do at
+// their start, so that a run over many levels needs no ulimit. Returns the soft limit
+// now; a large number where the host sets none.
+std::size_t raiseOpenFileLimit();
+
+// How many more files the process may open now: its limit less those it holds open; a
+// large number where the host sets no limit.
+std::size_t openFilesLeft();
 
 // The directory that holds the running program's own file (links followed), for files
 // kept beside it; empty when the system cannot tell.

@@ -33,7 +33,11 @@ struct ReplacementState {
   bool completed = false;  // completeReplacement done
   bool synced = false;     // syncReplacement done
   bool named = false;      // the new file stands under the final name
-  std::optional<FileStamp> source;  // the final file as it was read, when it must not change
+  // The final name must still hold what was read or seen when the new file takes it:
+  // the file `source` stamps, or nothing when it is empty.
+  bool guarded = false;
+  std::optional<FileStamp> source;
+  NativeHandle sourceLease = kNoHandle;  // the source file open with a read lease
   std::optional<Warning> attributesNotKept;
 };
 

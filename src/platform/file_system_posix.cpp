@@ -2,7 +2,9 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <signal.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #ifdef __linux__
 #include <sys/xattr.h>
@@ -31,6 +33,7 @@ ErrorKind kindOf(int e) {
   if (e == EACCES || e == EPERM || e == EROFS) return ErrorKind::kAccessRefused;
   if (e == ENOSPC || e == EDQUOT) return ErrorKind::kNoSpace;
   if (e == EBUSY || e == ETXTBSY) return ErrorKind::kInUse;
+  if (e == EMFILE || e == ENFILE) return ErrorKind::kNoDescriptors;
   return e == EISDIR ? ErrorKind::kIsDirectory : ErrorKind::kOther;
 }
 
@@ -74,11 +77,18 @@ std::string ownDescriptorPath(int fd, std::string_view name = {}) {
   return path;
 }
 
+std::int64_t nanosecondsOf(const struct timespec& time) {
+  return static_cast<std::int64_t>(time.tv_sec) * 1000000000 +
+         static_cast<std::int64_t>(time.tv_nsec);
+}
+
 FileStamp stampOf(const struct stat& st) {
-  return FileStamp{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+  return FileStamp{static_cast<std::uint64_t>(st.st_dev),
+                   static_cast<std::uint64_t>(st.st_ino),
                    static_cast<std::uint64_t>(st.st_size),
-                   static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 +
-                       static_cast<std::int64_t>(st.st_mtim.tv_nsec)};
+                   nanosecondsOf(st.st_mtim),
+                   nanosecondsOf(st.st_ctim),
+                   static_cast<std::uint32_t>(st.st_mode)};
 }
 
 // Gives up the replacement after a failed step; the error names the replaced file.
@@ -216,6 +226,7 @@ Result<FileFacts> factsAt(int dirFd, const char* name, const std::string& dirPat
   if (S_ISDIR(st.st_mode)) return systemError(shown, EISDIR);
   facts.size = static_cast<std::uint64_t>(st.st_size);
   facts.readOnly = (st.st_mode & S_IWUSR) == 0;
+  facts.links = static_cast<std::uint64_t>(st.st_nlink);
   return facts;
 }
 
@@ -225,45 +236,63 @@ bool linkIn(const ReplacementState& file, const std::string& to) {
   return ::linkat(AT_FDCWD, self.c_str(), dirFdOf(file), to.c_str(), AT_SYMLINK_FOLLOW) == 0;
 }
 
+// True when the read lease on `handle` (kNoHandle: none was taken) is broken or gone: a
+// break in progress shows as no lease.
+bool leaseBrokenOn(NativeHandle handle) {
+#ifdef F_GETLEASE
+  return handle != kNoHandle && ::fcntl(fdOf(handle), F_GETLEASE) != F_RDLCK;
+#else
+  (void)handle;
+  return false;
+#endif
+}
+
 #ifdef RENAME_EXCHANGE
 struct Exchange {
   enum Outcome { kDone, kChanged, kUnsupported, kFailed } outcome = kDone;
   int error = 0;
+  int removalError = 0;  // done, but the old file could not be removed
 };
 
 // Exchanges the temporary file and the final file in one call, then looks at what now
-// stands under the temporary name: the file read, which is removed, or a file another
-// program saved meanwhile, which is exchanged back and kept (the temporary file then
-// removed). kUnsupported where the system or the file system has no exchange.
+// stands under the temporary name: the file read or seen, which is removed, or a file
+// another program put there meanwhile, which is exchanged back and kept (the temporary
+// file then removed). So is the file read when a program began to open it for writing
+// while its lease was held: that program has found the file by its name already and
+// would write into the file no longer named. kUnsupported where the system or the file
+// system has no exchange.
 Exchange exchangeIfUnchanged(ReplacementState& file) {
   const int dirFd = dirFdOf(file);
   const char* temp = file.tempName.c_str();
   const char* final = file.name.c_str();
   if (::renameat2(dirFd, temp, dirFd, final, RENAME_EXCHANGE) != 0) {
     if (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP) {
-      return {Exchange::kUnsupported, 0};
+      return {Exchange::kUnsupported, 0, 0};
     }
-    return {Exchange::kFailed, errno};
+    return {Exchange::kFailed, errno, 0};
   }
   // What stands under the temporary name now is not ours to remove but the file read,
   // or another program's save.
   file.tempNamed = false;
   struct stat out {};
-  if (::fstatat(dirFd, temp, &out, AT_SYMLINK_NOFOLLOW) == 0 && stampOf(out) == *file.source) {
-    ::unlinkat(dirFd, temp, 0);
+  const bool seen = ::fstatat(dirFd, temp, &out, AT_SYMLINK_NOFOLLOW) == 0 &&
+                    sameFileAndContent(stampOf(out), *file.source);
+  const bool writerWaits = leaseBrokenOn(file.sourceLease);
+  if (seen && !writerWaits) {
+    const int removed = ::unlinkat(dirFd, temp, 0) == 0 ? 0 : errno;
     host::clearTemporaryName();
-    return {Exchange::kDone, 0};
+    return {Exchange::kDone, 0, removed};
   }
   if (::renameat2(dirFd, temp, dirFd, final, RENAME_EXCHANGE) != 0) {
     // The other program's file stays under the temporary name rather than be lost; the
     // final name holds our copy, made from the content read.
     const int errorNumber = errno;
     host::clearTemporaryName();
-    return {Exchange::kFailed, errorNumber};
+    return {Exchange::kFailed, errorNumber, 0};
   }
   file.tempNamed = true;  // our copy is back under the temporary name
   host::abandon(file);
-  return {Exchange::kChanged, 0};
+  return {Exchange::kChanged, 0, 0};
 }
 #endif
 
@@ -347,6 +376,79 @@ Result<std::int64_t> modificationTime(const Directory& dir, std::string_view nam
   return stampOf(st).modifiedNs;
 }
 
+Result<std::optional<FileStamp>> lookAt(const Directory& dir, std::string_view name) {
+  struct stat st {};
+  if (::fstatat(dirFdOf(dir), std::string(name).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+    return std::optional<FileStamp>(stampOf(st));
+  }
+  if (errno == ENOENT) return std::optional<FileStamp>();
+  return systemError(pathIn(dir, name), errno);
+}
+
+Result<FileStamp> fileStamp(const InputFile& file) {
+  struct stat st {};
+  if (::fstat(fdOf(file.handle), &st) != 0) return systemError(file.path, errno);
+  return stampOf(st);
+}
+
+ReadLease takeReadLease(InputFile& file) {
+#ifdef F_SETLEASE
+  const int fd = fdOf(file.handle);
+  // The break is signalled with SIGIO unless told otherwise, and SIGIO ends a program
+  // that has no handler for it; SIGURG is ignored unless one is set. The break is asked
+  // for with F_GETLEASE, never waited for.
+  if (::fcntl(fd, F_SETSIG, SIGURG) != 0) return ReadLease::kUnavailable;
+  if (::fcntl(fd, F_SETLEASE, F_RDLCK) == 0) {
+    file.leased = true;
+    return ReadLease::kHeld;
+  }
+  // EAGAIN: open for writing somewhere; EACCES: another owner's file, without the
+  // capability; EINVAL: a file system without leases (NFS, some FUSE).
+  return errno == EAGAIN ? ReadLease::kWritersOpen : ReadLease::kUnavailable;
+#else
+  (void)file;
+  return ReadLease::kUnavailable;
+#endif
+}
+
+bool leaseBroken(const InputFile& file) {
+  return file.leased && leaseBrokenOn(file.handle);
+}
+
+// The lease lasts to the exchange of names, which looks at it; closing the file lets it go.
+void releaseSourceForReplacement(InputFile& /*source*/) {}
+
+std::size_t raiseOpenFileLimit() {
+  struct rlimit limit {};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) return 0;
+  if (limit.rlim_cur < limit.rlim_max) {
+    struct rlimit raised = limit;
+    raised.rlim_cur = limit.rlim_max;
+    if (::setrlimit(RLIMIT_NOFILE, &raised) == 0) limit = raised;
+  }
+  return limit.rlim_cur == RLIM_INFINITY ? kManyFiles : static_cast<std::size_t>(limit.rlim_cur);
+}
+
+std::size_t openFilesLeft() {
+  struct rlimit limit {};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) {
+    return kManyFiles;
+  }
+  // The descriptors held, as the system lists them; where it does not, the three
+  // standard ones.
+  std::size_t held = 3;
+  if (DIR* own = ::opendir(kOwnDescriptors)) {
+    held = 0;
+    while (const dirent* entry = ::readdir(own)) {
+      if (entry->d_name[0] != '.') ++held;
+    }
+    ::closedir(own);
+    held = held > 0 ? held - 1 : 0;  // the listing's own descriptor
+  }
+  const auto max = static_cast<std::size_t>(limit.rlim_cur);
+  return held >= max ? 0 : max - held;
+}
+
 Result<std::size_t> readSome(InputFile& file, char* buffer, std::size_t size) {
   for (;;) {
     const ssize_t count = ::read(fdOf(file.handle), buffer, size);
@@ -364,7 +466,11 @@ Result<void> host::beginNewFile(ReplacementState& file, const InputFile* source)
     if (::fstat(fdOf(source->handle), &st) != 0) return systemError(file.shownPath, errno);
     // Only a regular file can be saved over by another program; a pipe's times change
     // as it is read.
-    if (S_ISREG(st.st_mode)) file.source = stampOf(st);
+    if (S_ISREG(st.st_mode)) {
+      file.guarded = true;
+      file.source = stampOf(st);
+      if (source->leased) file.sourceLease = source->handle;
+    }
   }
   struct stat existing {};
   bool missing = false;
@@ -498,6 +604,11 @@ Result<Committed> host::nameNewFile(ReplacementState& file) {
   const int dirFd = dirFdOf(file);
   Committed committed;
   committed.attributesNotKept = std::move(file.attributesNotKept);
+  if (file.form == NewFileForm::kUnnamedNew && file.guarded && file.source) {
+    // The file read or seen has gone since: whatever became of it was another program's.
+    host::abandon(file);
+    return host::leftAsItIs();
+  }
   if (file.form == NewFileForm::kUnnamedNew) {
     if (linkIn(file, file.name)) {
       if (::close(fdOf(std::exchange(file.handle, kNoHandle))) != 0) {
@@ -510,6 +621,11 @@ Result<Committed> host::nameNewFile(ReplacementState& file) {
       return committed;
     }
     if (errno != EEXIST) return failReplacement(file, errno);
+    if (file.guarded) {
+      // Another program put a file under the name since the look: it stays.
+      host::abandon(file);
+      return host::leftAsItIs();
+    }
     // The name came into being meanwhile: the file is named as a temporary file and
     // renamed over it, as any replacement.
     file.form = NewFileForm::kUnnamedReplacement;
@@ -533,12 +649,15 @@ Result<Committed> host::nameNewFile(ReplacementState& file) {
   }
   const int tempFd = fdOf(std::exchange(file.handle, kNoHandle));
   if (::close(tempFd) != 0) return failReplacement(file, errno);
-  if (file.source) {
-    // Another program (the BBS's own editor) may have saved the file meanwhile: its
-    // content is newer than ours, so it stays.
+  if (file.guarded) {
+    // Another program (the BBS's own editor, a sysop saving a hand-made menu) may have
+    // saved the file meanwhile, or be about to write it: its content is newer than ours,
+    // so it stays.
     struct stat now {};
-    if (::fstatat(dirFd, file.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 ||
-        !(stampOf(now) == *file.source)) {
+    const bool there = ::fstatat(dirFd, file.name.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0;
+    const bool writerWaits = leaseBrokenOn(file.sourceLease);
+    if (there != file.source.has_value() || (there && !(stampOf(now) == *file.source)) ||
+        writerWaits) {
       host::abandon(file);
       return host::leftAsItIs();
     }
@@ -550,10 +669,33 @@ Result<Committed> host::nameNewFile(ReplacementState& file) {
     const Exchange exchanged = exchangeIfUnchanged(file);
     if (exchanged.outcome == Exchange::kDone) {
       file.named = true;
+      if (exchanged.removalError != 0) {
+        committed.oldNotRemoved =
+            Warning{pathIn(*file.dir, file.tempName), std::strerror(exchanged.removalError)};
+      }
       return committed;
     }
     if (exchanged.outcome == Exchange::kChanged) return host::leftAsItIs();
     if (exchanged.outcome == Exchange::kFailed) return failReplacement(file, exchanged.error);
+  }
+#endif
+#ifdef RENAME_NOREPLACE
+  if (file.guarded && !file.source) {
+    // Nothing stood under the name: a file put there since stays.
+    if (::renameat2(dirFd, file.tempName.c_str(), dirFd, file.name.c_str(), RENAME_NOREPLACE) ==
+        0) {
+      host::clearTemporaryName();
+      file.tempNamed = false;
+      file.named = true;
+      return committed;
+    }
+    if (errno == EEXIST) {
+      host::abandon(file);
+      return host::leftAsItIs();
+    }
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) {
+      return failReplacement(file, errno);
+    }
   }
 #endif
   if (::renameat(dirFd, file.tempName.c_str(), dirFd, file.name.c_str()) != 0) {
@@ -653,7 +795,10 @@ void host::removeOnSignal(NativeHandle dir, const char* name, const FileStamp& i
                       static_cast<std::uint64_t>(st.st_ino) == identity.file;
     // After the exchange the name holds the file read, which the program removes next;
     // any other file there (another program's save) stays.
-    const bool read = replaced.file != 0 && stampOf(st) == replaced;
+    const FileStamp now = stampOf(st);
+    const bool read = replaced.file != 0 && now.device == replaced.device &&
+                      now.file == replaced.file && now.size == replaced.size &&
+                      now.modifiedNs == replaced.modifiedNs;
     if (!ours && !read) return;
   }
   ::unlinkat(fdOf(dir), name, 0);

@@ -1,5 +1,6 @@
 // Tests of the file-system layer on a scratch directory: lookups, case-insensitive
 // finding, and file replacement that never loses the old file.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -7,6 +8,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -637,6 +639,104 @@ TEST(FileSystemDirectory, FactsOfALinkSayWhereItLeads) {
   ASSERT_TRUE(plain);
   EXPECT_FALSE(plain->link);
   EXPECT_EQ(plain->linkTarget, "");
+}
+
+}  // namespace
+}  // namespace pw
+
+namespace pw {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Replaces `name` in `dir` through a look that saw `seen`, after `change` ran; whether
+// the new file took the name.
+bool replacedAfter(const Directory& dir, std::string_view name,
+                   const std::optional<FileStamp>& seen, const std::function<void()>& change) {
+  Result<ReplacementFile> file = beginReplacementOf(dir, name, std::string(name) + ".tmp", seen);
+  EXPECT_TRUE(file) << file.error().reason;
+  if (!file) return false;
+  EXPECT_TRUE(writeToReplacement(*file, "made by the run"));
+  change();
+  Result<Committed> committed = commitReplacement(*file, false);
+  EXPECT_TRUE(committed) << committed.error().reason;
+  return committed && committed->replaced;
+}
+
+// The last look before a name: what another program put or changed under it since the
+// look stays, in place of the run's copy; nothing of the run's is left beside it.
+TEST(FileSystemLastLook, AFilePutOrChangedSinceTheLookIsKept) {
+  struct Case {
+    const char* name;
+    bool before;                              // a file stood there at the look
+    void (*change)(const std::string& path);  // what another program does meanwhile
+    bool replaced;
+    const char* left;  // the file afterwards
+  };
+  const std::vector<Case> cases = {
+      {"unchanged", true, [](const std::string&) {}, true, "made by the run"},
+      {"nothing there, nothing put", false, [](const std::string&) {}, true, "made by the run"},
+      {"saved in place", true, [](const std::string& p) { writeBytes(p, "hand-made, longer"); },
+       false, "hand-made, longer"},
+      {"made read-only (its mode alone changes)", true,
+       [](const std::string& p) { ::chmod(p.c_str(), 0444); }, false, "old"},
+      {"saved as a new file of the same size", true,
+       [](const std::string& p) {
+         writeBytes(p + ".x", "new");
+         fs::rename(p + ".x", p);
+       },
+       false, "new"},
+      {"put where nothing was", false, [](const std::string& p) { writeBytes(p, "hand-made"); },
+       false, "hand-made"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchDir dir;
+    if (c.before) writeBytes(dir.file("MAIN2.CLR"), "old");
+    const Directory held = dir.open();
+    Result<std::optional<FileStamp>> seen = lookAt(held, "MAIN2.CLR");
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(seen->has_value(), c.before);
+    EXPECT_EQ(replacedAfter(held, "MAIN2.CLR", *seen, [&] { c.change(dir.file("MAIN2.CLR")); }),
+              c.replaced);
+    EXPECT_EQ(readBytes(dir.file("MAIN2.CLR")), c.left);
+    EXPECT_EQ(listDirectory(held).names, std::vector<std::string>{"MAIN2.CLR"}) << "left beside it";
+  }
+}
+
+// A read lease: refused while another has the file open for writing; broken the moment
+// a program begins to open it for writing (which then waits), and that reading file's
+// replacement keeps the file as it is.
+TEST(FileSystemLease, AWriterOpeningTheFileKeepsItsSave) {
+  ScratchDir dir;
+  writeBytes(dir.file("DAILYLMT.DAT"), "10\r\r\n");
+  const Directory held = dir.open();
+  {
+    const int writer = ::open(dir.file("DAILYLMT.DAT").c_str(), O_WRONLY);
+    ASSERT_GE(writer, 0);
+    Result<InputFile> busy = openForReading(held, "DAILYLMT.DAT");
+    ASSERT_TRUE(busy);
+    EXPECT_EQ(takeReadLease(*busy), ReadLease::kWritersOpen);
+    EXPECT_FALSE(busy->leased);
+    ::close(writer);
+  }
+  Result<InputFile> source = openForReading(held, "DAILYLMT.DAT");
+  ASSERT_TRUE(source);
+  ASSERT_EQ(takeReadLease(*source), ReadLease::kHeld);
+  EXPECT_FALSE(leaseBroken(*source));
+  Result<ReplacementFile> file = beginReplacement(held, "DAILYLMT.DAT", "DAILYLMT.NEW", &*source);
+  ASSERT_TRUE(file);
+  ASSERT_TRUE(writeToReplacement(*file, "10\r\n"));
+  // Not blocking, the open fails at once, but the break it begins stays pending.
+  const int opener = ::open(dir.file("DAILYLMT.DAT").c_str(), O_WRONLY | O_NONBLOCK);
+  EXPECT_LT(opener, 0);
+  EXPECT_EQ(errno, EWOULDBLOCK);
+  EXPECT_TRUE(leaseBroken(*source));
+  Result<Committed> committed = commitReplacement(*file, false);
+  ASSERT_TRUE(committed);
+  EXPECT_FALSE(committed->replaced);
+  EXPECT_EQ(readBytes(dir.file("DAILYLMT.DAT")), "10\r\r\n");
+  EXPECT_FALSE(exists(dir.file("DAILYLMT.NEW")));
 }
 
 }  // namespace

@@ -119,6 +119,7 @@ constexpr struct {
     {ErrorKind::kAccessRefused, {ERROR_ACCESS_DENIED, ERROR_WRITE_PROTECT}},
     {ErrorKind::kNoSpace, {ERROR_DISK_FULL, ERROR_HANDLE_DISK_FULL}},
     {ErrorKind::kIsDirectory, {kDirectoryNotSupported}},
+    {ErrorKind::kNoDescriptors, {ERROR_TOO_MANY_OPEN_FILES}},
 };
 
 ErrorKind kindOf(DWORD code) {
@@ -169,7 +170,9 @@ std::optional<FileStamp> stampOf(HANDLE handle) {
   return FileStamp{info.dwVolumeSerialNumber,
                    (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow,
                    (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow,
-                   (ticks - kUnixEpochTicks) * 100};
+                   (ticks - kUnixEpochTicks) * 100,
+                   0,
+                   static_cast<std::uint32_t>(info.dwFileAttributes & FILE_ATTRIBUTE_READONLY)};
 }
 
 // The stamp of the file at `path` now; nullopt when it is gone (or cannot be opened).
@@ -360,6 +363,7 @@ Result<FileFacts> factsOf(const std::wstring& wide, const std::string& shown) {
                   isSymbolicLink(wide),
                   {}};
   if (facts.link) facts.linkTarget = linkTarget(wide);
+  facts.links = info.nNumberOfLinks;
   return facts;
 }
 
@@ -474,6 +478,56 @@ Result<std::int64_t> modificationTime(const Directory& dir, std::string_view nam
   return modificationTimeOf(inDirectory(dir, name), pathIn(dir, name));
 }
 
+Result<std::optional<FileStamp>> lookAt(const Directory& dir, std::string_view name) {
+  if (name.empty() || hasForbiddenCharacter(name)) {
+    return systemError(pathIn(dir, name), ERROR_INVALID_NAME);
+  }
+  const std::wstring wide = inDirectory(dir, name);
+  const HANDLE handle = ::CreateFileW(
+      wide.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    const DWORD code = ::GetLastError();
+    if (code == ERROR_FILE_NOT_FOUND) return std::optional<FileStamp>();
+    return systemError(pathIn(dir, name), code);
+  }
+  std::optional<FileStamp> stamp = stampOf(handle);
+  const DWORD code = ::GetLastError();
+  ::CloseHandle(handle);
+  if (!stamp) return systemError(pathIn(dir, name), code);
+  return stamp;
+}
+
+Result<FileStamp> fileStamp(const InputFile& file) {
+  std::optional<FileStamp> stamp = stampOf(asHandle(file.handle));
+  if (!stamp) return systemError(file.path, ::GetLastError());
+  return *stamp;
+}
+
+// Refusing writers would make a node's save fail at once (under NTVDM a critical-error
+// prompt on the node): the file is read with full sharing and checked by its stamp.
+ReadLease takeReadLease(InputFile& /*file*/) {
+  return ReadLease::kUnavailable;
+}
+
+bool leaseBroken(const InputFile& /*file*/) {
+  return false;
+}
+
+// Windows renames over no file that is open.
+void releaseSourceForReplacement(InputFile& source) {
+  source = InputFile();
+}
+
+// A process's handles have no limit short of the system's.
+std::size_t raiseOpenFileLimit() {
+  return kManyFiles;
+}
+
+std::size_t openFilesLeft() {
+  return kManyFiles;
+}
+
 Result<std::size_t> readSome(InputFile& file, char* buffer, std::size_t size) {
   const DWORD wanted = static_cast<DWORD>(std::min<std::size_t>(size, MAXDWORD));
   DWORD count = 0;
@@ -494,6 +548,7 @@ Result<void> host::beginNewFile(ReplacementState& file, const InputFile* source)
     // Only a file on disk can be saved over by another program.
     file.source = stampOf(asHandle(source->handle));
     if (!file.source) return systemError(file.shownPath, ::GetLastError());
+    file.guarded = true;
   }
   if (name.empty() || tempName.empty() || hasForbiddenCharacter(name) ||
       hasForbiddenCharacter(tempName)) {
@@ -586,9 +641,10 @@ Result<Committed> host::nameNewFile(ReplacementState& file) {
   if (old != INVALID_FILE_ATTRIBUTES) {
     committed.attributesNotKept = keepAccessEntries(finalWide, tempWide, file.shownPath);
   }
-  if (file.source && stampOfPath(finalWide) != file.source) {
-    // Another program (the BBS's own editor) saved the file meanwhile: its content is
-    // newer than ours, so it stays.
+  if (file.guarded && stampOfPath(finalWide) != file.source) {
+    // Another program (the BBS's own editor, a sysop saving a hand-made menu) saved the
+    // file meanwhile, or put one where none was: its content is newer than ours, so it
+    // stays.
     host::abandon(file);
     return host::leftAsItIs();
   }

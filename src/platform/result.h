@@ -21,6 +21,7 @@ enum class ErrorKind {
   kIsDirectory,    // a directory where a file was wanted
   kNotRegular,     // a FIFO, a device or a socket where a file was wanted
   kNotDirectory,   // a file where a directory was wanted
+  kNoDescriptors,  // the process (or the system) has no more files it may open
 };
 
 // A failure that must reach the operator. `path` names what the sysop knows (the BBS

@@ -121,6 +121,21 @@ joined_screen "$dir.screen" |
 [[ -e $dir/bbs/DAILYLMT.NEW ]] && fault "read-only: DAILYLMT.NEW was left"
 same_display "$dir/display" MAIN10.CLR MAIN10.BBS MAIN20.CLR MAIN20.BBS
 
+# A DAILYLMT.DAT with a second name (a hard link) that needs cleaning: both names keep
+# their bytes, as one file.
+dir="$scratch/hard-link"
+make_tree "$dir"
+cp "$dir/bbs/DAILYLMT.DAT" "$dir/DAILYLMT.before"
+ln "$dir/bbs/DAILYLMT.DAT" "$dir/DAILYLMT.SAV"
+run_program "$dir" "2y 7"
+[[ $status == 0 ]] || fault "hard-link: exit status $status (a note is no warning)"
+cmp -s "$dir/bbs/DAILYLMT.DAT" "$dir/DAILYLMT.before" || fault "hard-link: DAILYLMT.DAT was written"
+[[ $dir/bbs/DAILYLMT.DAT -ef $dir/DAILYLMT.SAV ]] || fault "hard-link: its two names were parted"
+joined_screen "$dir.screen" |
+  grep -qF "DAILYLMT.DAT has 2 names (hard links); it was read as cleaned and left as it is." ||
+  fault "hard-link: the screen lacks the note"
+same_display "$dir/display" MAIN10.CLR MAIN10.BBS MAIN20.CLR MAIN20.BBS
+
 # Lock files that are links, in both directories: each made again as a file.
 dir="$scratch/lock-links"
 make_tree "$dir"

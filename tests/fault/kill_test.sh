@@ -66,8 +66,7 @@ check_tree() {
   for path in bbs/DAILYLMT.DAT bbs/SFDOOR.MNU; do
     [[ -f $dir/$path ]] || continue
     seen[$path]=1
-    # Still the old file's inode is the old content (an in-place change shows at the end).
-    if [[ ! $dir/$path -ef $pristine/$path ]] && ! cmp -s "$dir/$path" "$cleaned/${path#bbs/}"; then
+    if ! cmp -s "$dir/$path" "$pristine/$path" && ! cmp -s "$dir/$path" "$cleaned/${path#bbs/}"; then
       damaged=$((damaged + 1))
       fault "$when: $path is neither its old nor its cleaned content"
     fi
@@ -109,7 +108,9 @@ recoveries=0
 for ((i = 0; i < kill_points; i++)); do
   # Each kill starts from the old BBS files and old display files; the leftovers of
   # the kill before stay, so the next run also starts over a left-over temporary file.
-  for f in DAILYLMT.DAT SFDOOR.MNU; do ln -f "$pristine/bbs/$f" "$work/bbs/$f"; done
+  # The BBS files are copies of their own: a BBS file with other names (hard links) is
+  # read as cleaned and left as it is.
+  for f in DAILYLMT.DAT SFDOOR.MNU; do cp --remove-destination "$pristine/bbs/$f" "$work/bbs/$f"; done
   for f in "${old_display[@]}"; do ln -f "$pristine/display/$f" "$work/display/$f"; done
   delay_ns=$((run_ns * i / kill_points))
   delay=$(printf '%d.%09d' $((delay_ns / 1000000000)) $((delay_ns % 1000000000)))

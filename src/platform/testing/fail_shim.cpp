@@ -37,6 +37,8 @@
 //                  RENAME_EXCHANGE) on a counted path fails so, as on file systems that
 //                  cannot exchange names (vfat, network shares); counted and logged as
 //                  a rename
+//   PW_FAIL_LEASE  EACCES: every read lease asked for (fcntl F_SETLEASE) is refused so, as
+//                  for a file of another owner or on a file system without leases
 //   PW_FAIL_XATTRS ENOTSUP: every extended-attribute call on a counted path or descriptor
 //                  fails so, as on file systems that have none (vfat, some network shares)
 #include <dlfcn.h>
@@ -100,6 +102,7 @@ struct ShimState {
   int xattrErrno = 0;     // PW_FAIL_XATTRS
   int syncfsErrno = 0;    // PW_FAIL_SYNCFS
   int exchangeErrno = 0;  // PW_FAIL_EXCHANGE
+  int leaseErrno = 0;     // PW_FAIL_LEASE
   int unnamedFiles = 0;   // files made without a name so far
 };
 ShimState state;
@@ -147,6 +150,9 @@ void setUp() {
   if (const char* name = getenv("PW_FAIL_SYNCFS")) {
     if (strcmp(name, "EIO") == 0) state.syncfsErrno = EIO;
   }
+  if (const char* name = getenv("PW_FAIL_LEASE")) {
+    if (strcmp(name, "EACCES") == 0) state.leaseErrno = EACCES;
+  }
   if (const char* log = getenv("PW_FAIL_LOG")) {
     static auto realOpen = next<int (*)(int, const char*, int, ...)>("openat");
     state.logFd = realOpen(AT_FDCWD, log, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
@@ -169,6 +175,19 @@ void logCall(int kind, const char* path, const char* other = nullptr) {
 }
 
 // PW_FAIL_RUN, as another program at work meanwhile: a shell without the shim.
+// Another program that opens a file for writing while the program holds a read lease on
+// it waits until the lease goes, or until the system breaks it after its lease-break
+// time. Run inside the program's own call, it would wait that long: the leases are
+// broken then, as when that time has passed, and the program finds them gone.
+void breakLeases() {
+  static auto real = next<int (*)(int, int, ...)>("fcntl");
+  // A lease being broken shows as none: every descriptor is let go.
+  for (int fd = 0; fd < kMaxFd; ++fd) real(fd, F_SETLEASE, F_UNLCK);
+}
+
+// How long the command may run before it is taken to wait for a lease.
+constexpr int kCommandWaitMs = 500;
+
 void runCommand() {
   const char* command = getenv("PW_FAIL_RUN");
   if (command == nullptr) return;
@@ -178,8 +197,14 @@ void runCommand() {
     execl("/bin/sh", "sh", "-c", command, static_cast<char*>(nullptr));
     _exit(127);
   }
+  if (child < 0) return;
   int status = 0;
-  if (child > 0) waitpid(child, &status, 0);
+  for (int waited = 0; waited < kCommandWaitMs; waited += 5) {
+    if (waitpid(child, &status, WNOHANG) == child) return;
+    usleep(5000);
+  }
+  breakLeases();
+  waitpid(child, &status, 0);
 }
 
 // Another program saving the file: appends the given text to it.
@@ -190,7 +215,15 @@ void touchFile() {
   if (path == nullptr || text == nullptr) return;
   static auto realOpen = next<int (*)(int, const char*, int, ...)>("openat");
   static auto realClose = next<int (*)(int)>("close");
-  const int fd = realOpen(AT_FDCWD, path, O_WRONLY | O_APPEND | O_CLOEXEC, 0);
+  int fd = realOpen(AT_FDCWD, path, O_WRONLY | O_APPEND | O_CLOEXEC | O_NONBLOCK, 0);
+  if (fd < 0 && errno == EWOULDBLOCK) {
+    breakLeases();
+    fd = realOpen(AT_FDCWD, path, O_WRONLY | O_APPEND | O_CLOEXEC, 0);
+  } else if (fd >= 0) {
+    // Its writes wait as another program's would (a FIFO read only after a look).
+    static auto realFcntl = next<int (*)(int, int, ...)>("fcntl");
+    realFcntl(fd, F_SETFL, realFcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  }
   if (fd < 0) return;
   writeThrough(fd, text);
   realClose(fd);
@@ -441,6 +474,36 @@ int fsync(int fd) {
 
 // Any descriptor on the file system stands for all of it: counted when it is one of
 // the program's files.
+// The commands of fcntl take an int or a pointer, both passed as a pointer's width here.
+using Fcntl = int (*)(int, int, void*);
+
+int fcntlThrough(Fcntl real, int fd, int cmd, void* arg) {
+  setUp();
+  if (cmd == F_SETLEASE && state.leaseErrno != 0) {
+    errno = state.leaseErrno;
+    return -1;
+  }
+  return real(fd, cmd, arg);
+}
+
+int fcntl(int fd, int cmd, ...) {
+  va_list args;
+  va_start(args, cmd);
+  void* arg = va_arg(args, void*);
+  va_end(args);
+  static auto real = next<Fcntl>("fcntl");
+  return fcntlThrough(real, fd, cmd, arg);
+}
+
+int fcntl64(int fd, int cmd, ...) {
+  va_list args;
+  va_start(args, cmd);
+  void* arg = va_arg(args, void*);
+  va_end(args);
+  static auto real = next<Fcntl>("fcntl64");
+  return fcntlThrough(real, fd, cmd, arg);
+}
+
 int syncfs(int fd) {
   static auto real = next<int (*)(int)>("syncfs");
   if (!fdCounts(fd)) return real(fd);
