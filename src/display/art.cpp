@@ -86,8 +86,10 @@ bool validSequence(std::string_view s, std::size_t length) {
 // The art on a caller's terminal just cleared: the rows it fills and what they show.
 struct ArtScreen {
   std::size_t rows = 0;
+  std::size_t rowsBelowCursor = 0;  // drawn rows under where the art leaves the cursor
   // Each row's characters, trailing blanks dropped, joined by CR LF; a row the terminal
-  // wrapped after its 80th column is kept whole and needs none.
+  // wrapped after its 80th column is kept whole and needs none. Typed on a terminal and
+  // followed by a line end it fills `rows` rows, as the art does.
   std::string plain;
 };
 
@@ -186,15 +188,25 @@ ArtScreen typeArt(std::string_view file, std::string_view bytes, ArtPlace place,
     if (!isBlankRow(*rows[r])) drawnRows = r + 1;
   }
   ArtScreen art;
-  art.rows = std::max(drawnRows, screen.scrolledAway + static_cast<std::size_t>(screen.cursorRow));
+  const std::size_t cursor = screen.scrolledAway + static_cast<std::size_t>(screen.cursorRow);
+  art.rows = std::max(drawnRows, cursor);
+  // A row that wrapped took the cursor to the next one, which the plain form's wrap
+  // reaches too, even when the art moved the cursor back up afterwards.
+  if (!wrappedRows.empty()) art.rows = std::max(art.rows, *wrappedRows.rbegin() + 2);
+  art.rowsBelowCursor = art.rows - cursor;
   bool lineEndDue = false;
   for (std::size_t r = 0; r < art.rows; ++r) {
     if (lineEndDue) art.plain += kLineEnd;
     std::string text;
     for (const Cell& cell : *rows[r]) text += cell.ch == 0 ? ' ' : static_cast<char>(cell.ch);
     const bool wrapped = wrappedRows.contains(r);
-    // A wrapped row stays 80 wide, so the .BBS wraps where the .CLR does.
-    if (!wrapped) text.erase(text.find_last_not_of(' ') + 1);
+    // A wrapped row stays 80 wide, so the .BBS wraps where the .CLR does. One the art
+    // kept from wrapping (its wrap turned off) loses its 80th column: plain text cannot
+    // keep a terminal from wrapping there.
+    if (!wrapped) {
+      text.erase(text.find_last_not_of(' ') + 1);
+      if (text.size() == static_cast<std::size_t>(kScreenWidth)) text.pop_back();
+    }
     art.plain += text;
     lineEndDue = !wrapped;
   }
@@ -328,6 +340,7 @@ std::optional<ArtPiece> makeArtPiece(std::string_view fileName, std::string_view
   piece.fileName = file;
   piece.colour = std::move(clean.bytes);
   piece.rows = screen.rows;
+  piece.rowsBelowCursor = screen.rowsBelowCursor;
   piece.plain = screen.plain;
   return piece;
 }

@@ -56,6 +56,9 @@ struct ArtPiece {
   // the cursor), joined by CR LF without one at the end, for the .BBS.
   std::string plain;
   std::size_t rows = 0;  // the rows it fills on a caller's screen, as many lines as `plain`
+  // Drawn rows below the cursor where the art leaves it (it moved the cursor back up):
+  // the .CLR puts as many empty lines after it, so the menu never draws over the art.
+  std::size_t rowsBelowCursor = 0;
 };
 
 // The art of one area; absent pieces change nothing.

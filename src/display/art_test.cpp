@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "display/display_writer.h"
+#include "display/notes.h"
 #include "platform/test_support.h"
 
 namespace pw {
@@ -253,6 +254,15 @@ TEST(Art, GoesIntoEveryLevelsFiles) {
        {}},
       // The 80th column wraps at once, so its line end leaves an empty row: three rows of
       // the screen; the .BBS keeps the row 80 wide with no line end, to wrap alike.
+      // The art leaves the cursor above its lowest row: the .CLR moves it down again, so
+      // the frame comes under the art in both files.
+      {"a header that ends higher than it drew",
+       {{"SOPTOP.ANS", "\x1b[3;5Hlow\x1b[1;1Htop"}},
+       {"\x1b[3;5Hlow\x1b[1;1Htop" + std::string(kReset), "", ""},
+       {"top", "", "    low"},
+       {},
+       {},
+       {}},
       {"a row reaching the 80th column",
        {{"SOPTOP.ANS", std::string(80, '=') + "\r\nOwl"}},
        {std::string(80, '='), "Owl" + std::string(kReset)},
@@ -296,6 +306,53 @@ TEST(Art, GoesIntoEveryLevelsFiles) {
     EXPECT_TRUE(readBytes(dir.file("SOP20.BBS")) ==
                 goldenWithArt("SOP20.BBS", c.plainHeader, c.plainFooter, c.headerRows));
   }
+}
+
+// The plain form fills the rows the art fills: a row the terminal wraps stays 80 wide
+// without a line end after it; one kept from wrapping loses its 80th column.
+TEST(Art, ThePlainFormFillsTheRowsOfTheArt) {
+  const std::string x80(80, 'x');
+  const struct {
+    const char* name;
+    std::string art;
+    std::string plain;
+    std::size_t rows;
+  } cases[] = {
+      {"wrapped", x80 + "\r\nok", x80 + "\r\nok", 3},
+      {"wrapped and going on", x80 + "yz", x80 + "yz", 2},
+      {"wrapped, then the cursor back up", x80 + "\x1b[1;1Htop", "top" + std::string(77, 'x'), 2},
+      {"kept from wrapping", "\x1b[?7l" + x80 + "\r\nok", std::string(79, 'x') + "\r\nok", 2},
+      {"moved about", "\x1b[3;5Hlow\x1b[1;1Htop", "top\r\n\r\n    low", 3},
+      {"cleared midway", "gone\r\n\x1b[2Jkept", "kept", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<ArtNote> notes;
+    const std::optional<ArtPiece> piece =
+        makeArtPiece("SOPTOP.ANS", c.art, ArtPlace::kHeader, notes);
+    ASSERT_TRUE(piece);
+    EXPECT_EQ(piece->plain, c.plain);
+    EXPECT_EQ(piece->rows, c.rows);
+  }
+}
+
+// A header and a menu that fit a caller's 24 rows only apart: the tall note counts both.
+TEST(Art, AHeaderCountsInTheHeightOfAMenu) {
+  const AreaSpec& spec = areaSpec(MenuArea::Sysop);
+  const std::vector<DisplayRow> rows = {std::string(64, 'a'), std::string(64, 'b'),
+                                        std::string(64, 'c')};
+  std::vector<ArtNote> notes;
+  std::string header;
+  for (int i = 0; i < 13; ++i) header += "row\r\n";
+  const AreaArt art{makeArtPiece("SOPTOP.ANS", header, ArtPlace::kHeader, notes), std::nullopt};
+  ASSERT_TRUE(art.header);
+  EXPECT_FALSE(tallFileNote("SOP20.CLR", renderDisplayFile(spec, "T", rows, true)));
+  // The lead line, 13 header rows in place of the 7 empty lines, 10 lines of frame and
+  // shade, the cursor's row: 25 rows, where the menu alone has 19.
+  const std::optional<TallFileNote> tall =
+      tallFileNote("SOP20.CLR", renderDisplayFile(spec, "T", rows, true, art));
+  ASSERT_TRUE(tall);
+  EXPECT_EQ(tall->height, 25u);
 }
 
 TEST(Art, TooLargeOrUnreadableArtIsLeftOut) {
