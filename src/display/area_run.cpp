@@ -143,6 +143,7 @@ AreaWrite writeArea(const Site& site, const AreaPlan& plan, const AreaProgress& 
   // The area's new files go to the disk together, then take their names: one flush for
   // the area rather than one a file.
   DisplayBatch batch;
+  batch.capacity = batchCapacityNow();
   Notices callerNotes;
   for (const LevelPlan& level : plan.levels) {
     if (progress.levelStarted) progress.levelStarted(level.level);
