@@ -88,7 +88,8 @@ AreaPlan planArea(const Site& site, const AreaSpec& spec, PlanFor use,
   if (progress.reading) progress.reading();
   if (use == PlanFor::kRun) {
     if (std::optional<BbsFileCleaning> cleaning =
-            cleanAreaMenu(spec, site.bbsDir, plan.menuName, progress.wait)) {
+            cleanAreaMenu(spec, site.bbsDir, plan.menuName, progress.wait,
+                          plan.locks.held.empty() ? nullptr : &plan.locks.held.front())) {
       tell(progress, cleaning->lockNotices);
       if (cleaning->lock == LockOutcome::kGaveUp)
         return failed(std::move(plan), PlanFailure::kGaveUp);
