@@ -119,18 +119,6 @@ void tell(Console& console, const Notices& notices, int& warnings, ToldLines* to
   warnings += warningCount(notices);
 }
 
-void tell(Console& console, const std::vector<ArtNote>& notes, int& warnings,
-          ToldLines* told = nullptr) {
-  for (const ArtNote& note : notes) {
-    if (told != nullptr) {
-      tellRemembered(console, *told, artNoteText(note));
-    } else {
-      printMessage(console, artNoteText(note));
-    }
-    if (isWarning(note.kind)) ++warnings;
-  }
-}
-
 }  // namespace
 
 RunReport runGeneration(Console& console, const ShellState& state, const AreaSpec& spec) {

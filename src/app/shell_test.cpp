@@ -57,5 +57,16 @@ TEST(ShellTest, ExitStatusIsTheHighestThatApplies) {
   }
 }
 
+// The status is the session's: a later run that writes everything does not take back an
+// earlier run's files not written.
+TEST(ShellTest, AnEarlierRunsFilesNotWrittenStayInTheSessionsStatus) {
+  ScratchSite site;
+  site.writeGoodBbs();
+  site.write(site.bbs / "SFMAIN.MNU", "A,Read the news,X,10,Y\r\n");
+  fs::create_directory(site.display / "MAIN20.BBS");
+  Console menu;
+  EXPECT_EQ(runWithKeys(menu, site, {"2", "y", " ", "5", "y", " ", "7"}), kExitNotWritten);
+}
+
 }  // namespace
 }  // namespace pw

@@ -28,6 +28,13 @@ std::string characters(std::uint64_t count) {
   return std::to_string(count) + (count == 1 ? " character" : " characters");
 }
 
+// " (so do 3 more lines)", for a notice on the first of several lines.
+std::string alsoOthers(const Notice& notice) {
+  if (notice.more == 0) return "";
+  return " (so do " + std::to_string(notice.more) +
+         (notice.more == 1 ? " more line)" : " more lines)");
+}
+
 std::string ignored(const Notice& notice, std::string_view kept) {
   return "Only the first " + std::string(kept) + " of " + std::string(notice.sourceFile) +
          " are used; " + std::to_string(notice.count) + " more records were ignored.";
@@ -50,6 +57,7 @@ std::string noticeText(const Notice& notice) {
   const std::string& name = notice.file;
   const std::string file = shortened(notice.file, kFileWidth);
   const std::string source(notice.sourceFile);
+  const std::string where = notice.line == 0 ? name : name + " line " + std::to_string(notice.line);
   switch (notice.kind) {
     case NoticeKind::kNoLevels:
       return "DAILYLMT.DAT holds no security level: no menus can be made from it.";
@@ -142,6 +150,31 @@ std::string noticeText(const Notice& notice) {
     case NoticeKind::kCutText:
     case NoticeKind::kUnhandledSequences:
       return notice.detail;
+    case NoticeKind::kArtTooLarge:
+      return name + " is larger than 64 KiB: it is left out of the menus.";
+    case NoticeKind::kArtUnreadable:
+      return name + " could not be read (" + notice.detail + "): it is left out of the menus.";
+    case NoticeKind::kArtUtf8:
+      return where +
+             " is UTF-8 text, which callers' code page 437 terminals show garbled: save it "
+             "in code page 437.";
+    case NoticeKind::kArtRowTooWide:
+      return where + " is " + notice.detail +
+             " columns wide: a caller's 80-column terminal wraps it onto the next row" +
+             alsoOthers(notice) + ".";
+    case NoticeKind::kArtRowReaches80:
+      return where +
+             " writes the 80th column: a caller's terminal wraps there at once, and the line "
+             "end adds an empty row" +
+             alsoOthers(notice) + ".";
+    case NoticeKind::kArtClearInFooter:
+      return where + " clears the screen: callers lose the menu above it.";
+    case NoticeKind::kArtClearAfterDrawing:
+      return where + " clears the screen after the header has drawn: callers lose what it drew.";
+    case NoticeKind::kArtIceColours:
+      return name +
+             " asks for iCE colours: callers whose terminals lack them see its bright "
+             "backgrounds blink.";
     case NoticeKind::kNotWritten:
       return "Could not write " + file + ": " + notice.detail;
     case NoticeKind::kAttributesNotKept:
@@ -172,6 +205,7 @@ bool isWarning(NoticeKind kind) {
     case NoticeKind::kMadeByNoLevel:
     case NoticeKind::kNameCut:
     case NoticeKind::kNotWritten:
+    case NoticeKind::kArtIceColours:
       return false;
     default:
       return !isOutOfDate(kind) && !isCallerNote(kind);

@@ -3,6 +3,7 @@
 // each of one kind, made into its line by one function. Nothing here prints.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -57,6 +58,15 @@ enum class NoticeKind {
   kKeyClash,            // two commands show the same key (at `level` and the ones in `detail`)
   kCutText,             // a command's text is longer than its cell
   kUnhandledSequences,  // the sysop's own .CLR holds sequences the preview draws as nothing
+  // The area's art file `file` (at `line`, 0: the whole file; `more` lines doing the same):
+  kArtTooLarge,           // larger than its limit: left out
+  kArtUnreadable,         // there, but could not be read (`detail` says why): left out
+  kArtUtf8,               // valid UTF-8 with characters past ASCII
+  kArtRowTooWide,         // a line wider than 80 columns (`detail`: its width)
+  kArtRowReaches80,       // a line that writes the 80th column and ends there
+  kArtClearInFooter,      // a footer clears the screen
+  kArtClearAfterDrawing,  // a header clears the screen after it has drawn
+  kArtIceColours,         // the drawing program's record asks for iCE colours: a note
   // What writing the display files did:
   kNotWritten,         // `file` could not be written (`detail`: the system's reason)
   kAttributesNotKept,  // `file` was written, but `detail`
@@ -69,6 +79,8 @@ struct Notice {
   std::string level;   // the security level it is about
   std::string detail;  // the reason, the other level, the link's target, the text
   std::uint64_t count = 0;
+  std::size_t line = 0;  // the line of `file` it is about; 0: the whole file
+  std::size_t more = 0;  // more lines of `file` that do the same
   // The area's names, for an area's notices (the area table's, which outlive it).
   std::string_view areaName;
   std::string_view sourceFile;

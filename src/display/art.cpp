@@ -14,6 +14,14 @@ constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::string_view kHeaderSuffix = "TOP.ANS";
 constexpr std::string_view kFooterSuffix = "BOT.ANS";
 
+// A notice on the art file `file`, at `line` (0: the whole file).
+Notice artNotice(NoticeKind kind, std::string_view file, std::size_t line = 0,
+                 std::string detail = {}) {
+  Notice notice = makeNotice(kind, std::string(file), {}, std::move(detail));
+  notice.line = line;
+  return notice;
+}
+
 // The record a drawing program puts after the art's Ctrl-Z: 128 bytes at the very end of
 // the file, optionally after a block of 64-byte comment lines.
 constexpr std::string_view kSauceId = "SAUCE00";
@@ -86,8 +94,10 @@ bool validSequence(std::string_view s, std::size_t length) {
 // The art on a caller's terminal just cleared: the rows it fills and what they show.
 struct ArtScreen {
   std::size_t rows = 0;
+  std::size_t rowsBelowCursor = 0;  // drawn rows under where the art leaves the cursor
   // Each row's characters, trailing blanks dropped, joined by CR LF; a row the terminal
-  // wrapped after its 80th column is kept whole and needs none.
+  // wrapped after its 80th column is kept whole and needs none. Typed on a terminal and
+  // followed by a line end it fills `rows` rows, as the art does.
   std::string plain;
 };
 
@@ -100,7 +110,7 @@ bool drawsNothing(char ch) {
 // What the lines of the art did that a caller would see wrong: the first line of each
 // kind and how many more did the same.
 struct LineFaults {
-  ArtNoteKind kind;
+  NoticeKind kind;
   std::size_t firstLine = 0;
   std::size_t count = 0;
   std::size_t width = 0;  // for a line too wide: the first one's width
@@ -111,11 +121,11 @@ struct LineFaults {
       width = columns;
     }
   }
-  void tell(std::string_view file, std::vector<ArtNote>& notes) const {
+  void tell(std::string_view file, Notices& notes) const {
     if (count == 0) return;
-    notes.push_back(ArtNote{kind, std::string(file), firstLine,
-                            kind == ArtNoteKind::kRowTooWide ? std::to_string(width) : "",
-                            count - 1});
+    notes.push_back(artNotice(kind, file, firstLine,
+                              kind == NoticeKind::kArtRowTooWide ? std::to_string(width) : ""));
+    notes.back().more = count - 1;
   }
 };
 
@@ -123,14 +133,13 @@ struct LineFaults {
 // ends it (its last line ended), watching for what a caller would meet: a line that
 // writes the 80th column (a line of 80 characters and its line end leave an empty row
 // under it) or goes past it, and a clear that wipes what was drawn before it.
-ArtScreen typeArt(std::string_view file, std::string_view bytes, ArtPlace place,
-                  std::vector<ArtNote>& notes) {
+ArtScreen typeArt(std::string_view file, std::string_view bytes, ArtPlace place, Notices& notes) {
   const std::string typed = std::string(bytes) + std::string(kLineEnd);
   CallerTerminal terminal = startCallerTerminal(kCallerRows, {false, typed.size()});
-  LineFaults reaches80{ArtNoteKind::kRowReaches80};
-  LineFaults tooWide{ArtNoteKind::kRowTooWide};
-  LineFaults clears{place == ArtPlace::kHeader ? ArtNoteKind::kClearAfterDrawing
-                                               : ArtNoteKind::kClearInFooter};
+  LineFaults reaches80{NoticeKind::kArtRowReaches80};
+  LineFaults tooWide{NoticeKind::kArtRowTooWide};
+  LineFaults clears{place == ArtPlace::kHeader ? NoticeKind::kArtClearAfterDrawing
+                                               : NoticeKind::kArtClearInFooter};
   std::size_t line = 1;
   std::size_t wraps = 0;     // of the current line
   int columnsAfterWrap = 0;  // drawn on the row the line last wrapped onto
@@ -186,15 +195,25 @@ ArtScreen typeArt(std::string_view file, std::string_view bytes, ArtPlace place,
     if (!isBlankRow(*rows[r])) drawnRows = r + 1;
   }
   ArtScreen art;
-  art.rows = std::max(drawnRows, screen.scrolledAway + static_cast<std::size_t>(screen.cursorRow));
+  const std::size_t cursor = screen.scrolledAway + static_cast<std::size_t>(screen.cursorRow);
+  art.rows = std::max(drawnRows, cursor);
+  // A row that wrapped took the cursor to the next one, which the plain form's wrap
+  // reaches too, even when the art moved the cursor back up afterwards.
+  if (!wrappedRows.empty()) art.rows = std::max(art.rows, *wrappedRows.rbegin() + 2);
+  art.rowsBelowCursor = art.rows - cursor;
   bool lineEndDue = false;
   for (std::size_t r = 0; r < art.rows; ++r) {
     if (lineEndDue) art.plain += kLineEnd;
     std::string text;
     for (const Cell& cell : *rows[r]) text += cell.ch == 0 ? ' ' : static_cast<char>(cell.ch);
     const bool wrapped = wrappedRows.contains(r);
-    // A wrapped row stays 80 wide, so the .BBS wraps where the .CLR does.
-    if (!wrapped) text.erase(text.find_last_not_of(' ') + 1);
+    // A wrapped row stays 80 wide, so the .BBS wraps where the .CLR does. One the art
+    // kept from wrapping (its wrap turned off) loses its 80th column: plain text cannot
+    // keep a terminal from wrapping there.
+    if (!wrapped) {
+      text.erase(text.find_last_not_of(' ') + 1);
+      if (text.size() == static_cast<std::size_t>(kScreenWidth)) text.pop_back();
+    }
     art.plain += text;
     lineEndDue = !wrapped;
   }
@@ -254,59 +273,11 @@ std::size_t lineOfOffset(std::string_view bytes, std::size_t offset) {
   return static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n')) + 1;
 }
 
-namespace {
-
-// " (so do 3 more lines)", for a note on the first of several lines.
-std::string alsoOthers(const ArtNote& note) {
-  if (note.others == 0) return "";
-  return " (so do " + std::to_string(note.others) +
-         (note.others == 1 ? " more line)" : " more lines)");
-}
-
-}  // namespace
-
-bool isWarning(ArtNoteKind kind) {
-  return kind != ArtNoteKind::kIceColours;
-}
-
-std::string artNoteText(const ArtNote& note) {
-  const std::string where =
-      note.line == 0 ? note.file : note.file + " line " + std::to_string(note.line);
-  switch (note.kind) {
-    case ArtNoteKind::kTooLarge:
-      return note.file + " is larger than 64 KiB: it is left out of the menus.";
-    case ArtNoteKind::kUnreadable:
-      return note.file + " could not be read (" + note.detail + "): it is left out of the menus.";
-    case ArtNoteKind::kUtf8:
-      return where +
-             " is UTF-8 text, which callers' code page 437 terminals show garbled: save it "
-             "in code page 437.";
-    case ArtNoteKind::kRowTooWide:
-      return where + " is " + note.detail +
-             " columns wide: a caller's 80-column terminal wraps it onto the next row" +
-             alsoOthers(note) + ".";
-    case ArtNoteKind::kRowReaches80:
-      return where +
-             " writes the 80th column: a caller's terminal wraps there at once, and the line "
-             "end adds an empty row" +
-             alsoOthers(note) + ".";
-    case ArtNoteKind::kClearInFooter:
-      return where + " clears the screen: callers lose the menu above it.";
-    case ArtNoteKind::kClearAfterDrawing:
-      return where + " clears the screen after the header has drawn: callers lose what it drew.";
-    case ArtNoteKind::kIceColours:
-      return note.file +
-             " asks for iCE colours: callers whose terminals lack them see its bright "
-             "backgrounds blink.";
-  }
-  return where;
-}
-
 std::optional<ArtPiece> makeArtPiece(std::string_view fileName, std::string_view fileBytes,
-                                     ArtPlace place, std::vector<ArtNote>& notes) {
+                                     ArtPlace place, Notices& notes) {
   const std::string file(fileName);
   if (fileBytes.size() > kMaxArtBytes) {
-    notes.push_back(ArtNote{ArtNoteKind::kTooLarge, file, 0, {}});
+    notes.push_back(artNotice(NoticeKind::kArtTooLarge, file));
     return std::nullopt;
   }
   CleanArt clean = cleanArt(fileBytes);
@@ -314,13 +285,11 @@ std::optional<ArtPiece> makeArtPiece(std::string_view fileName, std::string_view
     const auto first = std::find_if(clean.bytes.begin(), clean.bytes.end(), [](char ch) {
       return static_cast<unsigned char>(ch) >= kFirstNonAscii;
     });
-    notes.push_back(
-        ArtNote{ArtNoteKind::kUtf8,
-                file,
-                lineOfOffset(clean.bytes, static_cast<std::size_t>(first - clean.bytes.begin())),
-                {}});
+    notes.push_back(artNotice(
+        NoticeKind::kArtUtf8, file,
+        lineOfOffset(clean.bytes, static_cast<std::size_t>(first - clean.bytes.begin()))));
   }
-  if (clean.iceColours) notes.push_back(ArtNote{ArtNoteKind::kIceColours, file, 0, {}});
+  if (clean.iceColours) notes.push_back(artNotice(NoticeKind::kArtIceColours, file));
   if (clean.bytes.empty()) return std::nullopt;
 
   const ArtScreen screen = typeArt(file, clean.bytes, place, notes);
@@ -328,6 +297,7 @@ std::optional<ArtPiece> makeArtPiece(std::string_view fileName, std::string_view
   piece.fileName = file;
   piece.colour = std::move(clean.bytes);
   piece.rows = screen.rows;
+  piece.rowsBelowCursor = screen.rowsBelowCursor;
   piece.plain = screen.plain;
   return piece;
 }
@@ -345,11 +315,11 @@ AreaArtRead readAreaArt(const AreaSpec& spec, const Directory& dir,
     if (!bytes) {
       // Gone since the listing: no art, as though it had never been there.
       if (bytes.error().kind == ErrorKind::kNotFound) continue;
-      read.notes.push_back(ArtNote{ArtNoteKind::kUnreadable, *name, 0, bytes.error().reason});
+      read.notes.push_back(artNotice(NoticeKind::kArtUnreadable, *name, 0, bytes.error().reason));
       continue;
     }
     if (bytes->truncated) {
-      read.notes.push_back(ArtNote{ArtNoteKind::kTooLarge, *name, 0, {}});
+      read.notes.push_back(artNotice(NoticeKind::kArtTooLarge, *name));
       continue;
     }
     std::optional<ArtPiece> piece = makeArtPiece(*name, bytes->bytes, place, read.notes);

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bbsdata/notice.h"
 #include "display/area_table.h"
 #include "platform/file_system.h"
 
@@ -56,6 +57,9 @@ struct ArtPiece {
   // the cursor), joined by CR LF without one at the end, for the .BBS.
   std::string plain;
   std::size_t rows = 0;  // the rows it fills on a caller's screen, as many lines as `plain`
+  // Drawn rows below the cursor where the art leaves it (it moved the cursor back up):
+  // the .CLR puts as many empty lines after it, so the menu never draws over the art.
+  std::size_t rowsBelowCursor = 0;
 };
 
 // The art of one area; absent pieces change nothing.
@@ -64,42 +68,15 @@ struct AreaArt {
   std::optional<ArtPiece> footer;
 };
 
-enum class ArtNoteKind {
-  // Warnings: the art shows wrong to callers, or is left out.
-  kTooLarge,           // larger than kMaxArtBytes: left out
-  kUnreadable,         // there, but could not be read (`detail` says why): left out
-  kUtf8,               // valid UTF-8 with characters past ASCII
-  kRowTooWide,         // a line wider than 80 columns (`detail`: its width)
-  kRowReaches80,       // a line that writes the 80th column and ends there
-  kClearInFooter,      // a footer clears the screen
-  kClearAfterDrawing,  // a header clears the screen after it has drawn
-  // Notes, which change no status:
-  kIceColours,  // the drawing program's record asks for iCE colours
-};
-
-struct ArtNote {
-  ArtNoteKind kind = ArtNoteKind::kTooLarge;
-  std::string file;
-  std::size_t line = 0;  // 1-based line of the file; 0 when the note is on the whole file
-  std::string detail;
-  std::size_t others = 0;  // more lines of the file that do the same
-};
-
-// True for a note told as a warning (status 2).
-bool isWarning(ArtNoteKind kind);
-
-// The line that tells `note` to the sysop.
-std::string artNoteText(const ArtNote& note);
-
 // The art file `fileName` from its bytes, as a piece for `place`, with what a caller
 // would meet told in `notes`. None when nothing of it is left to show.
 std::optional<ArtPiece> makeArtPiece(std::string_view fileName, std::string_view fileBytes,
-                                     ArtPlace place, std::vector<ArtNote>& notes);
+                                     ArtPlace place, Notices& notes);
 
 // The area's art as found in `dir` (listed in `listing`), each file read once.
 struct AreaArtRead {
   AreaArt art;
-  std::vector<ArtNote> notes;
+  Notices notes;
   // The latest time an art file used was last written (nanoseconds since 1970), when
   // one is used and its time could be asked.
   std::optional<std::int64_t> newestTime;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "display/display_writer.h"
+#include "display/notes.h"
 #include "platform/test_support.h"
 
 namespace pw {
@@ -101,63 +102,72 @@ TEST(Art, NamesEachAreasFiles) {
 }
 
 // The kinds of the notes on one art file and the lines they name.
-std::vector<std::pair<ArtNoteKind, std::size_t>> notesOn(std::string_view bytes,
-                                                         ArtPlace place = ArtPlace::kHeader) {
-  std::vector<ArtNote> notes;
+std::vector<std::pair<NoticeKind, std::size_t>> notesOn(std::string_view bytes,
+                                                        ArtPlace place = ArtPlace::kHeader) {
+  Notices notes;
   (void)makeArtPiece("SOPTOP.ANS", bytes, place, notes);
-  std::vector<std::pair<ArtNoteKind, std::size_t>> kinds;
-  for (const ArtNote& note : notes) kinds.emplace_back(note.kind, note.line);
+  std::vector<std::pair<NoticeKind, std::size_t>> kinds;
+  for (const Notice& note : notes) kinds.emplace_back(note.kind, note.line);
   return kinds;
 }
 
 TEST(Art, ChecksWhatCallersWouldMeet) {
-  using Kinds = std::vector<std::pair<ArtNoteKind, std::size_t>>;
+  using Kinds = std::vector<std::pair<NoticeKind, std::size_t>>;
   EXPECT_EQ(notesOn("fine\r\nart\r\n"), Kinds{});
-  EXPECT_EQ(notesOn("line one\r\nline \xE2\x94\x80 two\r\n"), (Kinds{{ArtNoteKind::kUtf8, 2}}));
-  EXPECT_EQ(notesOn("ice\x1A" + sauce(1)), (Kinds{{ArtNoteKind::kIceColours, 0}}));
+  EXPECT_EQ(notesOn("line one\r\nline \xE2\x94\x80 two\r\n"), (Kinds{{NoticeKind::kArtUtf8, 2}}));
+  EXPECT_EQ(notesOn("ice\x1A" + sauce(1)), (Kinds{{NoticeKind::kArtIceColours, 0}}));
   // The limit is the file's size, its record included: 1024 lines of 64 bytes.
   std::string largest;
   for (int i = 0; i < 1024; ++i) largest += std::string(62, 'x') + "\r\n";
   ASSERT_EQ(largest.size(), kMaxArtBytes);
   EXPECT_EQ(notesOn(largest), Kinds{});
-  EXPECT_EQ(notesOn(largest + "x"), (Kinds{{ArtNoteKind::kTooLarge, 0}}));
+  EXPECT_EQ(notesOn(largest + "x"), (Kinds{{NoticeKind::kArtTooLarge, 0}}));
 
   const std::string x79(79, 'x');
   const std::string x80(80, 'x');
   EXPECT_EQ(notesOn(x79 + "\r\n" + x79), Kinds{});
   EXPECT_EQ(notesOn("ok\r\n" + x80 + "\r\n" + x80 + "\r\nok"),
-            (Kinds{{ArtNoteKind::kRowReaches80, 2}}));
-  EXPECT_EQ(notesOn("ok\r\n\x1b[79Cx\r\n"), (Kinds{{ArtNoteKind::kRowReaches80, 2}}));
-  EXPECT_EQ(notesOn(x80), (Kinds{{ArtNoteKind::kRowReaches80, 1}}));
+            (Kinds{{NoticeKind::kArtRowReaches80, 2}}));
+  EXPECT_EQ(notesOn("ok\r\n\x1b[79Cx\r\n"), (Kinds{{NoticeKind::kArtRowReaches80, 2}}));
+  EXPECT_EQ(notesOn(x80), (Kinds{{NoticeKind::kArtRowReaches80, 1}}));
   // With the terminal's wrap turned off the 80th column is safe.
   EXPECT_EQ(notesOn("\x1b[?7l" + x80 + "\r\nok"), Kinds{});
-  EXPECT_EQ(notesOn("ok\r\nok\r\n" + x80 + "yyyyy"), (Kinds{{ArtNoteKind::kRowTooWide, 3}}));
-  std::vector<ArtNote> wide;
+  EXPECT_EQ(notesOn("ok\r\nok\r\n" + x80 + "yyyyy"), (Kinds{{NoticeKind::kArtRowTooWide, 3}}));
+  Notices wide;
   (void)makeArtPiece("W.ANS", x80 + x80 + "yyyyy\r\n" + x80 + "y", ArtPlace::kHeader, wide);
   ASSERT_EQ(wide.size(), 1u);
   EXPECT_EQ(wide[0].detail, "165");
-  EXPECT_EQ(wide[0].others, 1u);
+  EXPECT_EQ(wide[0].more, 1u);
   EXPECT_EQ(notesOn("\x1b[2J\x1b[1;1HLogo\r\n"), Kinds{});
   EXPECT_EQ(notesOn("\x1b[0;44m\x0cLogo\r\n"), Kinds{});
-  EXPECT_EQ(notesOn("Logo\r\n\x1b[2J"), (Kinds{{ArtNoteKind::kClearAfterDrawing, 2}}));
-  EXPECT_EQ(notesOn("Logo\x0c"), (Kinds{{ArtNoteKind::kClearAfterDrawing, 1}}));
-  EXPECT_EQ(notesOn("\x1b[2JBye", ArtPlace::kFooter), (Kinds{{ArtNoteKind::kClearInFooter, 1}}));
+  EXPECT_EQ(notesOn("Logo\r\n\x1b[2J"), (Kinds{{NoticeKind::kArtClearAfterDrawing, 2}}));
+  EXPECT_EQ(notesOn("Logo\x0c"), (Kinds{{NoticeKind::kArtClearAfterDrawing, 1}}));
+  EXPECT_EQ(notesOn("\x1b[2JBye", ArtPlace::kFooter), (Kinds{{NoticeKind::kArtClearInFooter, 1}}));
+}
+
+// The art file and line a notice names, with `detail` and `more` set.
+Notice artNoticeOn(NoticeKind kind, std::string file, std::size_t line, std::string detail = {},
+                   std::size_t more = 0) {
+  Notice notice = makeNotice(kind, std::move(file), {}, std::move(detail));
+  notice.line = line;
+  notice.more = more;
+  return notice;
 }
 
 TEST(Art, NoteTextsNameTheFileAndLine) {
-  EXPECT_EQ(artNoteText({ArtNoteKind::kUtf8, "MAINTOP.ANS", 3, {}}),
+  EXPECT_EQ(noticeText(artNoticeOn(NoticeKind::kArtUtf8, "MAINTOP.ANS", 3)),
             "MAINTOP.ANS line 3 is UTF-8 text, which callers' code page 437 terminals show "
             "garbled: save it in code page 437.");
-  EXPECT_EQ(artNoteText({ArtNoteKind::kTooLarge, "BBSTOP.ANS", 0, {}}),
+  EXPECT_EQ(noticeText(artNoticeOn(NoticeKind::kArtTooLarge, "BBSTOP.ANS", 0)),
             "BBSTOP.ANS is larger than 64 KiB: it is left out of the menus.");
-  EXPECT_EQ(artNoteText({ArtNoteKind::kRowTooWide, "SOPTOP.ANS", 2, "85", 0}),
+  EXPECT_EQ(noticeText(artNoticeOn(NoticeKind::kArtRowTooWide, "SOPTOP.ANS", 2, "85")),
             "SOPTOP.ANS line 2 is 85 columns wide: a caller's 80-column terminal wraps it onto "
             "the next row.");
-  EXPECT_EQ(artNoteText({ArtNoteKind::kRowReaches80, "SOPTOP.ANS", 4, {}, 2}),
+  EXPECT_EQ(noticeText(artNoticeOn(NoticeKind::kArtRowReaches80, "SOPTOP.ANS", 4, {}, 2)),
             "SOPTOP.ANS line 4 writes the 80th column: a caller's terminal wraps there at once, "
             "and the line end adds an empty row (so do 2 more lines).");
-  EXPECT_TRUE(isWarning(ArtNoteKind::kTooLarge));
-  EXPECT_FALSE(isWarning(ArtNoteKind::kIceColours));
+  EXPECT_TRUE(isWarning(NoticeKind::kArtTooLarge));
+  EXPECT_FALSE(isWarning(NoticeKind::kArtIceColours));
 }
 
 std::string goldenFile(const std::string& name) {
@@ -205,7 +215,7 @@ TEST(Art, GoesIntoEveryLevelsFiles) {
     const char* name;
     std::vector<std::pair<std::string, std::string>> files;
     std::vector<std::string> colourHeader, plainHeader, colourFooter, plainFooter;
-    std::vector<ArtNoteKind> notes;
+    std::vector<NoticeKind> notes;
     std::size_t headerRows = 0;
   } cases[] = {
       {"no art", {}, {}, {}, {}, {}, {}},
@@ -222,7 +232,7 @@ TEST(Art, GoesIntoEveryLevelsFiles) {
        {"BRIGHT"},
        {},
        {},
-       {ArtNoteKind::kIceColours}},
+       {NoticeKind::kArtIceColours}},
       {"a footer with LF line ends",
        {{"SOPBOT.ANS", "\x1b[1;32mPick one!\n\n"}},
        {},
@@ -253,13 +263,22 @@ TEST(Art, GoesIntoEveryLevelsFiles) {
        {}},
       // The 80th column wraps at once, so its line end leaves an empty row: three rows of
       // the screen; the .BBS keeps the row 80 wide with no line end, to wrap alike.
+      // The art leaves the cursor above its lowest row: the .CLR moves it down again, so
+      // the frame comes under the art in both files.
+      {"a header that ends higher than it drew",
+       {{"SOPTOP.ANS", "\x1b[3;5Hlow\x1b[1;1Htop"}},
+       {"\x1b[3;5Hlow\x1b[1;1Htop" + std::string(kReset), "", ""},
+       {"top", "", "    low"},
+       {},
+       {},
+       {}},
       {"a row reaching the 80th column",
        {{"SOPTOP.ANS", std::string(80, '=') + "\r\nOwl"}},
        {std::string(80, '='), "Owl" + std::string(kReset)},
        {std::string(80, '='), "Owl"},
        {},
        {},
-       {ArtNoteKind::kRowReaches80},
+       {NoticeKind::kArtRowReaches80},
        3},
       {"art with nothing before its Ctrl-Z is no art",
        {{"SOPTOP.ANS", "\x1A" + sauce(0)}},
@@ -283,8 +302,8 @@ TEST(Art, GoesIntoEveryLevelsFiles) {
     ASSERT_TRUE(opened);
     DirectoryListing listing = listDirectory(*opened);
     const AreaArtRead read = readAreaArt(spec, *opened, listing);
-    std::vector<ArtNoteKind> kinds;
-    for (const ArtNote& note : read.notes) kinds.push_back(note.kind);
+    std::vector<NoticeKind> kinds;
+    for (const Notice& note : read.notes) kinds.push_back(note.kind);
     EXPECT_EQ(kinds, c.notes);
     EXPECT_EQ(read.newestTime.has_value(), read.art.header || read.art.footer);
     Result<LevelWrite> written =
@@ -298,6 +317,53 @@ TEST(Art, GoesIntoEveryLevelsFiles) {
   }
 }
 
+// The plain form fills the rows the art fills: a row the terminal wraps stays 80 wide
+// without a line end after it; one kept from wrapping loses its 80th column.
+TEST(Art, ThePlainFormFillsTheRowsOfTheArt) {
+  const std::string x80(80, 'x');
+  const struct {
+    const char* name;
+    std::string art;
+    std::string plain;
+    std::size_t rows;
+  } cases[] = {
+      {"wrapped", x80 + "\r\nok", x80 + "\r\nok", 3},
+      {"wrapped and going on", x80 + "yz", x80 + "yz", 2},
+      {"wrapped, then the cursor back up", x80 + "\x1b[1;1Htop", "top" + std::string(77, 'x'), 2},
+      {"kept from wrapping", "\x1b[?7l" + x80 + "\r\nok", std::string(79, 'x') + "\r\nok", 2},
+      {"moved about", "\x1b[3;5Hlow\x1b[1;1Htop", "top\r\n\r\n    low", 3},
+      {"cleared midway", "gone\r\n\x1b[2Jkept", "kept", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<ArtNote> notes;
+    const std::optional<ArtPiece> piece =
+        makeArtPiece("SOPTOP.ANS", c.art, ArtPlace::kHeader, notes);
+    ASSERT_TRUE(piece);
+    EXPECT_EQ(piece->plain, c.plain);
+    EXPECT_EQ(piece->rows, c.rows);
+  }
+}
+
+// A header and a menu that fit a caller's 24 rows only apart: the tall note counts both.
+TEST(Art, AHeaderCountsInTheHeightOfAMenu) {
+  const AreaSpec& spec = areaSpec(MenuArea::Sysop);
+  const std::vector<DisplayRow> rows = {std::string(64, 'a'), std::string(64, 'b'),
+                                        std::string(64, 'c')};
+  std::vector<ArtNote> notes;
+  std::string header;
+  for (int i = 0; i < 13; ++i) header += "row\r\n";
+  const AreaArt art{makeArtPiece("SOPTOP.ANS", header, ArtPlace::kHeader, notes), std::nullopt};
+  ASSERT_TRUE(art.header);
+  EXPECT_FALSE(tallFileNote("SOP20.CLR", renderDisplayFile(spec, "T", rows, true)));
+  // The lead line, 13 header rows in place of the 7 empty lines, 10 lines of frame and
+  // shade, the cursor's row: 25 rows, where the menu alone has 19.
+  const std::optional<TallFileNote> tall =
+      tallFileNote("SOP20.CLR", renderDisplayFile(spec, "T", rows, true, art));
+  ASSERT_TRUE(tall);
+  EXPECT_EQ(tall->height, 25u);
+}
+
 TEST(Art, TooLargeOrUnreadableArtIsLeftOut) {
   ScratchDir dir;
   writeBytes(dir.file("BBSTOP.ANS"), std::string(kMaxArtBytes + 1, 'x'));
@@ -308,9 +374,9 @@ TEST(Art, TooLargeOrUnreadableArtIsLeftOut) {
   EXPECT_FALSE(read.art.header);
   EXPECT_FALSE(read.art.footer);
   ASSERT_EQ(read.notes.size(), 2u);
-  EXPECT_EQ(read.notes[0].kind, ArtNoteKind::kTooLarge);
+  EXPECT_EQ(read.notes[0].kind, NoticeKind::kArtTooLarge);
   EXPECT_EQ(read.notes[0].file, "BBSTOP.ANS");
-  EXPECT_EQ(read.notes[1].kind, ArtNoteKind::kUnreadable);
+  EXPECT_EQ(read.notes[1].kind, NoticeKind::kArtUnreadable);
   EXPECT_EQ(read.notes[1].file, "SOPBOT.ANS");
   EXPECT_FALSE(read.notes[1].detail.empty());
 }

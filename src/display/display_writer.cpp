@@ -59,6 +59,7 @@ struct LineBuilder {
     if (colour) {
       text(piece.colour);
       paint(kResetColour);
+      for (std::size_t i = 0; i < piece.rowsBelowCursor; ++i) endLine();
     } else {
       text(piece.plain);
     }

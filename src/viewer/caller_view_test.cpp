@@ -1,9 +1,14 @@
-// The caller's screen as text in both hosts' forms, and the status line's parts.
+// The caller's screen as text in both hosts' forms, the status line's parts, and the
+// state each form of a level's file is read in.
 #include "viewer/caller_view.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+
+#include "display/area_run.h"
+#include "platform/test_support.h"
 
 namespace pw {
 namespace {
@@ -59,6 +64,30 @@ TEST(CallerStatusLineTest, StateScrollingClashesAndWidth) {
   file.menuProblem = "no SFMAIN.MNU";
   EXPECT_EQ(callerStatusLine("20", main, file, screen),
             "Level 20  Main  MSG255.CLR not checked (no SFMAIN.MNU)  keys: arrows p r q");
+  // The keys still fit when they end in the 80th column.
+  file.name = "MAIN11111.CLR";
+  EXPECT_EQ(callerStatusLine("11111", main, file, screen),
+            "Level 11111  Main  MAIN11111.CLR not checked (no SFMAIN.MNU)  keys: arrows p r q");
+}
+
+// The plain file is checked as the plain file: a .BBS changed by hand is out of date
+// while its .CLR is up to date.
+TEST(CallerFileTest, EachFormIsCheckedOnItsOwn) {
+  ScratchDir dir;
+  std::filesystem::create_directories(dir.file("bbs"));
+  std::filesystem::create_directories(dir.file("display"));
+  writeBytes(dir.file("PNLWRT.CFG"), "bbs\r\ndisplay\r\nTest BBS\r\n");
+  writeBytes(dir.file("bbs/DAILYLMT.DAT"), "10,1\r\n");
+  writeBytes(dir.file("bbs/SFMAIN.MNU"), "1,Mail,1,10,1\r\n");
+  Result<CallerSite> site = loadCallerSite(ConfigSource{"", dir.path, ""});
+  ASSERT_TRUE(site);
+  const AreaSpec& main = areaSpec(MenuArea::Main);
+  const AreaPlan plan = planArea(site->site, main, PlanFor::kRun);
+  ASSERT_EQ(plan.failure, PlanFailure::kNone);
+  ASSERT_EQ(writeArea(site->site, plan).notWritten, 0U);
+  writeBytes(dir.file("display/MAIN10.BBS"), "changed by hand\r\n");
+  EXPECT_EQ(readCallerFile(*site, main, "10", false).state, DisplayFileState::kUpToDate);
+  EXPECT_EQ(readCallerFile(*site, main, "10", true).state, DisplayFileState::kOutOfDate);
 }
 
 }  // namespace

@@ -149,8 +149,8 @@ Result<MenuPage> collectMenuPage(const ConfigSource& source) {
       }
       if (plan.ignored) view.flags.push_back(noticeText(*plan.ignored));
       for (const Notice& warning : plan.records) view.flags.push_back(noticeText(warning));
-      for (const ArtNote& note : plan.art.notes) {
-        (isWarning(note.kind) ? view.flags : view.notes).push_back(artNoteText(note));
+      for (const Notice& note : plan.art.notes) {
+        (isWarning(note.kind) ? view.flags : view.notes).push_back(noticeText(note));
       }
       for (const Notice& note : plan.check.notes) {
         // A tall menu is told beside its picture, from the bytes the caller is sent.

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "display/art.h"
 #include "display/display_writer.h"
 #include "display/rows.h"
 #include "platform/test_support.h"
@@ -145,6 +146,40 @@ TEST(MenuPageCollect, AStaleFileWithACodePage437NameIsNamedAsOnDisk) {
   ASSERT_EQ(main.pictures.size(), 1U);
   EXPECT_EQ(main.flags, (std::vector<std::string>{"MAIN\x81.CLR is not what SFMAIN.MNU now gives.",
                                                   "MAIN\x81.BBS is missing."}));
+}
+
+// The sysop's art of an area: its warnings flagged, its note a note, and the files a run
+// writes with it up to date.
+TEST(MenuPageCollect, TheAreasArtIsToldAsARunTellsIt) {
+  ScratchBbs bbs;
+  // UTF-8 text, and a drawing program's record asking for iCE colours (data type 1,
+  // file type 1 at 94 and 95, flags at 105).
+  std::string record = "SAUCE00" + std::string(121, '\0');
+  record[94] = 1;
+  record[95] = 1;
+  record[105] = 1;
+  writeBytes(bbs.dir.file("display/MAINTOP.ANS"), "Owl \xE2\x96\x88\r\n\x1A" + record);
+  const AreaSpec& main = areaSpec(MenuArea::Main);
+  const Directory display = bbs.dir.open("display");
+  DirectoryListing listing = listDirectory(display);
+  const AreaArtRead art = readAreaArt(main, display, listing);
+  ASSERT_TRUE(art.art.header);
+  const std::vector<MenuEntry> entries = {{"Mail", "10", ""}, {"\x84", "1", ""}};
+  for (const std::string level : {"10", "20", "30"}) {
+    Result<LevelWrite> written =
+        writeDisplayFiles(main, display, listing, level, "Test BBS Main Menu",
+                          buildCommandRows(entries, level, main), art.art);
+    ASSERT_TRUE(written && written->failures.empty());
+  }
+  Result<MenuPage> page = collectMenuPage(ConfigSource{"", bbs.dir.path, ""});
+  ASSERT_TRUE(page.ok()) << page.error().reason;
+  const AreaView& view = areaOf(*page, MenuArea::Main);
+  EXPECT_EQ(view.flags, (std::vector<std::string>{
+                            "MAINTOP.ANS line 1 is UTF-8 text, which callers' code page 437 "
+                            "terminals show garbled: save it in code page 437."}));
+  EXPECT_EQ(view.notes, (std::vector<std::string>{
+                            "MAINTOP.ANS asks for iCE colours: callers whose terminals lack them "
+                            "see its bright backgrounds blink."}));
 }
 
 TEST(MenuPageCollect, AMissingBbsDirectoryFails) {

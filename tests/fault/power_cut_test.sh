@@ -10,6 +10,11 @@
 # that writes the file system's log first (names and sizes kept, unsynced data lost)
 # and one that does not (what was not synced is lost whole).
 # Needs root, a loop device and XFS in the kernel; skips and says why without them.
+# The test runs in a mount namespace of its own, where the XFS file system is mounted:
+# a namespace another program makes meanwhile (a browser's sandbox, another test's
+# unshare) copies every mount it sees, and a copy of this one would keep the shut-down
+# file system alive after its unmount here, so that mounting the image again handed the
+# same shut-down file system back (every file an input/output error).
 # Each image is bound to a loop device of its own for the whole cut and let go only at
 # the end: a device that mount binds and the system releases on its own at unmount may
 # still be held (by a scan of the device, say) when the image is mounted again, which
@@ -19,6 +24,9 @@
 # Usage: power_cut_test.sh PROGRAM
 set -uo pipefail
 PROGRAM=$(realpath "$1")
+if [[ $(id -u) == 0 && -z ${PW_POWER_CUT_OWN_MOUNTS:-} ]] && command -v unshare >/dev/null; then
+  PW_POWER_CUT_OWN_MOUNTS=1 exec unshare --mount --propagation private bash "$0" "$PROGRAM"
+fi
 source "$(dirname "$0")/common.sh"
 runner=()
 
@@ -29,6 +37,7 @@ skip() {
   exit 77
 }
 [[ $(id -u) == 0 ]] || skip "mounting a file system needs root"
+[[ -n ${PW_POWER_CUT_OWN_MOUNTS:-} ]] || skip "unshare not found: no mount namespace of its own (util-linux)"
 for tool in mkfs.xfs xfs_io mount umount losetup; do
   command -v "$tool" >/dev/null || skip "$tool not found (xfsprogs, mount)"
 done
@@ -60,6 +69,9 @@ bind() {
 mount_image() {
   timeout 60 mount -t xfs "$device" "$mnt" 2>"$scratch/mount.err" ||
     skip "$1: the file system could not be mounted: $(cat "$scratch/mount.err")"
+  # A file system still alive elsewhere comes back as it was: shut down.
+  ls "$mnt" >/dev/null 2>"$scratch/mount.err" ||
+    skip "$1: the file system came back shut down, still held elsewhere: $(cat "$scratch/mount.err")"
 }
 unmount_image() {
   local try

@@ -104,6 +104,13 @@ grep -q "SOP10\.BBS[^<]* read: $denied" "$dir/page.html" 2>/dev/null ||
   fault "display-unreadable: the page does not flag SOP10.BBS as unreadable"
 grep -q "MSG10\.CLR[^<]* is missing" "$dir/page.html" 2>/dev/null ||
   fault "display-unreadable: the page does not tell the directory MSG10.CLR as missing"
+# The caller's view of that file says why it cannot show it, not that it is missing.
+status=0
+(cd "$dir" && bounded "${runner[@]}" "$PWVIEW" --caller 10 --area sysop --plain . </dev/null \
+  >/dev/null 2>"$dir.caller") || status=$?
+[[ $status == 1 ]] || fault "display-unreadable: pwview --caller ended with status $status, not 1"
+grep -q "SOP10\.BBS: $denied" "$dir.caller" && ! grep -q "not found" "$dir.caller" ||
+  fault "display-unreadable: pwview --caller does not tell SOP10.BBS as unreadable: $(cat "$dir.caller")"
 if ((fault_count > 0)); then cat "$dir.screen"; fi
 
 echo "access cases tried: $tried, ran as: $(${runner[@]+"${runner[@]}"} id -un)"

@@ -450,6 +450,10 @@ def tmux_view():
         tmux("send-keys", "-t", "view", "Left", "Down")
         wait_for(status_row(25, ["Level 255", "Main", "6 rows scroll away"]),
                  "25 rows: level 255's Main menu")
+        # Back to 24 rows: the status line moves up, and none is left below it.
+        tmux("send-keys", "-t", "view", "r")
+        wait_for(lambda l: status_row(24, ["Level 255", "7 rows scroll away"])(l)
+                 and not l[25].strip(), "r back to 24 rows: the old status line gone")
         tmux("send-keys", "-t", "view", "q")
         wait_for(ended(0), "q: status 0")
         tmux("kill-session", "-t", "view")
@@ -486,6 +490,14 @@ def tmux_view():
                  "Down and r from the notice: level 20's Main menu at 24 rows")
         tmux("send-keys", "-t", "view", "q")
         wait_for(ended(0), "q: status 0")
+        tmux("kill-session", "-t", "view")
+
+        # What the notice promises: q ends from it too.
+        start("--caller 10 --rows 25", lines=24)
+        wait_for(lambda l: l[0] == "pwview --caller needs 80 x 25; this terminal is 80 x 24.",
+                 "--rows 25 at 80 x 24: the size notice")
+        tmux("send-keys", "-t", "view", "q")
+        wait_for(ended(0), "q at the size notice: status 0")
         tmux("kill-session", "-t", "view")
 
         start("--caller 10")
