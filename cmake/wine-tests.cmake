@@ -7,7 +7,7 @@ if(NOT EXISTS ${PW_GTEST_SOURCE_DIR}/CMakeLists.txt)
 endif()
 # GCC 12's win32 thread model has no std::mutex. GoogleTest locks with Windows' own
 # calls there; its one use of std::mutex is replaced through its custom header.
-if(PW_MINGW_THREADS STREQUAL "win32")
+if(PW_MINGW_THREAD_MODEL STREQUAL "win32")
   include_directories(BEFORE ${CMAKE_CURRENT_LIST_DIR}/gtest-win32-threads)
 endif()
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)

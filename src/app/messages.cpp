@@ -10,14 +10,7 @@
 namespace pw {
 
 std::string screenText(std::string_view hostText) {
-#ifndef _WIN32
-  if (!isAscii(hostText)) {
-    if (std::optional<std::u32string> codePoints = decodeUtf8(hostText)) {
-      return unicodeToCp437Text(*codePoints).text;
-    }
-  }
-#endif
-  return std::string(hostText);
+  return screenFormOfName(hostText);
 }
 
 std::string triedLine(std::string_view path, std::string_view reason) {

@@ -28,8 +28,9 @@ inline constexpr std::string_view kSeeCfgLine =
 // that no line wraps on its own.
 inline constexpr std::size_t kMessageWidth = 79;
 
-// A file name or path as the screen draws it: on POSIX, where names are UTF-8, in
-// code page 437 cells ('?' for a character the code page lacks); elsewhere as it is.
+// A file name or path as the screen draws it: a UTF-8 one (every path on Windows, most
+// on POSIX) in code page 437 cells, '?' for a character the code page lacks; bytes that
+// are not UTF-8 (a DOS name) as they are.
 std::string screenText(std::string_view hostText);
 
 // The line under a failure screen that names what was tried and why it failed:

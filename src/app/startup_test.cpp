@@ -158,27 +158,32 @@ TEST(StartupTest, ConfigurationLines) {
       // quote that is not at both ends stays, and so do the name's.
       {"\"C:\\SF\\\" \r\n\"D\r\n\"My BBS\"\r\n", {"C:\\SF\\", "\"D", "\"My BBS\""}},
       {"\"\"\r\na\"b\"\r\nc\r\n", {"", "a\"b\"", "c"}},
-  // Without a mark, a path that is UTF-8 and not ASCII (Notepad's default) is read as
-  // UTF-8: on Windows it becomes code page 437, on POSIX it stays the bytes it is. A
-  // path in code page 437 (not UTF-8) stays as it is on both.
-#ifdef _WIN32
+      // Without a mark, a path that is UTF-8 (Notepad's default) is read as UTF-8, and kept
+      // so: the program's paths are UTF-8 on both hosts. A path in code page 437 (not
+      // UTF-8: a DOS editor's) becomes UTF-8 on Windows and stays its bytes on POSIX.
       {"C:\\B\xC3\x9C"
        "CHER\r\n\"D:\\Caf\xC3\xA9\"\r\nX\r\n",
-       {"C:\\B\x9A"
+       {"C:\\B\xC3\x9C"
         "CHER",
-        "D:\\Caf\x82", "X"}},
-#else
-      {"/b\xC3\x9C"
-       "cher\r\n\"/caf\xC3\xA9\"\r\nX\r\n",
-       {"/b\xC3\x9C"
-        "cher",
-        "/caf\xC3\xA9", "X"}},
-#endif
+        "D:\\Caf\xC3\xA9", "X"}},
       {"C:\\B\x9A"
        "CHER\r\nb\r\nc\r\n",
+#ifdef _WIN32
+       {"C:\\B\xC3\x9C"
+        "CHER",
+        "b", "c"}},
+#else
        {"C:\\B\x9A"
         "CHER",
         "b", "c"}},
+#endif
+      // A folder code page 437 cannot spell, in UTF-16: its UTF-8 on both hosts.
+      {std::string("\xFF\xFE"
+                   "C\0:\0\\\0\x41\x01\xD3\0D\0\x79\x01\r\0\n\0b\0\n\0c\0",
+                   26),
+       {"C:\\\xC5\x81\xC3\x93"
+        "D\xC5\xB9",
+        "b", "c", true}},
   };
   for (const Case& c : cases) {
     SiteConfig got = parseSiteConfig(c.bytes);

@@ -7,6 +7,7 @@
 #include "bbsdata/level_list.h"
 #include "bbsdata/menu_entry.h"
 #include "bbsdata/site_config.h"
+#include "bbsdata/text_encoding.h"
 #include "codec/ascii_text.h"
 
 namespace pw {
@@ -54,8 +55,9 @@ Notice makeNotice(NoticeKind kind, std::string file, std::string level, std::str
 }
 
 std::string noticeText(const Notice& notice) {
-  const std::string& name = notice.file;
-  const std::string file = shortened(notice.file, kFileWidth);
+  // A display file's name, or a path: UTF-8 on Windows, drawn in code page 437.
+  const std::string name = screenFormOfName(notice.file);
+  const std::string file = shortened(name, kFileWidth);
   const std::string source(notice.sourceFile);
   const std::string where = notice.line == 0 ? name : name + " line " + std::to_string(notice.line);
   switch (notice.kind) {

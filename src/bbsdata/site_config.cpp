@@ -6,6 +6,7 @@
 
 #include "bbsdata/field_reader.h"
 #include "bbsdata/text_encoding.h"
+#include "codec/cp437.h"
 #include "platform/file_system.h"
 
 namespace pw {
@@ -36,15 +37,26 @@ std::string withoutQuotes(std::string line) {
   return line;
 }
 
-// A path read as Unicode text, in the host's file-name encoding: UTF-8 on POSIX, code
-// page 437 (the program's names on Windows) there.
-std::string hostPath(std::string utf8) {
+// A path line as the program keeps paths, in UTF-8: Unicode text stays as it is; a
+// line in code page 437 (a DOS editor's) is turned into UTF-8 on Windows, where names
+// are Unicode, and stays the bytes of the name on POSIX.
+std::string hostPath(std::string line, bool unicode) {
 #ifdef _WIN32
-  if (std::optional<std::u32string> codePoints = decodeUtf8(utf8)) {
-    return unicodeToCp437Text(*codePoints).text;
+  if (!unicode) {
+    std::string utf8;
+    for (const char c : line) {
+      if (static_cast<unsigned char>(c) < 0x80) {
+        utf8.push_back(c);
+      } else {
+        appendCp437Utf8(utf8, static_cast<unsigned char>(c));
+      }
+    }
+    return utf8;
   }
+#else
+  (void)unicode;
 #endif
-  return utf8;
+  return line;
 }
 
 }  // namespace
@@ -74,14 +86,12 @@ SiteConfig parseSiteConfig(std::string_view bytes) {
       ++pos;
     }
   }
-  // A path line without a mark is Unicode text too when it is UTF-8 that is not plain
-  // ASCII (Notepad saves so by default); otherwise it is the host's bytes already.
+  // A path line without a mark is Unicode text too when it is UTF-8 (Notepad saves so
+  // by default); otherwise it is code page 437.
   const auto pathLine = [&config](std::string line) {
     line = withoutQuotes(withoutTrailingBlanks(std::move(line)));
-    if (config.unicodeText || (!isAscii(line) && decodeUtf8(line))) {
-      return hostPath(std::move(line));
-    }
-    return line;
+    const bool unicode = config.unicodeText || isAscii(line) || decodeUtf8(line).has_value();
+    return hostPath(std::move(line), unicode);
   };
   config.bbsPath = pathLine(std::move(lines[0]));
   config.displayPath = pathLine(std::move(lines[1]));

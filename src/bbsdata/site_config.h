@@ -18,7 +18,7 @@ struct SiteConfig {
   std::string displayPath;  // directory of the display files
   std::string bbsName;      // the start of every menu title; start-up checks and cuts it
   // The file began with a Unicode mark (UTF-8 or UTF-16): the name is UTF-8. The paths
-  // are in the host's file-name encoding whether or not it did.
+  // are the program's paths (UTF-8 where the text was) whether or not it did.
   bool unicodeText = false;
 };
 
@@ -26,9 +26,9 @@ struct SiteConfig {
 // (either byte order) is read as text. Lines end in CR LF, a lone CR or a lone LF; the
 // data ends at a Ctrl-Z; a missing line is empty. Blanks and tabs at the end of the two
 // path lines are dropped (editors leave them), and then double quotes around the whole
-// line; the name line is kept whole. Without a mark, a path line that is valid UTF-8
-// and not plain ASCII is read as UTF-8 too; on POSIX, where names are bytes, every path
-// line stays as it is, and on Windows it becomes code page 437, the program's names.
+// line; the name line is kept whole. Without a mark, a path line that is valid UTF-8 is
+// read as UTF-8 too; any other is code page 437, which on Windows becomes UTF-8 (the
+// program's paths there) and on POSIX, where names are bytes, stays as it is.
 SiteConfig parseSiteConfig(std::string_view bytes);
 
 // Reads the configuration file `path`. Fails when it is missing, is a directory or

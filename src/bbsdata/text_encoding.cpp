@@ -103,4 +103,13 @@ Cp437Text unicodeToCp437Text(std::u32string_view codePoints) {
   return result;
 }
 
+std::string screenFormOfName(std::string_view hostText) {
+  if (!isAscii(hostText)) {
+    if (std::optional<std::u32string> codePoints = decodeUtf8(hostText)) {
+      return unicodeToCp437Text(*codePoints).text;
+    }
+  }
+  return std::string(hostText);
+}
+
 }  // namespace pw

@@ -31,4 +31,9 @@ struct Cp437Text {
 // U+007F stay the bytes of the same value.
 Cp437Text unicodeToCp437Text(std::u32string_view codePoints);
 
+// A file name or path as a screen draws it, in code page 437: UTF-8 text (every path
+// on Windows, most on POSIX) converted, '?' for a character the code page lacks; bytes
+// that are not UTF-8 (a DOS name on POSIX) as they are.
+std::string screenFormOfName(std::string_view hostText);
+
 }  // namespace pw

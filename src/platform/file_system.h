@@ -180,7 +180,7 @@ struct Directory {
 Result<Directory> openDirectory(const std::string& path);
 
 // The name of `name` in `dir` for messages: the directory's path as opened, the host's
-// separator and the name.
+// separator and the name (on Windows turned from code page 437 into the path's UTF-8).
 std::string pathIn(const Directory& dir, std::string_view name);
 
 // The entries of `dir`, read once; empty when it cannot be read.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "codec/ascii_text.h"
+#include "codec/cp437.h"
 #include "platform/file_system.h"
 
 namespace pw {
@@ -39,7 +40,20 @@ std::string joinPath(std::string_view dir, std::string_view name) {
 }
 
 std::string pathIn(const Directory& dir, std::string_view name) {
+#ifdef _WIN32
+  // The name is the BBS's, in code page 437; the path the program's text.
+  std::string utf8Name;
+  for (const char c : name) {
+    if (static_cast<unsigned char>(c) < 0x80) {
+      utf8Name.push_back(c);
+    } else {
+      appendCp437Utf8(utf8Name, static_cast<unsigned char>(c));
+    }
+  }
+  return joinPath(dir.path, utf8Name);
+#else
   return joinPath(dir.path, name);
+#endif
 }
 
 std::string_view fileNameOf(std::string_view path) {

@@ -1,5 +1,6 @@
-// Windows implementation of the file-system layer: wide-character calls on paths
-// converted from code page 437, replacement through MoveFileExW, errors as values.
+// Windows implementation of the file-system layer: wide-character calls on paths kept
+// in UTF-8 and names in code page 437, replacement through MoveFileExW, errors as
+// values.
 #include <windows.h>
 // After windows.h, which it needs.
 #include <aclapi.h>
@@ -44,14 +45,6 @@ bool isSeparator(wchar_t c) {
   return c == L'\\' || c == L'/';
 }
 
-std::wstring toWide(std::string_view text) {
-  return systemText(text);
-}
-
-std::string fromWide(std::wstring_view wide) {
-  return programText(wide);
-}
-
 // "\\server\share" without a directory after it: the share's root.
 bool isUncShareRoot(std::wstring_view path) {
   if (path.size() < 5 || !isSeparator(path[0]) || !isSeparator(path[1])) return false;
@@ -67,7 +60,7 @@ bool isUncShareRoot(std::wstring_view path) {
 // MAX_PATH work where the system allows them. A bare drive "C:" is its root, as
 // every name joined to it ("C:\DAILYLMT.DAT") is. Empty for the empty text.
 std::wstring systemPath(const std::string& path) {
-  std::wstring wide = toWide(path);
+  std::wstring wide = systemText(path);
   if (wide.empty()) return wide;
   if (wide.rfind(L"\\\\?\\", 0) == 0) return wide;
   if (wide.size() == 2 && wide[1] == L':') wide += L'\\';
@@ -103,7 +96,7 @@ std::string reasonText(DWORD code) {
     message.remove_suffix(1);
   }
   if (message.empty()) return "Windows error " + std::to_string(code);
-  return fromWide(message);
+  return cp437Text(message);
 }
 
 // The codes of each kind; any other is ErrorKind::kOther. A name that cannot be (a bad
@@ -150,7 +143,7 @@ const std::wstring& heldPath(const Directory& dir) {
 // The wide name of `name` in `dir`, from the directory's final path: the directory the
 // program holds, whatever its configured path names now.
 std::wstring inDirectory(const Directory& dir, std::string_view name) {
-  return heldPath(dir) + L"\\" + toWide(name);
+  return heldPath(dir) + L"\\" + cp437Wide(name);
 }
 
 Error failReplacement(ReplacementState& file, DWORD code) {
@@ -212,7 +205,7 @@ DirectoryListing listMatches(const std::wstring& pattern) {
   if (search == INVALID_HANDLE_VALUE) return listing;
   do {
     const std::wstring_view entryName(entry.cFileName);
-    if (entryName != L"." && entryName != L"..") listing.names.push_back(fromWide(entryName));
+    if (entryName != L"." && entryName != L"..") listing.names.push_back(cp437Text(entryName));
   } while (::FindNextFileW(search, &entry));
   ::FindClose(search);
   std::sort(listing.names.begin(), listing.names.end());
@@ -337,7 +330,7 @@ std::string linkTarget(const std::wstring& wide) {
   if (handle == INVALID_HANDLE_VALUE) return {};
   const std::wstring target = finalPathOf(handle);
   ::CloseHandle(handle);
-  return fromWide(withoutLongPrefix(target));
+  return programText(withoutLongPrefix(target));
 }
 
 Result<FileFacts> factsOf(const std::wstring& wide, const std::string& shown) {
@@ -756,11 +749,11 @@ void removeFileIfPresent(const Directory& dir, std::string_view name) {
 void host::removeOnSignal(NativeHandle dir, const char* name, const FileStamp& /*identity*/,
                           const FileStamp& /*replaced*/) {
   const std::wstring dirPath = finalPathOf(asHandle(dir));
-  if (!dirPath.empty()) ::DeleteFileW((dirPath + L"\\" + toWide(name)).c_str());
+  if (!dirPath.empty()) ::DeleteFileW((dirPath + L"\\" + cp437Wide(name)).c_str());
 }
 
 std::string fullPath(const std::string& path) {
-  const std::wstring wide = toWide(path);
+  const std::wstring wide = systemText(path);
   if (wide.empty()) return path;
   DWORD size = ::GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
   if (size == 0) return path;
@@ -768,7 +761,7 @@ std::string fullPath(const std::string& path) {
   size = ::GetFullPathNameW(wide.c_str(), size, full.data(), nullptr);
   if (size == 0 || size >= full.size()) return path;
   full.resize(size);
-  return fromWide(full);
+  return programText(full);
 }
 
 std::string programDirectory() {
@@ -787,7 +780,7 @@ std::string programDirectory() {
   const std::size_t separator = path.find_last_of(L"\\/");
   if (separator == std::wstring::npos) return {};
   path.resize(separator);
-  return fromWide(path);
+  return programText(path);
 }
 
 }  // namespace pw

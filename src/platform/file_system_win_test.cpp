@@ -43,12 +43,13 @@ struct LetGoLater {
   }
 };
 
-// The wide form of a path of the program (code page 437 bytes), for the system calls
-// that set up a case.
+// The wide form of a path of the program (UTF-8), for the system calls that set up a
+// case.
 fs::path wide(const std::string& path) {
   const int size = static_cast<int>(path.size());
   std::wstring text(static_cast<std::size_t>(size), L'\0');
-  ::MultiByteToWideChar(437, 0, path.data(), size, text.data(), size);
+  text.resize(static_cast<std::size_t>(
+      ::MultiByteToWideChar(CP_UTF8, 0, path.data(), size, text.data(), size)));
   return fs::path(text);
 }
 
@@ -174,11 +175,44 @@ TEST(WinFileSystem, NamesAreCodePage437) {
   EXPECT_FALSE(replace(dir.file("SOP\x82\x9B.CLR"), "SOP.TMP", "menu"));
   EXPECT_EQ(entriesOf(wide(dir.path)), std::vector<std::wstring>{L"SOP\u00e9\u00a2.CLR"});
   EXPECT_EQ(listDirectory(dir.open()).names, std::vector<std::string>{"SOP\x82\x9B.CLR"});
-  EXPECT_EQ(readAll(dir.file("SOP\x82\x9B.CLR")), "menu");
+  // As a path the name is the program's text, UTF-8.
+  EXPECT_EQ(readAll(dir.file("SOP\xC3\xA9\xC2\xA2.CLR")), "menu");
+  EXPECT_EQ(pathIn(dir.open(), "SOP\x82\x9B.CLR"), dir.file("SOP\xC3\xA9\xC2\xA2.CLR"));
   // A name the code page cannot spell is listed with '?', never as another name.
   writeWide(wide(dir.path) / L"\u0416.DAT", "");
   EXPECT_EQ(listDirectory(dir.open()).names,
             (std::vector<std::string>{"?.DAT", "SOP\x82\x9B.CLR"}));
+}
+
+// Folders whose names code page 437 cannot spell (Polish, Greek, Cyrillic) are opened,
+// read, written and listed by their UTF-8 paths, and told by them.
+TEST(WinFileSystem, FoldersOutsideCodePage437) {
+  ScratchDir scratch;
+  const std::wstring names[] = {L"\u0141\u00D3D\u0179", L"\u03A3\u03A6", L"\u0414\u041E\u0421"};
+  const std::string utf8Names[] = {
+      "\xC5\x81\xC3\x93"
+      "D\xC5\xB9",
+      "\xCE\xA3\xCE\xA6", "\xD0\x94\xD0\x9E\xD0\xA1"};
+  for (std::size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(utf8Names[i]);
+    const fs::path folder = wide(scratch.path) / names[i];
+    ASSERT_TRUE(::CreateDirectoryW(folder.c_str(), nullptr)) << ::GetLastError();
+    writeWide(folder / L"DAILYLMT.DAT", "10\r\n");
+    const std::string path = scratch.file(utf8Names[i]);
+    Result<Directory> held = openDirectory(path);
+    ASSERT_TRUE(held) << held.error().reason;
+    EXPECT_EQ(listDirectory(*held).names, std::vector<std::string>{"DAILYLMT.DAT"});
+    EXPECT_EQ(readAll(joinPath(path, "DAILYLMT.DAT")), "10\r\n");
+    EXPECT_FALSE(replace(joinPath(path, "SOP10.CLR"), "SOP10.TMP", "menu"));
+    EXPECT_EQ(entriesOf(folder), (std::vector<std::wstring>{L"DAILYLMT.DAT", L"SOP10.CLR"}));
+    EXPECT_EQ(fullPath(path), path);
+    Result<InputFile> missing = openForReading(*held, "SFMAIN.MNU");
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error().path, joinPath(path, "SFMAIN.MNU"));
+  }
+  // Listed as names, which are the BBS's code page 437: '?' for what it lacks.
+  EXPECT_EQ(listDirectory(scratch.open()).names,
+            (std::vector<std::string>{"???", "??D?", "\xE4\xE8"}));
 }
 
 TEST(WinFileSystem, PathsPastMaxPath) {

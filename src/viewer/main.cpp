@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bbsdata/text_encoding.h"
 #include "codec/ascii_text.h"
 #include "codec/fixed_names.h"
 #include "console/exit_status.h"
@@ -30,7 +31,13 @@ constexpr pw::Told kFailed{.failed = true};
 constexpr pw::Told kWarned{.warnings = 1};
 
 void report(const std::string& what, const std::string& reason) {
-  std::fprintf(stderr, "%s: %s: %s\n", std::string(pw::kViewerName).c_str(), what.c_str(),
+#ifdef _WIN32
+  // A path (UTF-8) in code page 437, as the console and the program's log show text.
+  const std::string shown = pw::screenFormOfName(what);
+#else
+  const std::string& shown = what;
+#endif
+  std::fprintf(stderr, "%s: %s: %s\n", std::string(pw::kViewerName).c_str(), shown.c_str(),
                reason.c_str());
 }
 

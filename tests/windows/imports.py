@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Checks the import tables of Windows programs, as objdump -p prints them: every DLL
 is one the README names as the programs' DLLs, and with --xp every function taken from
-KERNEL32, ADVAPI32 and msvcrt is one that Windows XP SP3 exports (xp_exports.py).
+KERNEL32, ADVAPI32 and msvcrt is one that Windows XP SP3 exports (xp_exports.py) and
+the subsystem version asked for is at most 5.01, which XP's loader takes.
 
 usage: imports.py --objdump OBJDUMP --readme README.md [--xp] EXE...
 Prints one line a fault and "N passed, N failed" at the end; exit status 1 on a fault.
@@ -27,10 +28,23 @@ def readme_dlls(readme):
     return {name.lower() for name in re.findall(r"`([^`]+\.dll)`", found.group(0), re.I)}
 
 
-def imports(objdump, exe):
+# The newest subsystem version Windows XP starts: 5.1.
+XP_SUBSYSTEM = (5, 1)
+
+
+def headers(objdump, exe):
+    return subprocess.run([objdump, "-p", exe], check=True, capture_output=True,
+                          text=True).stdout
+
+
+def subsystem_version(out):
+    major = re.search(r"^MajorSubsystemVersion\s+(\d+)", out, re.M)
+    minor = re.search(r"^MinorSubsystemVersion\s+(\d+)", out, re.M)
+    return (int(major.group(1)), int(minor.group(1))) if major and minor else None
+
+
+def imports(out, exe):
     """{dll (lower case): [function, ...]} from objdump -p's import tables."""
-    out = subprocess.run([objdump, "-p", exe], check=True, capture_output=True,
-                         text=True).stdout
     tables = {}
     dll = None
     for line in out.splitlines():
@@ -63,7 +77,11 @@ def main():
     for exe in args.exes:
         name = os.path.basename(exe)
         faults = []
-        for dll, functions in sorted(imports(args.objdump, exe).items()):
+        out = headers(args.objdump, exe)
+        version = subsystem_version(out)
+        if args.xp and (version is None or version > XP_SUBSYSTEM):
+            faults.append(f"{name}: subsystem version {version}, which Windows XP refuses")
+        for dll, functions in sorted(imports(out, exe).items()):
             if dll not in allowed:
                 faults.append(f"{name}: imports {dll}, which the README does not list")
             if args.xp:
