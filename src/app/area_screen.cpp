@@ -135,6 +135,7 @@ RunReport runGeneration(Console& console, const ShellState& state, const AreaSpe
   report.warnings = screen.warnings;
   if (plan.failure != PlanFailure::kNone) {
     report.outcome = RunOutcome::kFailed;
+    if (plan.failure == PlanFailure::kMenuUnreadable) report.menuUnreadable = plan.menuProblem;
     return report;
   }
   tell(console, plan.cleaning, report.warnings, &told);

@@ -3,10 +3,12 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 
 #include "app/shell_state.h"
 #include "console/console.h"
 #include "display/area_table.h"
+#include "platform/result.h"
 
 namespace pw {
 
@@ -27,6 +29,9 @@ struct RunReport {
   std::size_t filesChanged = 0;  // put or changed by another program while the run made them
   std::size_t filesNotWritten = 0;
   int warnings = 0;
+  // With kFailed: the menu definition file is there but could not be read (a node holds
+  // it, a failing disk), so nothing of the area was made; why.
+  std::optional<Error> menuUnreadable;
 };
 
 // Runs the area's generation for the site of `state`, ends it with a line that counts

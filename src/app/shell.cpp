@@ -4,6 +4,7 @@
 
 #include "app/area_screen.h"
 #include "app/main_menu.h"
+#include "app/messages.h"
 #include "app/startup.h"
 #include "console/exit_status.h"
 
@@ -11,19 +12,38 @@ namespace pw {
 namespace {
 
 // The areas' runs one after another, as the menu would make them once confirmed, with
-// nothing waited for; a failure screen ends them.
+// nothing waited for. An area whose menu file is there but cannot be read (a node holds
+// it) is left for the next night and the others are made: work left undone, named again
+// at the end. Any other failure screen ends them.
 int makeAreas(Console& console, const ShellState& state, const std::vector<MenuArea>& areas,
               int startupWarnings) {
   Told told;
   told.warnings = startupWarnings;
+  std::vector<std::string> notMade;
   for (MenuArea area : areas) {
-    const RunReport run = runGeneration(console, state, areaSpec(area));
+    const AreaSpec& spec = areaSpec(area);
+    const RunReport run = runGeneration(console, state, spec);
     told.warnings += run.warnings;
     told.notWritten = told.notWritten || run.filesNotWritten > 0;
     if (run.outcome == RunOutcome::kFailed) {
+      if (run.menuUnreadable) {
+        told.notWritten = true;
+        std::string line = "The ";
+        line += spec.areaName;
+        line += " menus were not made: ";
+        line += spec.sourceFile;
+        line += " could not be read: ";
+        line += run.menuUnreadable->reason;
+        notMade.push_back(std::move(line));
+        continue;
+      }
       told.failed = true;
       break;
     }
+  }
+  if (!notMade.empty()) {
+    printLine(console, "");
+    for (const std::string& line : notMade) printMessage(console, line);
   }
   return exitStatus(told);
 }

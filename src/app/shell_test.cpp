@@ -68,5 +68,27 @@ TEST(ShellTest, AnEarlierRunsFilesNotWrittenStayInTheSessionsStatus) {
   EXPECT_EQ(runWithKeys(menu, site, {"2", "y", " ", "5", "y", " ", "7"}), kExitNotWritten);
 }
 
+// --make goes on past an area whose menu file is there but cannot be read, makes the
+// others, names the area left undone at the end and ends as for files not written.
+TEST(ShellTest, MakeGoesOnPastAMenuFileThatCannotBeRead) {
+  ScratchSite site;
+  site.writeGoodBbs();
+  site.write(site.bbs / "SFMAIN.MNU", "A,Read the news,X,10,Y\r\n");
+  fs::create_symlink("SFMSG.MNU", site.bbs / "SFMSG.MNU");  // a loop of links: no reading it
+  ShellRequest request;
+  request.config.workDir = site.root.string();
+  request.mode = ShellMode::kMake;
+  request.areas = {MenuArea::Message, MenuArea::Main, MenuArea::Sysop};
+  Console make;
+  EXPECT_EQ(runShell(make, request), kExitNotWritten);
+  EXPECT_TRUE(fs::exists(site.display / "MAIN10.CLR"));
+  EXPECT_TRUE(fs::exists(site.display / "SOP100.BBS"));
+  EXPECT_FALSE(fs::exists(site.display / "MSG10.CLR"));
+  EXPECT_NE(screenText(make).find("The Message menus were not made: SFMSG.MNU could not be "
+                                  "read: Too many levels of symbolic links"),
+            std::string::npos)
+      << screenText(make);
+}
+
 }  // namespace
 }  // namespace pw
