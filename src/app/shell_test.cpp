@@ -71,6 +71,9 @@ TEST(ShellTest, AnEarlierRunsFilesNotWrittenStayInTheSessionsStatus) {
 // --make goes on past an area whose menu file is there but cannot be read, makes the
 // others, names the area left undone at the end and ends as for files not written.
 TEST(ShellTest, MakeGoesOnPastAMenuFileThatCannotBeRead) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a loop of links is a POSIX file system's";
+#endif
   ScratchSite site;
   site.writeGoodBbs();
   site.write(site.bbs / "SFMAIN.MNU", "A,Read the news,X,10,Y\r\n");

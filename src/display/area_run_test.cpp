@@ -127,6 +127,9 @@ TEST(AreaRunTest, AMissingMenuFileFailsThePlan) {
 // A look at the menu file that fails for another reason than its absence is told with
 // that reason, not as a file that is not there.
 TEST(AreaRunTest, AFailedLookAtTheMenuFileKeepsItsReason) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a loop of links is a POSIX file system's";
+#endif
   PlanSite bbs;
   fs::remove(bbs.dir.file("bbs/SFSYSOP.MNU"));
   fs::create_symlink("SFSYSOP.MNU", bbs.dir.file("bbs/SFSYSOP.MNU"));  // a loop of links
