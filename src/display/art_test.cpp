@@ -336,7 +336,7 @@ TEST(Art, ThePlainFormFillsTheRowsOfTheArt) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    std::vector<ArtNote> notes;
+    Notices notes;
     const std::optional<ArtPiece> piece =
         makeArtPiece("SOPTOP.ANS", c.art, ArtPlace::kHeader, notes);
     ASSERT_TRUE(piece);
@@ -350,7 +350,7 @@ TEST(Art, AHeaderCountsInTheHeightOfAMenu) {
   const AreaSpec& spec = areaSpec(MenuArea::Sysop);
   const std::vector<DisplayRow> rows = {std::string(64, 'a'), std::string(64, 'b'),
                                         std::string(64, 'c')};
-  std::vector<ArtNote> notes;
+  Notices notes;
   std::string header;
   for (int i = 0; i < 13; ++i) header += "row\r\n";
   const AreaArt art{makeArtPiece("SOPTOP.ANS", header, ArtPlace::kHeader, notes), std::nullopt};
