@@ -91,6 +91,11 @@ std::string summaryLine(const RunReport& report, std::size_t levelCount) {
                (report.filesKept == 1 ? " read-only file was kept as it is"
                                       : " read-only files were kept as they are");
   }
+  if (report.filesChanged > 0) {
+    summary += "; " + std::to_string(report.filesChanged) +
+               (report.filesChanged == 1 ? " changed meanwhile was kept as it is"
+                                         : " changed meanwhile were kept as they are");
+  }
   if (report.filesNotWritten > 0) {
     summary += "; " + std::to_string(report.filesNotWritten) + " could not be written";
   }
@@ -153,6 +158,7 @@ RunReport runGeneration(Console& console, const ShellState& state, const AreaSpe
   report.filesWritten = done.written;
   report.filesUpToDate = done.upToDate;
   report.filesKept = done.kept;
+  report.filesChanged = done.changedMeanwhile;
   report.filesNotWritten = done.notWritten;
 
   plan.locks = WorkLocks{};  // the work is done: an idle copy holds nothing

@@ -24,6 +24,7 @@ struct RunReport {
   std::size_t filesWritten = 0;
   std::size_t filesUpToDate = 0;
   std::size_t filesKept = 0;
+  std::size_t filesChanged = 0;  // put or changed by another program while the run made them
   std::size_t filesNotWritten = 0;
   int warnings = 0;
 };

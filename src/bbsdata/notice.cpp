@@ -102,6 +102,9 @@ std::string noticeText(const Notice& notice) {
       return name + " was cleaned, but not yet safely on disk: " + notice.detail;
     case NoticeKind::kCleanedAttributesNotKept:
       return name + " was cleaned, but " + notice.detail;
+    case NoticeKind::kChangedWhileMade:
+      return name + " changed while the run was making it; it is kept as it is: run the " +
+             std::string(notice.areaName) + " area again to replace it.";
     case NoticeKind::kBbsFileIsLink:
       if (notice.detail.empty()) {
         return name + " is a link; it was read as cleaned and left as it is.";

@@ -69,6 +69,7 @@ enum class NoticeKind {
   kArtIceColours,         // the drawing program's record asks for iCE colours: a note
   // What writing the display files did:
   kNotWritten,         // `file` could not be written (`detail`: the system's reason)
+  kChangedWhileMade,   // another program put or changed `file` since the check: kept
   kAttributesNotKept,  // `file` was written, but `detail`
   kNotDurable,         // the files were written, not yet safely on disk (`detail`: why)
 };

@@ -42,6 +42,10 @@ Notices writeNotices(const AreaSpec& spec, const std::string& level, const Level
     notices.push_back(
         areaNotice(spec, NoticeKind::kReadOnlyKept, std::string(fileNameOf(kept)), level));
   }
+  for (const std::string& changed : files.changedMeanwhile) {
+    notices.push_back(
+        areaNotice(spec, NoticeKind::kChangedWhileMade, std::string(fileNameOf(changed)), level));
+  }
   for (const Warning& failure : files.failures) {
     notices.push_back(areaNotice(spec, NoticeKind::kNotWritten,
                                  std::string(fileNameOf(failure.path)), level, failure.reason));
@@ -58,6 +62,7 @@ Notices writeNotices(const AreaSpec& spec, const std::string& level, const Level
   done.written += files.written;
   done.upToDate += files.upToDate;
   done.kept += files.keptReadOnly.size();
+  done.changedMeanwhile += files.changedMeanwhile.size();
   return notices;
 }
 

@@ -85,6 +85,7 @@ struct AreaWrite {
   std::size_t written = 0;
   std::size_t upToDate = 0;
   std::size_t kept = 0;
+  std::size_t changedMeanwhile = 0;  // put or changed by another program since the check
   std::size_t notWritten = 0;
   int warnings = 0;
 };

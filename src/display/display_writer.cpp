@@ -186,6 +186,10 @@ Warning failureOf(const std::string& path, Error error) {
 
 // What a commit gave beside the new name: the attributes it could not keep.
 void countCommitted(LevelWrite& done, const std::string& path, Committed& committed) {
+  if (!committed.replaced) {
+    done.changedMeanwhile.push_back(path);
+    return;
+  }
   ++done.written;
   if (committed.attributesNotKept) {
     committed.attributesNotKept->path = path;
@@ -197,13 +201,17 @@ void countCommitted(LevelWrite& done, const std::string& path, Committed& commit
 // Writes `bytes` as the new content of `name` in `dir`. A file that can wait unnamed
 // joins the batch; any other (one with a temporary name, which must not stand long) is
 // synced and takes its name now, the directory's sync left to the batch.
-void replaceFile(const Directory& dir, DirectoryListing& listing, const std::string& name,
-                 std::string_view bytes, DisplayBatch& batch, LevelWrite& done) {
+void replaceFile(const Directory& dir, DirectoryListing& listing, const DisplayFileCheck& check,
+                 DisplayBatch& batch, LevelWrite& done) {
+  const std::string& name = check.name;
+  const std::string_view bytes = check.bytes;
   const std::string path = pathIn(dir, name);
   // A link here is replaced, never written through: a display file is the display
-  // directory's own, and nothing outside that directory is written.
-  Result<ReplacementFile> file =
-      beginReplacement(dir, name, temporaryNameOf(name, kMaxFileNameBytes));
+  // directory's own, and nothing outside that directory is written. The name is taken
+  // only while it holds what the check saw: a hand-made file saved meanwhile stays.
+  const std::string tempName = temporaryNameOf(name, kMaxFileNameBytes);
+  Result<ReplacementFile> file = check.looked ? beginReplacementOf(dir, name, tempName, check.seen)
+                                              : beginReplacement(dir, name, tempName);
   if (!file) {
     done.failures.push_back(failureOf(path, file.error()));
     return;
@@ -247,6 +255,8 @@ void addLevelWrite(LevelWrite& done, LevelWrite&& more) {
   done.upToDate += more.upToDate;
   std::move(more.keptReadOnly.begin(), more.keptReadOnly.end(),
             std::back_inserter(done.keptReadOnly));
+  std::move(more.changedMeanwhile.begin(), more.changedMeanwhile.end(),
+            std::back_inserter(done.changedMeanwhile));
   std::move(more.failures.begin(), more.failures.end(), std::back_inserter(done.failures));
   std::move(more.attributesNotKept.begin(), more.attributesNotKept.end(),
             std::back_inserter(done.attributesNotKept));
@@ -256,7 +266,15 @@ void addLevelWrite(LevelWrite& done, LevelWrite&& more) {
 // How the file `name` in `dir` stands against `bytes`. The size is asked first, so a
 // file of another length is never opened.
 DisplayFileCheck checkFile(const Directory& dir, std::string name, std::string bytes) {
-  DisplayFileCheck check{name, pathIn(dir, name), std::move(bytes), DisplayFileState::kMissing, {}};
+  DisplayFileCheck check;
+  check.name = name;
+  check.path = pathIn(dir, name);
+  check.bytes = std::move(bytes);
+  // First: a change after this look, even while the file is read, keeps that file.
+  if (Result<std::optional<FileStamp>> seen = lookAt(dir, check.name)) {
+    check.seen = *seen;
+    check.looked = true;
+  }
   Result<FileFacts> facts = fileFacts(dir, check.name);
   if (!facts) {
     if (facts.error().kind != ErrorKind::kNotFound) {
@@ -383,7 +401,7 @@ Result<LevelWrite> writeDisplayFiles(const AreaSpec& spec, const Directory& dir,
       done.keptReadOnly.push_back(file->path);
       continue;
     }
-    replaceFile(dir, listing, file->name, file->bytes, batch, done);
+    replaceFile(dir, listing, *file, batch, done);
   }
   return done;
 }

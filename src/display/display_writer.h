@@ -67,6 +67,10 @@ struct DisplayFileCheck {
   std::string bytes;  // what the writer would write
   DisplayFileState state = DisplayFileState::kMissing;
   std::optional<Error> problem;  // why an unreadable file could not be read
+  // What stood under the name when it was checked (nothing: empty), when it could be
+  // looked at: a file another program puts or changes there afterwards is kept.
+  std::optional<FileStamp> seen;
+  bool looked = false;
 };
 
 struct LevelFilesCheck {
@@ -94,6 +98,9 @@ struct LevelWrite {
   std::size_t waiting = 0;
   std::size_t upToDate = 0;
   std::vector<std::string> keptReadOnly;
+  // Another program put or changed the file after the check: it was kept as it is and
+  // the run's copy dropped.
+  std::vector<std::string> changedMeanwhile;
   std::vector<Warning> failures;
   // Written, but the old file's extended attributes (its ACL entries) were not all kept.
   std::vector<Warning> attributesNotKept;

@@ -106,6 +106,30 @@ for name in SOP10.CLR SOP10.BBS SOP15.CLR SOP15.BBS; do
   grep -qE "$name (is not what|is out of date)" "$scratch/same.html" || fault "pwview: the stale $name is not flagged"
 done
 
+echo "== a hand-made menu saved read-only between the check and the name"
+# The sysop saves MAIN2.CLR (here MAIN10.CLR) read-only while the Main area is made:
+# at the one sync of the area's batch, after every level was checked and written, before
+# any file takes its name. It is kept, and told; the other files are made.
+saved="$scratch/saved"
+make_tree "$saved"
+printf 'old\r\n' >"$saved/display/MAIN10.CLR"
+printf 'old\r\n' >"$saved/display/MAIN20.CLR"
+env_args=(LD_PRELOAD="$SHIM" PW_FAIL_PATH=display PW_FAIL_CALL=syncfs PW_FAIL_NTH=1
+  PW_FAIL_ERRNO=TOUCH
+  PW_FAIL_RUN="printf 'hand-made\r\n' >display/MAIN10.CLR && chmod 444 display/MAIN10.CLR")
+run_program "$saved" "2y 7"
+env_args=()
+[[ $status == 2 ]] || fault "saved: exit status $status, not 2"
+cmp -s "$saved/display/MAIN10.CLR" <(printf 'hand-made\r\n') || fault "saved: MAIN10.CLR was replaced"
+[[ $(stat -c %a "$saved/display/MAIN10.CLR") == 444 ]] || fault "saved: MAIN10.CLR lost its mode"
+cmp -s "$saved/display/MAIN20.CLR" "$tree/display/MAIN20.CLR" || fault "saved: MAIN20.CLR was not made"
+on_screen "$saved" "MAIN10.CLR changed while the run was making it; it is kept as it is: run the Main area again to replace it." ||
+  fault "saved: the change is not told"
+on_screen "$saved" "Wrote 3 display files for 2 security levels; 1 changed meanwhile was kept as it is." ||
+  fault "saved: the closing line does not count the file kept"
+[[ -z $(find "$saved/display" -name '*.pwtmp' -o -name '*.new' -o -name '*.NEW') ]] ||
+  fault "saved: a temporary file was left"
+
 echo "== the group of a file replaced by a user who is not root"
 if ((EUID != 0)) || ! command -v setpriv >/dev/null || ! id nobody >/dev/null 2>&1; then
   echo "skipped: needs root, setpriv and the nobody user to run as a user of two groups"
