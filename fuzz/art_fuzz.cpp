@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bbsdata/notice.h"
 #include "codec/caller_terminal.h"
 #include "display/art.h"
 #include "fuzz_check.h"
@@ -32,10 +33,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   PW_FUZZ_CHECK(clean.bytes.find('\x1a') == std::string::npos, "a Ctrl-Z left in the art");
   PW_FUZZ_CHECK(everyLfHasItsCr(clean.bytes), "an LF without its CR");
 
-  std::vector<pw::ArtNote> notes;
+  pw::Notices notes;
   const std::optional<pw::ArtPiece> piece = pw::makeArtPiece("FUZZ.ANS", bytes, place, notes);
-  for (const pw::ArtNote& note : notes) {
-    PW_FUZZ_CHECK(!pw::artNoteText(note).empty(), "a note without its text");
+  for (const pw::Notice& note : notes) {
+    PW_FUZZ_CHECK(!pw::noticeText(note).empty(), "a note without its text");
   }
   if (!piece) return 0;
   PW_FUZZ_CHECK(piece->colour == clean.bytes, "the .CLR's art is not the cleaned art");

@@ -54,9 +54,11 @@ struct ArtPiece {
   // a line end.
   std::string colour;
   // The rows a caller's terminal is left with (characters, blanks where the art moved
-  // the cursor), joined by CR LF without one at the end, for the .BBS.
+  // the cursor), joined by CR LF without one at the end (nor after a row of 80, which
+  // the terminal's wrap ends), for the .BBS.
   std::string plain;
-  std::size_t rows = 0;  // the rows it fills on a caller's screen, as many lines as `plain`
+  // The rows it fills on a caller's screen; `plain` and a line end fill as many.
+  std::size_t rows = 0;
   // Drawn rows below the cursor where the art leaves it (it moved the cursor back up):
   // the .CLR puts as many empty lines after it, so the menu never draws over the art.
   std::size_t rowsBelowCursor = 0;
