@@ -63,6 +63,9 @@ int wmain(int argc, wchar_t** argv) {
 #else
 int main(int argc, char** argv) {
 #endif
+  // As servers do: a service's soft limit of open files can be far below what a run
+  // over many levels wants, its hard limit seldom is.
+  pw::raiseOpenFileLimit();
   const std::vector<std::string> arguments = pw::programArguments(argc, argv);
   const std::vector<std::string_view> args(arguments.begin(), arguments.end());
   const pw::CommandLine line = pw::parseCommandLine(args);

@@ -61,7 +61,8 @@ Notices cleaningWarnings(std::string_view file, const Result<CleanedFile>& clean
 }  // namespace
 
 BbsFileCleaning cleanBbsFile(const Directory& dir, std::string_view name, std::string_view fileName,
-                             std::string_view tempName, const LockWait& wait) {
+                             std::string_view tempName, const LockWait& wait,
+                             const DirectoryLock* held) {
   BbsFileCleaning step;
   Result<FileFacts> facts = fileFacts(dir, name);
   Result<CleanCheck> check = checkCleaning(dir, name);
@@ -86,7 +87,7 @@ BbsFileCleaning cleanBbsFile(const Directory& dir, std::string_view name, std::s
     return step;
   }
   // Another copy may be cleaning the file right now: take turns.
-  WorkLocks locks = lockForWork({&dir}, wait);
+  WorkLocks locks = lockForWork({&dir}, wait, held);
   step.lock = locks.outcome;
   step.lockNotices = std::move(locks.notices);
   if (locks.outcome == LockOutcome::kGaveUp) return step;

@@ -29,9 +29,11 @@ struct BbsFileCleaning {
 // lock (telling `wait` while another copy holds it), removes the BBS files' left-over
 // temporary files and cleans the file through `tempName`. A file that is a link or
 // read-only is never written: it is read as the cleaning would leave it, with a note.
-// The lock is dropped before this returns. Never fails: what went wrong is in the result.
+// The lock is dropped before this returns; `held` (a lock held already, as lockForWork
+// takes it) is not taken twice. Never fails: what went wrong is in the result.
 BbsFileCleaning cleanBbsFile(const Directory& dir, std::string_view name, std::string_view fileName,
-                             std::string_view tempName, const LockWait& wait);
+                             std::string_view tempName, const LockWait& wait,
+                             const DirectoryLock* held = nullptr);
 
 // The warnings a cleaning of `name` in `dir` (the file `fileName`) would give about its
 // content, found by reading alone, for a check that writes nothing: the bytes after its

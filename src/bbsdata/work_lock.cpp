@@ -11,11 +11,11 @@ constexpr int kRetryMs = 200;
 // Tries once to lock every directory; false when one is busy (nothing is held then).
 // A lock file that cannot be made is told in `unlocked`.
 bool tryAll(const std::vector<const Directory*>& dirs, WorkLocks& locks,
-            std::vector<Error>& unlocked) {
+            std::vector<Error>& unlocked, const DirectoryLock* held) {
   locks.held.clear();
   unlocked.clear();
   for (const Directory* dir : dirs) {
-    const DirectoryLock* first = locks.held.empty() ? nullptr : &locks.held.front();
+    const DirectoryLock* first = locks.held.empty() ? held : &locks.held.front();
     Result<DirectoryLock> lock = tryLockDirectory(*dir, first);
     if (!lock) {
       unlocked.push_back(lock.error());
@@ -33,7 +33,8 @@ bool tryAll(const std::vector<const Directory*>& dirs, WorkLocks& locks,
 
 }  // namespace
 
-WorkLocks lockForWork(const std::vector<const Directory*>& dirs, const LockWait& wait) {
+WorkLocks lockForWork(const std::vector<const Directory*>& dirs, const LockWait& wait,
+                      const DirectoryLock* held) {
   WorkLocks locks;
   std::vector<Error> unlocked;
   auto taken = [&] {
@@ -42,11 +43,11 @@ WorkLocks lockForWork(const std::vector<const Directory*>& dirs, const LockWait&
     }
     return std::move(locks);
   };
-  if (tryAll(dirs, locks, unlocked)) return taken();
+  if (tryAll(dirs, locks, unlocked, held)) return taken();
   if (wait.waiting) wait.waiting();
   for (int waited = 0; waited < kLockWaitSeconds * 1000; waited += kRetryMs) {
     if (wait.pause) wait.pause(kRetryMs);
-    if (tryAll(dirs, locks, unlocked)) return taken();
+    if (tryAll(dirs, locks, unlocked, held)) return taken();
   }
   locks.outcome = LockOutcome::kGaveUp;
   return locks;

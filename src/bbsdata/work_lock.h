@@ -37,7 +37,10 @@ struct WorkLocks {
 // Takes the locks of `dirs`. While another copy holds one, tells `wait` and tries again
 // every 200 ms; gives up, holding nothing, after kLockWaitSeconds. A directory whose lock
 // file cannot be made (read-only, say) is worked on unlocked, with a notice: the work
-// there reports its own failures.
-WorkLocks lockForWork(const std::vector<const Directory*>& dirs, const LockWait& wait);
+// there reports its own failures. `held`, a lock this program holds already (the
+// display directory's, while a run cleans SFDOOR.MNU), is not taken again where a
+// directory is that same one under another name.
+WorkLocks lockForWork(const std::vector<const Directory*>& dirs, const LockWait& wait,
+                      const DirectoryLock* held = nullptr);
 
 }  // namespace pw

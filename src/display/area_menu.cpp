@@ -7,9 +7,10 @@
 namespace pw {
 
 std::optional<BbsFileCleaning> cleanAreaMenu(const AreaSpec& spec, const Directory& dir,
-                                             std::string_view name, const LockWait& wait) {
+                                             std::string_view name, const LockWait& wait,
+                                             const DirectoryLock* held) {
   if (!spec.isDoorArea) return std::nullopt;
-  return cleanBbsFile(dir, name, spec.sourceFile, kDoorTempName, wait);
+  return cleanBbsFile(dir, name, spec.sourceFile, kDoorTempName, wait, held);
 }
 
 Notices warningsOfAreaMenuCleaning(const AreaSpec& spec, const Directory& dir,

@@ -22,9 +22,11 @@ namespace pw {
 
 // Cleans the area's menu definition file `name` in `dir` before it is read, when it is a
 // file the cleaning keeps (SFDOOR.MNU; the command menus are read as they are): none
-// for a command area. `wait` is told while another copy holds the lock.
+// for a command area. `wait` is told while another copy holds the lock; `held`, the
+// display directory's lock, stands for the BBS directory's when both are one directory.
 std::optional<BbsFileCleaning> cleanAreaMenu(const AreaSpec& spec, const Directory& dir,
-                                             std::string_view name, const LockWait& wait);
+                                             std::string_view name, const LockWait& wait,
+                                             const DirectoryLock* held = nullptr);
 
 // What cleanAreaMenu would tell of the file's content, found by reading alone.
 Notices warningsOfAreaMenuCleaning(const AreaSpec& spec, const Directory& dir,

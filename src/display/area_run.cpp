@@ -88,7 +88,8 @@ AreaPlan planArea(const Site& site, const AreaSpec& spec, PlanFor use,
   if (progress.reading) progress.reading();
   if (use == PlanFor::kRun) {
     if (std::optional<BbsFileCleaning> cleaning =
-            cleanAreaMenu(spec, site.bbsDir, plan.menuName, progress.wait)) {
+            cleanAreaMenu(spec, site.bbsDir, plan.menuName, progress.wait,
+                          plan.locks.held.empty() ? nullptr : &plan.locks.held.front())) {
       tell(progress, cleaning->lockNotices);
       if (cleaning->lock == LockOutcome::kGaveUp)
         return failed(std::move(plan), PlanFailure::kGaveUp);
@@ -143,6 +144,7 @@ AreaWrite writeArea(const Site& site, const AreaPlan& plan, const AreaProgress& 
   // The area's new files go to the disk together, then take their names: one flush for
   // the area rather than one a file.
   DisplayBatch batch;
+  batch.capacity = batchCapacityNow();
   Notices callerNotes;
   for (const LevelPlan& level : plan.levels) {
     if (progress.levelStarted) progress.levelStarted(level.level);

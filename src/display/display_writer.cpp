@@ -201,6 +201,8 @@ void countCommitted(LevelWrite& done, const std::string& path, Committed& commit
 // Writes `bytes` as the new content of `name` in `dir`. A file that can wait unnamed
 // joins the batch; any other (one with a temporary name, which must not stand long) is
 // synced and takes its name now, the directory's sync left to the batch.
+void addLevelWrite(LevelWrite& done, LevelWrite&& more);
+
 void replaceFile(const Directory& dir, DirectoryListing& listing, const DisplayFileCheck& check,
                  DisplayBatch& batch, LevelWrite& done) {
   const std::string& name = check.name;
@@ -210,8 +212,18 @@ void replaceFile(const Directory& dir, DirectoryListing& listing, const DisplayF
   // directory's own, and nothing outside that directory is written. The name is taken
   // only while it holds what the check saw: a hand-made file saved meanwhile stays.
   const std::string tempName = temporaryNameOf(name, kMaxFileNameBytes);
-  Result<ReplacementFile> file = check.looked ? beginReplacementOf(dir, name, tempName, check.seen)
-                                              : beginReplacement(dir, name, tempName);
+  const auto begin = [&] {
+    return check.looked ? beginReplacementOf(dir, name, tempName, check.seen)
+                        : beginReplacement(dir, name, tempName);
+  };
+  // A full batch is put in place first, and so is one that meets the limit of open
+  // files: the file is then begun again in a new batch.
+  if (batch.files.size() >= batch.capacity) addLevelWrite(done, placeDisplayFiles(dir, batch));
+  Result<ReplacementFile> file = begin();
+  if (!file && file.error().kind == ErrorKind::kNoDescriptors && !batch.files.empty()) {
+    addLevelWrite(done, placeDisplayFiles(dir, batch));
+    file = begin();
+  }
   if (!file) {
     done.failures.push_back(failureOf(path, file.error()));
     return;
@@ -404,6 +416,13 @@ Result<LevelWrite> writeDisplayFiles(const AreaSpec& spec, const Directory& dir,
     replaceFile(dir, listing, *file, batch, done);
   }
   return done;
+}
+
+std::size_t batchCapacityNow() {
+  // The lock files, a listing, the art files, a BBS file and its new copy.
+  constexpr std::size_t kKeptForOthers = 16;
+  const std::size_t left = openFilesLeft();
+  return left > kKeptForOthers ? left - kKeptForOthers : 1;
 }
 
 LevelWrite placeDisplayFiles(const Directory& dir, DisplayBatch& batch) {

@@ -122,7 +122,14 @@ struct WaitingDisplayFile {
 struct DisplayBatch {
   std::vector<WaitingDisplayFile> files;
   bool named = false;  // a file of the batch's run took its name: the directory is to be synced
+  // The most files it holds open at once; when full, or when no more files can be
+  // opened, its files are put in place and a new batch begins.
+  std::size_t capacity = kManyFiles;
 };
+
+// The capacity of a batch begun now: the files the process may still open, less a few
+// for the run's other files (locks, listings, the art, a BBS file); at least 1.
+std::size_t batchCapacityNow();
 
 // Writes the level's .CLR, then its .BBS, into `dir` (listed once by the run in
 // `listing`), each replacing an old file whose name matches

@@ -136,6 +136,21 @@ joined_screen "$dir.screen" |
   fault "hard-link: the screen lacks the note"
 same_display "$dir/display" MAIN10.CLR MAIN10.BBS MAIN20.CLR MAIN20.BBS
 
+# The display directory is the BBS directory, under another name (a link): one lock for
+# both, so a Doors run that cleans SFDOOR.MNU under it does not wait for itself.
+dir="$scratch/one-directory"
+make_tree "$dir"
+ln -s bbs "$dir/display2"
+printf 'bbs\r\ndisplay2\r\nFault Test BBS\r\n' >"$dir/PNLWRT.CFG"
+started=$SECONDS
+run_program "$dir" "1y 7"
+[[ $status == 0 ]] || fault "one-directory: exit status $status, not 0"
+((SECONDS - started < 20)) || fault "one-directory: the run took $((SECONDS - started)) s"
+cmp -s "$dir/bbs/SFDOOR.MNU" <(printf '%s' "$cleaned_doors") ||
+  fault "one-directory: SFDOOR.MNU is not cleaned"
+[[ -f $dir/bbs/SFDR10.CLR && -f $dir/bbs/SFDR20.BBS ]] || fault "one-directory: the Doors menus were not made"
+joined_screen "$dir.screen" | grep -qF "Another Panelwright" && fault "one-directory: the run waited for itself"
+
 # Lock files that are links, in both directories: each made again as a file.
 dir="$scratch/lock-links"
 make_tree "$dir"
