@@ -106,7 +106,7 @@ std::optional<Error> fileProblem(const Directory& dir, std::string_view name) {
   Result<FileFacts> facts = fileFacts(dir, name);
   if (facts) return std::nullopt;
   if (facts.error().kind == ErrorKind::kIsDirectory) {
-    return Error{pathIn(dir, name), "it is a directory", ErrorKind::kOther};
+    return Error{pathIn(dir, name), "it is a directory", ErrorKind::kIsDirectory};
   }
   return facts.error();
 }

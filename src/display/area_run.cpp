@@ -75,7 +75,14 @@ AreaPlan planArea(const Site& site, const AreaSpec& spec, PlanFor use,
   plan.menuTitle = site.config.bbsName + std::string(spec.titleSuffix);
   plan.menuName = findName(site.bbsDir, spec.sourceFile);
   if (std::optional<Error> problem = fileProblem(site.bbsDir, plan.menuName)) {
-    return failed(std::move(plan), PlanFailure::kMenuMissing, std::move(problem));
+    // Only what is not a file there is missing; a look that failed for another reason
+    // (a failing disk, a loop of links) is told with that reason.
+    const bool missing = problem->kind == ErrorKind::kNotFound ||
+                         problem->kind == ErrorKind::kIsDirectory ||
+                         problem->kind == ErrorKind::kNotRegular;
+    return failed(std::move(plan),
+                  missing ? PlanFailure::kMenuMissing : PlanFailure::kMenuUnreadable,
+                  std::move(problem));
   }
   if (use == PlanFor::kRun) {
     // Another copy may be writing the same files: take turns. The BBS directory is

@@ -124,5 +124,18 @@ TEST(AreaRunTest, AMissingMenuFileFailsThePlan) {
   EXPECT_EQ(bbs.display(), std::vector<std::string>{});
 }
 
+// A look at the menu file that fails for another reason than its absence is told with
+// that reason, not as a file that is not there.
+TEST(AreaRunTest, AFailedLookAtTheMenuFileKeepsItsReason) {
+  PlanSite bbs;
+  fs::remove(bbs.dir.file("bbs/SFSYSOP.MNU"));
+  fs::create_symlink("SFSYSOP.MNU", bbs.dir.file("bbs/SFSYSOP.MNU"));  // a loop of links
+  const Site site = bbs.load();
+  const AreaPlan plan = planArea(site, areaSpec(MenuArea::Sysop), PlanFor::kCheck, {});
+  EXPECT_EQ(plan.failure, PlanFailure::kMenuUnreadable);
+  ASSERT_TRUE(plan.menuProblem);
+  EXPECT_EQ(plan.menuProblem->reason, "Too many levels of symbolic links");
+}
+
 }  // namespace
 }  // namespace pw

@@ -57,7 +57,7 @@ status=0
 # run without keys has a time limit, so that such a fault fails instead of hanging.)
 exec {keys}< <(exec sleep 30 2>/dev/null)
 quiet_input=$!
-(cd "$scratch/make" && timeout 10 "$PROGRAM" --make sysop,files <&$keys >"$scratch/make.screen" 2>&1) ||
+(cd "$scratch/make" && bounded "$PROGRAM" --make sysop,files <&$keys >"$scratch/make.screen" 2>&1) ||
   status=$?
 exec {keys}<&-
 kill "$quiet_input" 2>/dev/null
@@ -72,7 +72,7 @@ check "--make: no menu" bash -c "! grep -q 'Your Choice' '$scratch/make.screen'"
 check "--make: no closing key" bash -c "! grep -q 'Press any key' '$scratch/make.screen'"
 make_tree "$scratch/make-fail"
 rm "$scratch/make-fail/bbs/SFMAIN.MNU"
-(cd "$scratch/make-fail" && timeout 20 "$PROGRAM" --make main </dev/null >"$scratch/make-fail.screen" 2>&1)
+(cd "$scratch/make-fail" && bounded "$PROGRAM" --make main </dev/null >"$scratch/make-fail.screen" 2>&1)
 check "--make: a failure screen gives 1" [ $? = 1 ]
 check "--make: the failure is told" screen_has "$scratch/make-fail" \
   "Your SFMAIN.MNU file wasn't found in the path you specified."
@@ -82,7 +82,7 @@ make_tree "$scratch/check"
 # check_run NAME ARGS...: --check with ARGS in the tree; its log in $scratch/check.screen.
 check_run() {
   status=0
-  (cd "$scratch/check" && timeout 20 "$PROGRAM" --check "$@" </dev/null >"$scratch/check.screen" 2>&1) ||
+  (cd "$scratch/check" && bounded "$PROGRAM" --check "$@" </dev/null >"$scratch/check.screen" 2>&1) ||
     status=$?
 }
 before=$(snapshot "$scratch/check")
@@ -94,7 +94,7 @@ check "--check: every area looked at" screen_has "$scratch/check" \
 # DAILYLMT.DAT and SFDOOR.MNU hold doubled CRs, which a run would clean.
 check "--check: nothing written, nothing cleaned" [ "$before" = "$(snapshot "$scratch/check")" ]
 check "--check: no lock file made" [ -z "$(find "$scratch/check" -name PNLWRT.LCK)" ]
-(cd "$scratch/check" && timeout 20 "$PROGRAM" --make all </dev/null >/dev/null 2>&1)
+(cd "$scratch/check" && bounded "$PROGRAM" --make all </dev/null >/dev/null 2>&1)
 check_run
 check "--check after --make all: status 0, not $status" [ "$status" = 0 ]
 check "--check: up to date told" screen_has "$scratch/check" \
@@ -127,9 +127,9 @@ agree() {
   local name=$1 writer=$2 want=$3 dir="$scratch/agree-$1" made=0 checked=0 viewed=0
   make_tree "$dir"
   "$writer" >"$dir/PNLWRT.CFG"
-  (cd "$dir" && timeout 20 "$PROGRAM" --make all </dev/null >"$dir.make" 2>&1) || made=$?
-  (cd "$dir" && timeout 20 "$PROGRAM" --check </dev/null >"$dir.check" 2>&1) || checked=$?
-  (cd "$dir" && timeout 20 "$PWVIEW" --html -o "$dir.html" 2>"$dir.err") || viewed=$?
+  (cd "$dir" && bounded "$PROGRAM" --make all </dev/null >"$dir.make" 2>&1) || made=$?
+  (cd "$dir" && bounded "$PROGRAM" --check </dev/null >"$dir.check" 2>&1) || checked=$?
+  (cd "$dir" && bounded "$PWVIEW" --html -o "$dir.html" 2>"$dir.err") || viewed=$?
   check "$name: --make status $made, not $want" [ "$made" = "$want" ]
   check "$name: --check status $checked, not $want" [ "$checked" = "$want" ]
   check "$name: pwview status $viewed, not $want" [ "$viewed" = "$want" ]
@@ -161,7 +161,7 @@ printf 'A,Read the news,X,2,Y\r\nB,Chat with the sysop,X,0,Y\r\nC,Leave a commen
   >"$scratch/records-as-read/bbs/SFMAIN.MNU"
 for tree in records records-as-read; do
   status=0
-  (cd "$scratch/$tree" && timeout 20 "$PROGRAM" --make main </dev/null >"$scratch/$tree.screen" 2>&1) ||
+  (cd "$scratch/$tree" && bounded "$PROGRAM" --make main </dev/null >"$scratch/$tree.screen" 2>&1) ||
     status=$?
   check "$tree: --make status 2 (the control bytes at least), not $status" [ "$status" = 2 ]
 done
@@ -181,7 +181,7 @@ check "records: levels the number rules read whole are not told" \
 check "records-as-read: only the control bytes told" \
   [ "$(grep -c 'SFMAIN.MNU line' "$scratch/records-as-read.screen")" = 1 ]
 status=0
-(cd "$scratch/records" && timeout 20 "$PROGRAM" --check main </dev/null >"$scratch/records.check" 2>&1) ||
+(cd "$scratch/records" && bounded "$PROGRAM" --check main </dev/null >"$scratch/records.check" 2>&1) ||
   status=$?
 check "records: --check after --make: status 2, not $status" [ "$status" = 2 ]
 check "records: --check tells the typo" \
@@ -189,7 +189,7 @@ check "records: --check tells the typo" \
 check "records: --check finds every file up to date" \
   grep -q 'All 4 display files of the Main area are up to date.' "$scratch/records.check"
 status=0
-(cd "$scratch/records" && timeout 20 "$PWVIEW" --html -o "$scratch/records.html" >/dev/null 2>&1) ||
+(cd "$scratch/records" && bounded "$PWVIEW" --html -o "$scratch/records.html" >/dev/null 2>&1) ||
   status=$?
 check "records: pwview --html status 2, not $status" [ "$status" = 2 ]
 check "records: the page flags the typo" \
@@ -198,12 +198,12 @@ check "records: the page flags the typo" \
 # Records past what a menu holds: --check warns, and so does the page.
 make_tree "$scratch/ignored"
 for ((i = 1; i <= 601; i++)); do printf 'X,Command %d,Y,10,Z\r\n' "$i"; done >"$scratch/ignored/bbs/SFSYSOP.MNU"
-(cd "$scratch/ignored" && timeout 20 "$PROGRAM" --make all </dev/null >/dev/null 2>&1)
+(cd "$scratch/ignored" && bounded "$PROGRAM" --make all </dev/null >/dev/null 2>&1)
 status=0
-(cd "$scratch/ignored" && timeout 20 "$PROGRAM" --check sysop </dev/null >/dev/null 2>&1) || status=$?
+(cd "$scratch/ignored" && bounded "$PROGRAM" --check sysop </dev/null >/dev/null 2>&1) || status=$?
 check "ignored records: --check status 2, not $status" [ "$status" = 2 ]
 status=0
-(cd "$scratch/ignored" && timeout 20 "$PWVIEW" --html >/dev/null 2>&1) || status=$?
+(cd "$scratch/ignored" && bounded "$PWVIEW" --html >/dev/null 2>&1) || status=$?
 check "ignored records: pwview --html ends as --check: 2, not $status" [ "$status" = 2 ]
 check "ignored records: flagged on the page" \
   grep -q '<li>Only the first 599 commands of SFSYSOP.MNU are used; 2 more records were ignored.</li>' \
@@ -213,17 +213,17 @@ echo "== a display file no level makes is a note"
 # Everything up to date but two files of a level DAILYLMT.DAT no longer lists: --check and
 # pwview --html tell them and end with 0.
 make_tree "$scratch/orphans"
-(cd "$scratch/orphans" && timeout 20 "$PROGRAM" --make all </dev/null >/dev/null 2>&1)
+(cd "$scratch/orphans" && bounded "$PROGRAM" --make all </dev/null >/dev/null 2>&1)
 cp "$scratch/orphans/display/MAIN10.CLR" "$scratch/orphans/display/MAIN50.CLR"
 cp "$scratch/orphans/display/SOP10.BBS" "$scratch/orphans/display/SOP50.BBS"
 status=0
-(cd "$scratch/orphans" && timeout 20 "$PROGRAM" --check </dev/null >"$scratch/orphans.check" 2>&1) ||
+(cd "$scratch/orphans" && bounded "$PROGRAM" --check </dev/null >"$scratch/orphans.check" 2>&1) ||
   status=$?
 check "--check with files no level makes: status 0, not $status" [ "$status" = 0 ]
 check "--check: the file no level makes told" \
   grep -qx 'MAIN50.CLR is made by no security level of DAILYLMT.DAT.' "$scratch/orphans.check"
 status=0
-(cd "$scratch/orphans" && timeout 20 "$PWVIEW" --html >"$scratch/orphans.out" 2>"$scratch/orphans.err") ||
+(cd "$scratch/orphans" && bounded "$PWVIEW" --html >"$scratch/orphans.out" 2>"$scratch/orphans.err") ||
   status=$?
 check "pwview --html with files no level makes: status 0, not $status" [ "$status" = 0 ]
 check "pwview --html: the page it wrote named" \
@@ -237,13 +237,13 @@ echo "== pwview DIR looks in DIR alone"
 # A pwview beside a good BBS's PNLWRT.CFG, given a directory that holds none.
 make_tree "$scratch/viewbeside"
 cp "$PWVIEW" "$scratch/viewbeside/pwview"
-(cd "$scratch/viewbeside" && timeout 20 "$PROGRAM" --make main </dev/null >/dev/null 2>&1)
+(cd "$scratch/viewbeside" && bounded "$PROGRAM" --make main </dev/null >/dev/null 2>&1)
 mkdir "$scratch/nocfg"
 for args in "--html $scratch/mistyped" "--html $scratch/nocfg" "--caller 20 $scratch/mistyped" \
   "--caller 20 --area main $scratch/nocfg"; do
   status=0
   dir=${args##* }
-  (cd "$scratch/viewbeside" && timeout 20 "$scratch/viewbeside/pwview" $args \
+  (cd "$scratch/viewbeside" && bounded "$scratch/viewbeside/pwview" $args \
     >"$scratch/view-dir.out" 2>"$scratch/view-dir.err") || status=$?
   check "pwview $args: status 1, not $status" [ "$status" = 1 ]
   check "pwview $args: DIR's PNLWRT.CFG not found: $(cat "$scratch/view-dir.err")" \
@@ -253,7 +253,7 @@ done
 check "pwview DIR: no page written" [ ! -e "$scratch/nocfg/menus.html" ]
 # Without DIR it still finds the one beside it.
 status=0
-(cd "$scratch/nocfg" && timeout 20 "$scratch/viewbeside/pwview" --caller 20 >/dev/null 2>&1) ||
+(cd "$scratch/nocfg" && bounded "$scratch/viewbeside/pwview" --caller 20 >/dev/null 2>&1) ||
   status=$?
 check "pwview --caller without DIR: PNLWRT.CFG beside it, status 0, not $status" [ "$status" = 0 ]
 
@@ -263,7 +263,7 @@ make_tree "$scratch/cfg"
 mkdir "$scratch/cfg/etc" "$scratch/elsewhere"
 printf '../bbs\r\n../display\r\nConfig Test BBS\r\n' >"$scratch/cfg/etc/PNLWRT.CFG"
 rm "$scratch/cfg/PNLWRT.CFG"
-(cd "$scratch/elsewhere" && timeout 20 "$PROGRAM" --config ../cfg/etc/PNLWRT.CFG --make doors </dev/null \
+(cd "$scratch/elsewhere" && bounded "$PROGRAM" --config ../cfg/etc/PNLWRT.CFG --make doors </dev/null \
   >"$scratch/cfg.screen" 2>&1)
 check "--config: status 0" [ $? = 0 ]
 check "--config: paths from the file's directory" [ -f "$scratch/cfg/display/SFDR10.CLR" ]
@@ -295,20 +295,20 @@ fi
 make_tree "$scratch/beside"
 cp "$PROGRAM" "$scratch/beside/panelwright"
 mkdir "$scratch/cwd"
-(cd "$scratch/cwd" && timeout 20 "$scratch/beside/panelwright" --make main </dev/null \
+(cd "$scratch/cwd" && bounded "$scratch/beside/panelwright" --make main </dev/null \
   >"$scratch/beside.screen" 2>&1)
 check "beside the program: status 0" [ $? = 0 ]
 check "beside the program: its relative paths from there" [ -f "$scratch/beside/display/MAIN20.BBS" ]
 # The current directory's own PNLWRT.CFG comes first.
 make_tree "$scratch/cwd"
-(cd "$scratch/cwd" && timeout 20 "$scratch/beside/panelwright" --make message </dev/null >/dev/null 2>&1)
+(cd "$scratch/cwd" && bounded "$scratch/beside/panelwright" --make message </dev/null >/dev/null 2>&1)
 check "the current directory first" [ -f "$scratch/cwd/display/MSG10.BBS" ]
 check "... and not beside the program" [ ! -e "$scratch/beside/display/MSG10.BBS" ]
 # One there that cannot be read (a directory of that name) is not passed over for the
 # one beside the program, which is another BBS's.
 mkdir -p "$scratch/cfg-dir/PNLWRT.CFG"
 status=0
-(cd "$scratch/cfg-dir" && timeout 20 "$scratch/beside/panelwright" --make sysop </dev/null \
+(cd "$scratch/cfg-dir" && bounded "$scratch/beside/panelwright" --make sysop </dev/null \
   >"$scratch/cfg-dir.screen" 2>&1) || status=$?
 check "an unreadable PNLWRT.CFG here: status 1, not $status" [ "$status" = 1 ]
 check "an unreadable PNLWRT.CFG here: not passed over" [ ! -e "$scratch/beside/display/SOP10.BBS" ]

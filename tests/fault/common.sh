@@ -33,13 +33,20 @@ run_deadline=${PW_RUN_DEADLINE:-30}
 exec {pw_report}>&1
 
 # bounded CMD...: CMD, stopped when it passes the deadline (SIGTERM, SIGKILL 5 s later);
-# its status, or 124 (137 when it had to be killed) with a line naming it.
+# its status, or 124 (137 when it had to be killed) with a line naming it. After one run
+# has hung, later runs are not started (status 124): the test ends at once, its checks
+# failing, rather than wait out every deadline.
 bounded() {
   local started=$SECONDS result=0
+  if [[ -e $scratch/.overdue ]]; then
+    echo "DEADLINE: not run after the hang above: ${*:1:3}" >&$pw_report
+    return 124
+  fi
   timeout -k 5 "$run_deadline" "$@" || result=$?
   if ((SECONDS - started >= run_deadline)); then
     local command="$*"
     echo "DEADLINE: ${command:0:300} did not end within $run_deadline s (in $PWD)" >&$pw_report
+    : >"$scratch/.overdue"
   fi
   return "$result"
 }
