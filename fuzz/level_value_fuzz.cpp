@@ -1,6 +1,7 @@
 // Fuzzes levelValue: any text gives a number (never NaN), and a plain decimal integer
 // of up to 15 digits, after blanks and a sign and before any other text, gives exactly
-// that integer.
+// that integer. readLevel agrees with it on the value, and calls such an integer whole
+// exactly when nothing but blanks follows it.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -24,6 +25,11 @@ bool continuesNumber(char c) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   PW_FUZZ_CHECK(!std::isnan(pw::levelValue(bytes)), "levelValue gave NaN");
+  const pw::LevelReading reading = pw::readLevel(bytes);
+  PW_FUZZ_CHECK(reading.value == pw::levelValue(bytes) ||
+                    (std::isnan(reading.value) && std::isnan(pw::levelValue(bytes))),
+                "readLevel's value is not levelValue's");
+  PW_FUZZ_CHECK(!reading.whole || reading.hasDigit, "a level read whole without a digit");
   if (size < 3) return 0;
 
   // Built from the input: blanks, a sign, 1 to 15 digits, then the rest of the input
@@ -43,5 +49,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (i < size && !continuesNumber(static_cast<char>(data[i]))) text.append(bytes.substr(i));
   const double want = static_cast<double>(sign == 2 ? -expected : expected);
   PW_FUZZ_CHECK(pw::levelValue(text) == want, "a plain integer did not give its value");
+  const bool onlyBlanksAfter = text.find_first_not_of(" \t\n", text.find_first_of("0123456789") +
+                                                                   digits) == std::string::npos;
+  PW_FUZZ_CHECK(pw::readLevel(text).whole == onlyBlanksAfter,
+                "a plain integer read whole, or not, against what follows it");
   return 0;
 }
