@@ -78,7 +78,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // Rows written: all for Doors, else up to the first one that repeats the one before.
   std::size_t written = rows.size();
-  if (!spec.isDoorArea) {
+  // The target's own knowledge of the two forms, apart from the program's choice of them.
+  const bool doors = spec.area == pw::MenuArea::Doors;
+  if (!doors) {
     for (std::size_t k = 1; k < rows.size(); ++k) {
       if (rows[k] == rows[k - 1]) {
         written = k;
@@ -90,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::size_t inText = countLineEnds(menuTitle);
   for (std::size_t k = 0; k < written; ++k) inText += countLineEnds(rows[k]);
   const std::size_t blankLines = rows.size() < kMinFrameRows ? kMinFrameRows - rows.size() : 0;
-  const std::size_t expectedLines = 8 + blankLines + written + (spec.isDoorArea ? 1 : 0);
+  const std::size_t expectedLines = 8 + blankLines + written + (doors ? 1 : 0);
 
   const std::string colour = pw::renderDisplayFile(spec, menuTitle, rows, true);
   const std::string plain = pw::renderDisplayFile(spec, menuTitle, rows, false);
