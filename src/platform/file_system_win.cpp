@@ -151,6 +151,12 @@ Error failReplacement(ReplacementState& file, DWORD code) {
   return systemError(file.shownPath, code);
 }
 
+// The commit's result when another program changed the file meanwhile: ours is dropped.
+Committed keptAsItIs(ReplacementState& file) {
+  host::abandon(file);
+  return host::leftAsItIs();
+}
+
 // The identity, size and time of last change of the open file `handle`.
 std::optional<FileStamp> stampOf(HANDLE handle) {
   BY_HANDLE_FILE_INFORMATION info{};
@@ -634,22 +640,24 @@ Result<Committed> host::nameNewFile(ReplacementState& file) {
   if (old != INVALID_FILE_ATTRIBUTES) {
     committed.attributesNotKept = keepAccessEntries(finalWide, tempWide, file.shownPath);
   }
-  if (file.guarded && stampOfPath(finalWide) != file.source) {
-    // Another program (the BBS's own editor, a sysop saving a hand-made menu) saved the
-    // file meanwhile, or put one where none was: its content is newer than ours, so it
-    // stays.
-    host::abandon(file);
-    return host::leftAsItIs();
-  }
+  // Another program (the BBS's own editor, a sysop saving a hand-made menu) saved the
+  // file meanwhile, or put one where none was: its content is newer than ours, so it
+  // stays. Looked at before every rename: a node that held the file while a rename was
+  // refused may have written it before letting go.
+  const auto changedMeanwhile = [&] {
+    return file.guarded && stampOfPath(finalWide) != file.source;
+  };
   // Write-through for a synced file: the rename is on the disk when the call returns,
   // where the POSIX side syncs the directory.
   const DWORD flags = MOVEFILE_REPLACE_EXISTING | (file.synced ? MOVEFILE_WRITE_THROUGH : 0);
   for (int attempt = 1;; ++attempt) {
+    if (changedMeanwhile()) return keptAsItIs(file);
     if (::MoveFileExW(tempWide.c_str(), finalWide.c_str(), flags)) break;
     DWORD code = ::GetLastError();
     if (code == ERROR_ACCESS_DENIED && !heldOpenByAnother(finalWide)) {
       // Refused for good (a read-only file), or let go by its holder between the rename
       // and the look: one more rename tells which.
+      if (changedMeanwhile()) return keptAsItIs(file);
       if (::MoveFileExW(tempWide.c_str(), finalWide.c_str(), flags)) break;
       code = ::GetLastError();
       if (code == ERROR_ACCESS_DENIED) return failReplacement(file, code);

@@ -5,7 +5,9 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/file_system.h"
@@ -16,14 +18,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Closes `held` after `ms` milliseconds, as a BBS node lets go of a file, on a thread of
-// the system's (the runtime's win32 thread model has no std::thread); `join` waits for it.
+// Closes `held` after `ms` milliseconds, as a BBS node lets go of a file, having written
+// `saved` into it first, on a thread of the system's (the runtime's win32 thread model
+// has no std::thread); `join` waits for it.
 struct LetGoLater {
   HANDLE held;
   DWORD ms;
+  std::string_view saved;
   HANDLE thread = nullptr;
 
-  LetGoLater(HANDLE file, DWORD wait) : held(file), ms(wait) {
+  LetGoLater(HANDLE file, DWORD wait, std::string_view save = {})
+      : held(file), ms(wait), saved(save) {
     thread = ::CreateThread(nullptr, 0, &LetGoLater::run, this, 0, nullptr);
   }
   LetGoLater(const LetGoLater&) = delete;
@@ -38,6 +43,11 @@ struct LetGoLater {
   static DWORD WINAPI run(void* self) {
     auto* later = static_cast<LetGoLater*>(self);
     ::Sleep(later->ms);
+    DWORD written = 0;
+    if (!later->saved.empty()) {
+      ::WriteFile(later->held, later->saved.data(), static_cast<DWORD>(later->saved.size()),
+                  &written, nullptr);
+    }
     ::CloseHandle(later->held);
     return 0;
   }
@@ -399,6 +409,34 @@ TEST(WinFileSystem, ReplacementFromASourceSkipsAFileChangedMeanwhile) {
     EXPECT_EQ(readAll(dir.file("A.DAT")), c.left);
     EXPECT_FALSE(fs::exists(wide(dir.file("A.NEW"))));
   }
+}
+
+// A node that opened the file for writing just before the rename, as DOS programs open
+// a file to save it, makes the rename wait; what it wrote before letting go is kept.
+TEST(WinFileSystem, ReplacementKeepsWhatANodeHoldingTheFileSavedMeanwhile) {
+  ScratchDir dir;
+  writeWide(wide(dir.file("A.DAT")), "ol\r\r\n");
+  const Directory held = dir.open();
+  std::optional<Result<ReplacementFile>> file;
+  {
+    Result<InputFile> source = openForReading(held, "A.DAT");
+    ASSERT_TRUE(source);
+    file.emplace(beginReplacement(held, "A.DAT", "A.NEW", &*source));
+    ASSERT_TRUE(*file);
+  }
+  ASSERT_TRUE(writeToReplacement(**file, "ol\r\n"));
+  // Shared for reading and writing, never for deletion, as NTVDM opens for DOS.
+  const HANDLE node = ::CreateFileW(wide(dir.file("A.DAT")).c_str(), GENERIC_WRITE,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(node, INVALID_HANDLE_VALUE);
+  LetGoLater save(node, 300, "saved by the node\r\n");
+  Result<Committed> committed = commitReplacement(**file, true);
+  save.join();
+  ASSERT_TRUE(committed) << committed.error().reason;
+  EXPECT_FALSE(committed->replaced);
+  EXPECT_EQ(readAll(dir.file("A.DAT")), "saved by the node\r\n");
+  EXPECT_FALSE(fs::exists(wide(dir.file("A.NEW"))));
 }
 
 // A second process of this test program, started with PW_LOCK_PROBE set to a
