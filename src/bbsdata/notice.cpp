@@ -119,6 +119,8 @@ std::string noticeText(const Notice& notice) {
     case NoticeKind::kLockNotMade:
       return "Could not make " + shortened(name, kLockPathWidth) +
              " to keep other copies out: " + notice.detail;
+    case NoticeKind::kLeftOverNotRemoved:
+      return name + ", left by a stopped run, could not be removed: " + notice.detail;
     case NoticeKind::kCommandsIgnored:
       return ignored(notice, std::to_string(kMaxEntries - 1) + " commands");
     case NoticeKind::kDoorsIgnored:

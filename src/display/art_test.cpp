@@ -300,7 +300,7 @@ TEST(Art, GoesIntoEveryLevelsFiles) {
     for (const auto& [name, bytes] : c.files) writeBytes(dir.file(name), bytes);
     Result<Directory> opened = openDirectory(dir.path);
     ASSERT_TRUE(opened);
-    DirectoryListing listing = listDirectory(*opened);
+    DirectoryListing listing = listDirectory(*opened).value();
     const AreaArtRead read = readAreaArt(spec, *opened, listing);
     std::vector<NoticeKind> kinds;
     for (const Notice& note : read.notes) kinds.push_back(note.kind);
@@ -370,7 +370,8 @@ TEST(Art, TooLargeOrUnreadableArtIsLeftOut) {
   fs::create_directory(dir.file("SOPBOT.ANS"));
   Result<Directory> opened = openDirectory(dir.path);
   ASSERT_TRUE(opened);
-  const AreaArtRead read = readAreaArt(areaSpec(MenuArea::Sysop), *opened, listDirectory(*opened));
+  const AreaArtRead read =
+      readAreaArt(areaSpec(MenuArea::Sysop), *opened, listDirectory(*opened).value());
   EXPECT_FALSE(read.art.header);
   EXPECT_FALSE(read.art.footer);
   ASSERT_EQ(read.notes.size(), 2u);
