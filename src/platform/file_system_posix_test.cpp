@@ -19,6 +19,20 @@
 namespace pw {
 namespace {
 
+// Nothing there and a directory of the name are no failure; a link goes, not what it
+// leads to.
+TEST(FileSystem, RemovingALeftOverFileLeavesDirectoriesAndLinkTargets) {
+  ScratchDir dir;
+  std::filesystem::create_directory(dir.file("SUB.pwtmp"));
+  writeBytes(dir.file("target"), "kept");
+  std::filesystem::create_symlink("target", dir.file("LINK.pwtmp"));
+  const Directory held = dir.open();
+  EXPECT_TRUE(removeFileIfPresent(held, "NONE.pwtmp").ok());
+  EXPECT_TRUE(removeFileIfPresent(held, "SUB.pwtmp").ok());
+  EXPECT_TRUE(removeFileIfPresent(held, "LINK.pwtmp").ok());
+  EXPECT_EQ(listDirectory(held).value().names, (std::vector<std::string>{"SUB.pwtmp", "target"}));
+}
+
 TEST(FileSystem, JoinAndTrailingSeparator) {
   EXPECT_EQ(joinPath("/bbs", "DAILYLMT.DAT"), "/bbs/DAILYLMT.DAT");
   EXPECT_EQ(joinPath("bbs", "X"), "bbs/X");

@@ -154,6 +154,28 @@ TEST(WinFileSystem, DirectoriesAndFilesInEveryPathForm) {
   }
 }
 
+// Nothing there and a directory of the name are no failure; a file Windows refuses to
+// remove (read-only) is one, with its reason, and stays.
+TEST(WinFileSystem, RemovingALeftOverFileTellsWhyItStays) {
+  ScratchDir dir;
+  std::filesystem::create_directory(wide(dir.path) / "SUB.pwtmp");
+  writeWide(wide(dir.path) / "KEPT.pwtmp", "left over");
+  ASSERT_TRUE(
+      ::SetFileAttributesW((wide(dir.path) / "KEPT.pwtmp").c_str(), FILE_ATTRIBUTE_READONLY));
+  writeWide(wide(dir.path) / "GONE.pwtmp", "left over");
+  const Directory held = dir.open();
+  EXPECT_TRUE(removeFileIfPresent(held, "NONE.pwtmp").ok());
+  EXPECT_TRUE(removeFileIfPresent(held, "SUB.pwtmp").ok());
+  EXPECT_TRUE(removeFileIfPresent(held, "GONE.pwtmp").ok());
+  const Result<void> refused = removeFileIfPresent(held, "KEPT.pwtmp");
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error().kind, ErrorKind::kAccessRefused);
+  EXPECT_EQ(refused.error().path, dir.file("KEPT.pwtmp"));
+  EXPECT_EQ(listDirectory(held).value().names,
+            (std::vector<std::string>{"KEPT.pwtmp", "SUB.pwtmp"}));
+  ::SetFileAttributesW((wide(dir.path) / "KEPT.pwtmp").c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
 TEST(WinFileSystem, NamesMatchIgnoringCase) {
   ScratchDir dir;
   writeWide(wide(dir.path) / "dailylmt.dat", "lower case copy from DOS");

@@ -8,7 +8,8 @@
 //   PW_FAIL_CALL   open, read, write, fsync, close (of a file opened for writing),
 //                  rename (renameat and renameat2 too), fchmod, fchown, link (linkat, of a
 //                  file made without a name), fsetxattr, listxattr or getxattr (each with
-//                  its l- and f- forms), syncfs, unlink (unlinkat too), or list (the
+//                  its l- and f- forms), syncfs, unlink (unlinkat too), stat (fstatat: a
+//                  look at a name), or list (the
 //                  listing of a directory, counted as it begins, fdopendir: its first
 //                  readdir fails, as a disk that fails halfway through the list)
 //   PW_FAIL_NTH    which counted call of that kind fails (1 = the first)
@@ -76,11 +77,12 @@ enum Kind {
   kSyncfs,
   kUnlink,
   kList,
+  kStat,
   kKindCount
 };
 constexpr const char* kKindNames[kKindCount] = {
     "open", "read",      "write",     "fsync",    "close",  "rename", "fchmod", "fchown",
-    "link", "fsetxattr", "listxattr", "getxattr", "syncfs", "unlink", "list"};
+    "link", "fsetxattr", "listxattr", "getxattr", "syncfs", "unlink", "list",   "stat"};
 constexpr int kMaxFd = 4096;
 constexpr int kShortOnly = -1;
 constexpr int kShortThenFull = -2;
@@ -393,6 +395,23 @@ bool listingFailsNow(DIR* stream) {
   return true;
 }
 
+// A look at `name` in `dirFd` through `real`, failed when it is the call to fail.
+template <typename Stat>
+int statThrough(int (*real)(int, const char*, Stat*, int), int dirFd, const char* name, Stat* st,
+                int flags) {
+  setUp();
+  char buffer[kMaxPath];
+  const char* path = pathAt(dirFd, name, buffer);
+  if (pathCounts(path)) {
+    logCall(kStat, path);
+    if (shouldFail(kStat)) {
+      errno = state.failErrno > 0 ? state.failErrno : EIO;
+      return -1;
+    }
+  }
+  return real(dirFd, name, st, flags);
+}
+
 struct TraceAtExit {
   ~TraceAtExit() {
     if (state.tracePath == nullptr) return;
@@ -606,6 +625,16 @@ int unlinkat(int dirFd, const char* name, int flags) {
     }
   }
   return afterCall(real(dirFd, name, flags));
+}
+
+int fstatat(int dirFd, const char* name, struct stat* st, int flags) {
+  static auto real = next<int (*)(int, const char*, struct stat*, int)>("fstatat");
+  return statThrough(real, dirFd, name, st, flags);
+}
+
+int fstatat64(int dirFd, const char* name, struct stat64* st, int flags) {
+  static auto real = next<int (*)(int, const char*, struct stat64*, int)>("fstatat64");
+  return statThrough(real, dirFd, name, st, flags);
 }
 
 int unlink(const char* path) {
