@@ -9,6 +9,7 @@
 
 #include "display/display_writer.h"
 #include "display/notes.h"
+#include "display/test_lines.h"
 #include "platform/test_support.h"
 
 namespace pw {
@@ -174,16 +175,6 @@ std::string goldenFile(const std::string& name) {
   return readBytes((fs::path(__FILE__).parent_path().parent_path().parent_path() / "tests" /
                     "golden" / "display" / name)
                        .string());
-}
-
-std::vector<std::string> linesOf(const std::string& bytes) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2) {
-    lines.push_back(bytes.substr(start, end - start));
-  }
-  EXPECT_EQ(start, bytes.size()) << "bytes after the last line end";
-  return lines;
 }
 
 std::string joinLines(const std::vector<std::string>& lines) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "display/test_lines.h"
 #include "platform/test_support.h"
 
 namespace pw {
@@ -50,17 +51,6 @@ std::set<std::string> namesIn(const std::string& dir) {
   if (!opened) return {};
   const std::vector<std::string> names = listDirectory(*opened).value().names;
   return std::set<std::string>(names.begin(), names.end());
-}
-
-// The lines of a file without their CR LF; fails the test when the bytes do not end in one.
-std::vector<std::string> linesOf(const std::string& bytes) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2) {
-    lines.push_back(bytes.substr(start, end - start));
-  }
-  EXPECT_EQ(start, bytes.size()) << "bytes after the last line end";
-  return lines;
 }
 
 std::vector<DisplayRow> distinctRows(std::size_t n) {
