@@ -14,15 +14,6 @@
 namespace pw {
 namespace {
 
-// The directory `path` names a file in: what comes before its last separator (a root,
-// or a drive's root, keeps its separator); empty when it has none.
-std::string directoryOf(const std::string& path) {
-  const std::size_t separator = path.find_last_of(kPathSeparators);
-  if (separator == std::string::npos) return {};
-  if (separator == 0 || (separator == 2 && path[1] == ':')) return path.substr(0, separator + 1);
-  return path.substr(0, separator);
-}
-
 // A path of PNLWRT.CFG as the program takes it: relative ones from `configDir` (empty:
 // the current directory), Windows' "\SF" and "C:SF" from PNLWRT.CFG's directory named
 // in full, never from the current drive of the process. An empty path stays empty, for
@@ -148,7 +139,9 @@ LocatedSite locateSite(const ConfigSource& source) {
       location.config = std::move(*read);
       location.configFile = path;
       if (besideIt) {
-        location.configDir = directoryOf(path);
+        // Empty for the current directory, so that paths from it are told as written.
+        const std::string parent = parentDirectory(path);
+        location.configDir = parent == "." ? std::string() : parent;
       } else if (source.workDir != ".") {
         location.configDir = source.workDir;
       }
