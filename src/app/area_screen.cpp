@@ -60,10 +60,16 @@ AreaPlan drawPlan(ReadingScreen& screen, const ShellState& state, const AreaSpec
     case PlanFailure::kMenuMissing:
     case PlanFailure::kMenuUnreadable:
       menuFileFailure(console, spec, path, plan.failure == PlanFailure::kMenuMissing,
-                      plan.menuProblem.value_or(Error{path, ""}));
+                      plan.problem.value_or(Error{path, ""}));
       return plan;
     case PlanFailure::kGaveUp:
       gaveUpFailure(console);
+      return plan;
+    case PlanFailure::kLockFailed:
+      lockFailure(console, plan.problem.value_or(Error{}));
+      return plan;
+    case PlanFailure::kDisplayUnreadable:
+      displayDirectoryFailure(console, plan.problem.value_or(Error{}));
       return plan;
   }
   if (screen.line.broken) printText(console, screen.readingLine);
@@ -135,7 +141,7 @@ RunReport runGeneration(Console& console, const ShellState& state, const AreaSpe
   report.warnings = screen.warnings;
   if (plan.failure != PlanFailure::kNone) {
     report.outcome = RunOutcome::kFailed;
-    if (plan.failure == PlanFailure::kMenuUnreadable) report.menuUnreadable = plan.menuProblem;
+    if (plan.failure == PlanFailure::kMenuUnreadable) report.menuUnreadable = plan.problem;
     return report;
   }
   tell(console, plan.cleaning, report.warnings, &told);

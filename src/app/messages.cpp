@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "bbsdata/text_encoding.h"
+#include "codec/fixed_names.h"
 #include "platform/file_system.h"
 
 namespace pw {
@@ -27,6 +28,7 @@ std::string triedLine(std::string_view path, std::string_view reason) {
 std::string adviceLine(ErrorKind kind, std::string_view usual) {
   if (kind == ErrorKind::kInUse) return std::string(kInUseAdviceLine);
   if (kind == ErrorKind::kAccessRefused) return std::string(kAccessAdviceLine);
+  if (kind == ErrorKind::kNoDescriptors) return std::string(kNoDescriptorsAdviceLine);
   return std::string(usual);
 }
 
@@ -79,6 +81,25 @@ void gaveUpFailure(Console& console) {
   printLine(console, "");
   printLine(console, kOtherCopyGaveUpLine);
   printLine(console, "Try again when it has finished.");
+}
+
+void lockFailure(Console& console, const Error& failure) {
+  drawHeader(console);
+  printLine(console, "");
+  printLine(console, "");
+  printLine(console, "Could not make " + std::string(kLockFileName) +
+                         " to keep other copies out: " + shortened(failure.reason, 27));
+  printLine(console, "Nothing more was written. Raise the limit on open files, then run again.");
+  printLine(console, triedLine(failure.path, failure.reason));
+}
+
+void displayDirectoryFailure(Console& console, const Error& failure) {
+  drawHeader(console);
+  printLine(console, "");
+  printLine(console, "");
+  printLine(console, "Your display directory could not be read: " + shortened(failure.reason, 37));
+  printLine(console, adviceLine(failure.kind, kCheckConfigLine));
+  printLine(console, triedLine(failure.path, failure.reason));
 }
 
 namespace {

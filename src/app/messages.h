@@ -43,9 +43,12 @@ inline constexpr std::string_view kInUseAdviceLine =
     "Another program has this file open: close it, or wait for the node using it.";
 inline constexpr std::string_view kAccessAdviceLine =
     "Access is refused: give the user that runs Panelwright the right to read it.";
+inline constexpr std::string_view kNoDescriptorsAdviceLine =
+    "Too many files are open: raise the limit on open files, then run again.";
 
-// The line under a failure screen's first: kInUseAdviceLine or kAccessAdviceLine for a
-// failure of those kinds, where PNLWRT.CFG is not the problem; otherwise `usual`.
+// The line under a failure screen's first: kInUseAdviceLine, kAccessAdviceLine or
+// kNoDescriptorsAdviceLine for a failure of those kinds, where PNLWRT.CFG is not the
+// problem; otherwise `usual`.
 std::string adviceLine(ErrorKind kind, std::string_view usual);
 
 // Prints `text` as lines of at most kMessageWidth characters, broken between words (a
@@ -75,6 +78,13 @@ inline constexpr std::string_view kOtherCopyGaveUpLine =
 
 // The failure screen after another copy held a lock for a minute.
 void gaveUpFailure(Console& console);
+
+// The failure screen of a lock file, `failure`, that could not be opened because no
+// descriptor was left: the work stops rather than go on without its lock.
+void lockFailure(Console& console, const Error& failure);
+
+// The failure screen of the display directory, whose listing failed for `failure`.
+void displayDirectoryFailure(Console& console, const Error& failure);
 
 // A wait for another copy drawn on the console: its line (after ending the line
 // `*openLine` says is left unfinished, which is then marked broken), the screen shown

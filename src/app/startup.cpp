@@ -109,6 +109,10 @@ StartupReport runStartup(Console& console, ShellState& state, const ConfigSource
     gaveUpFailure(console);
     return StartupReport{StartupOutcome::kFailed};
   }
+  if (started.lockFailed) {
+    lockFailure(console, *started.lockFailed);
+    return StartupReport{StartupOutcome::kFailed};
+  }
   if (started.failure && !levelsRead) return drawSiteFailure(console, *started.failure);
   StartupReport report{StartupOutcome::kMenu, lockWarnings};
   drawWarnings(console, started.cleaning, report);

@@ -90,10 +90,16 @@ BbsFileCleaning cleanBbsFile(const Directory& dir, std::string_view name, std::s
   WorkLocks locks = lockForWork({&dir}, wait, held);
   step.lock = locks.outcome;
   step.lockNotices = std::move(locks.notices);
-  if (locks.outcome == LockOutcome::kGaveUp) return step;
+  step.lockFailure = std::move(locks.failure);
+  if (locks.outcome != LockOutcome::kTaken) return step;
   // A copy that was killed while cleaning leaves its temporary file; the lock says no
   // copy is using it now.
-  for (std::string_view left : leftOvers) removeFileIfPresent(dir, left);
+  for (std::string_view left : leftOvers) {
+    if (Result<void> removed = removeFileIfPresent(dir, left); !removed) {
+      step.notices.push_back(makeNotice(NoticeKind::kLeftOverNotRemoved, removed.error().path, {},
+                                        removed.error().reason));
+    }
+  }
   if (!clean) {
     step.lines = check->lines;
     return step;

@@ -16,12 +16,14 @@
 namespace pw {
 
 struct BbsFileCleaning {
-  LockOutcome lock = LockOutcome::kTaken;  // kGaveUp: nothing was done
+  LockOutcome lock = LockOutcome::kTaken;  // kGaveUp, kFailed: nothing was done
+  std::optional<Error> lockFailure;        // kFailed: why the lock could not be made
   std::optional<Error> unreadable;         // the file could not be read: nothing was done
   std::optional<std::size_t> lines;        // its lines as the reading will find them, if known
   Notices lockNotices;  // lock files that could not be made, told when the lock was taken
-  // Told once the file is read: why a file that needs cleaning was only read as cleaned
-  // (a link, or read-only), then the cleaning's warnings.
+  // Told once the file is read: left-over temporary files that could not be removed, why
+  // a file that needs cleaning was only read as cleaned (a link, or read-only), then the
+  // cleaning's warnings.
   Notices notices;
 };
 

@@ -15,7 +15,7 @@ namespace {
 
 constexpr std::size_t kFileWidth = 30;
 constexpr std::size_t kLevelWidth = 20;
-constexpr std::size_t kLockPathWidth = 40;
+constexpr std::size_t kLockPathWidth = 40;  // cut at its start: the lock file's name stays
 
 std::string quoted(std::string_view level) {
   std::string out(1, '"');
@@ -117,8 +117,10 @@ std::string noticeText(const Notice& notice) {
       return name + " has " + std::to_string(notice.count) +
              " names (hard links); it was read as cleaned and left as it is.";
     case NoticeKind::kLockNotMade:
-      return "Could not make " + shortened(name, kLockPathWidth) +
+      return "Could not make " + shortenedPath(name, kLockPathWidth) +
              " to keep other copies out: " + notice.detail;
+    case NoticeKind::kLeftOverNotRemoved:
+      return name + ", left by a stopped run, could not be removed: " + notice.detail;
     case NoticeKind::kCommandsIgnored:
       return ignored(notice, std::to_string(kMaxEntries - 1) + " commands");
     case NoticeKind::kDoorsIgnored:

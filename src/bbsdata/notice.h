@@ -38,6 +38,8 @@ enum class NoticeKind {
   kBbsFileHasLinks,    // more than one name (hard links): `count` of them
   // A directory worked on without its lock: the lock file `file` could not be made.
   kLockNotMade,
+  // A temporary file `file` a stopped run left could not be removed (`detail`: why).
+  kLeftOverNotRemoved,
   // An area's menu file `file`: records past what the list holds (`count` of them).
   kCommandsIgnored,
   kDoorsIgnored,

@@ -79,7 +79,7 @@ TEST(NoticeTest, LinesOfRareNotices) {
       {makeNotice(NoticeKind::kLockNotMade,
                   "/srv/a/very/long/path/to/the/display/directory/PNLWRT.LCK", {},
                   "Read-only file system"),
-       "Could not make /srv/a/very/long/path/to/the/display/... to keep other copies out: "
+       "Could not make ...h/to/the/display/directory/PNLWRT.LCK to keep other copies out: "
        "Read-only file system"},
       {makeNotice(NoticeKind::kNotWritten, "A-DISPLAY-FILE-NAME-LONGER-THAN-30.CLR", {},
                   "No space left on device"),

@@ -14,15 +14,6 @@
 namespace pw {
 namespace {
 
-// The directory `path` names a file in: what comes before its last separator (a root,
-// or a drive's root, keeps its separator); empty when it has none.
-std::string directoryOf(const std::string& path) {
-  const std::size_t separator = path.find_last_of(kPathSeparators);
-  if (separator == std::string::npos) return {};
-  if (separator == 0 || (separator == 2 && path[1] == ':')) return path.substr(0, separator + 1);
-  return path.substr(0, separator);
-}
-
 // A path of PNLWRT.CFG as the program takes it: relative ones from `configDir` (empty:
 // the current directory), Windows' "\SF" and "C:SF" from PNLWRT.CFG's directory named
 // in full, never from the current drive of the process. An empty path stays empty, for
@@ -55,10 +46,14 @@ bool samePlace(const std::string& a, const std::string& b) {
 #endif
 }
 
-// PNLWRT.CFG in `dir` as found there, whatever its case.
-std::string configFileIn(const std::string& dir) {
+// PNLWRT.CFG in `dir` as found there, whatever its case. Fails when `dir` could not be
+// read to look for it.
+Result<std::string> configFileIn(const std::string& dir) {
   Result<Directory> opened = openDirectory(dir);
-  return joinPath(dir, opened ? findName(*opened, kConfigFileName) : std::string(kConfigFileName));
+  if (!opened) return joinPath(dir, kConfigFileName);
+  Result<std::string> name = findName(*opened, kConfigFileName);
+  if (!name) return name.error();
+  return joinPath(dir, *name);
 }
 
 // The level list without blank levels, each level once; the warnings about the list.
@@ -111,6 +106,11 @@ std::optional<Error> fileProblem(const Directory& dir, std::string_view name) {
   return facts.error();
 }
 
+bool isNoFile(const Error& problem) {
+  return problem.kind == ErrorKind::kNotFound || problem.kind == ErrorKind::kIsDirectory ||
+         problem.kind == ErrorKind::kNotRegular;
+}
+
 LocatedSite locateSite(const ConfigSource& source) {
   LocatedSite located;
   SiteLocation& location = located.location;
@@ -119,21 +119,29 @@ LocatedSite locateSite(const ConfigSource& source) {
   if (!source.file.empty()) {
     places.emplace_back(source.file, true);
   } else {
-    places.emplace_back(configFileIn(source.workDir), false);
+    places.emplace_back(source.workDir, false);
     // Started in its own directory, the program looks there once.
     if (!source.programDir.empty() && !samePlace(source.workDir, source.programDir)) {
-      places.emplace_back(configFileIn(source.programDir), true);
+      places.emplace_back(source.programDir, true);
     }
   }
   std::vector<Error> failures;
   bool found = false;
-  for (const auto& [path, besideIt] : places) {
+  for (const auto& [place, besideIt] : places) {
+    Result<std::string> named = source.file.empty() ? configFileIn(place) : Result(place);
+    if (!named) {
+      failures.push_back(named.error());
+      break;
+    }
+    const std::string& path = *named;
     Result<SiteConfig> read = readSiteConfigFile(path);
     if (read) {
       location.config = std::move(*read);
       location.configFile = path;
       if (besideIt) {
-        location.configDir = directoryOf(path);
+        // Empty for the current directory, so that paths from it are told as written.
+        const std::string parent = parentDirectory(path);
+        location.configDir = parent == "." ? std::string() : parent;
       } else if (source.workDir != ".") {
         location.configDir = source.workDir;
       }
@@ -163,10 +171,20 @@ LocatedSite locateSite(const ConfigSource& source) {
     return located;
   }
   location.bbsDir = std::move(*bbsDir);
-  location.levelName = findName(location.bbsDir, kLevelFileName);
+  Result<std::string> levelName = findName(location.bbsDir, kLevelFileName);
+  if (!levelName) {
+    // The directory could not be read to find the file under another case.
+    location.levelName = kLevelFileName;
+    location.levelFile = pathIn(location.bbsDir, location.levelName);
+    located.failure = SiteFailure{SiteCheck::kLevelFileRead, {levelName.error()}};
+    return located;
+  }
+  location.levelName = std::move(*levelName);
   location.levelFile = pathIn(location.bbsDir, location.levelName);
   if (std::optional<Error> problem = fileProblem(location.bbsDir, location.levelName)) {
-    located.failure = SiteFailure{SiteCheck::kLevelFile, {std::move(*problem)}};
+    // Only no file there is "not found"; a look that failed keeps its reason.
+    const SiteCheck check = isNoFile(*problem) ? SiteCheck::kLevelFile : SiteCheck::kLevelFileRead;
+    located.failure = SiteFailure{check, {std::move(*problem)}};
   }
   return located;
 }
@@ -247,6 +265,10 @@ StartedSite startSite(const ConfigSource& source, bool clean, const SiteProgress
   }
   if (cleaning.lock == LockOutcome::kGaveUp) {
     started.gaveUp = true;
+    return started;
+  }
+  if (cleaning.lock == LockOutcome::kFailed) {
+    started.lockFailed = std::move(cleaning.lockFailure);
     return started;
   }
   if (cleaning.unreadable) {

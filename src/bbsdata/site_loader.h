@@ -113,6 +113,7 @@ struct SiteProgress {
 struct StartedSite {
   std::optional<SiteFailure> failure;  // the reading stopped at this check
   bool gaveUp = false;                 // another copy held the BBS directory for a minute
+  std::optional<Error> lockFailed;     // its lock could not be made (no descriptor left)
   Site site;                           // as far as it got
   Notices cleaning;  // the cleaning's notes and warnings (a reading that cleans nothing: those
                      // it would give), told before the site's own
@@ -134,5 +135,9 @@ Result<Site> loadSiteOrError(const ConfigSource& source);
 // system's reason (or what stands there instead) and the kind of the failure to look at
 // it. None when it is one.
 std::optional<Error> fileProblem(const Directory& dir, std::string_view name);
+
+// True when `problem` (as fileProblem gives it) says no file is there: nothing, or a
+// directory or device in its place. Any other is a look that failed, told with its reason.
+bool isNoFile(const Error& problem);
 
 }  // namespace pw

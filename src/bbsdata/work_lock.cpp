@@ -8,15 +8,23 @@ namespace {
 
 constexpr int kRetryMs = 200;
 
-// Tries once to lock every directory; false when one is busy (nothing is held then).
-// A lock file that cannot be made is told in `unlocked`.
-bool tryAll(const std::vector<const Directory*>& dirs, WorkLocks& locks,
-            std::vector<Error>& unlocked, const DirectoryLock* held) {
+enum class Try { kAllTaken, kBusy, kFailed };
+
+// Tries once to lock every directory; nothing is held unless all are taken. A lock
+// file that cannot be made is told in `unlocked`; one that failed for want of
+// descriptors in `locks.failure`.
+Try tryAll(const std::vector<const Directory*>& dirs, WorkLocks& locks,
+           std::vector<Error>& unlocked, const DirectoryLock* held) {
   locks.held.clear();
   unlocked.clear();
   for (const Directory* dir : dirs) {
     const DirectoryLock* first = locks.held.empty() ? held : &locks.held.front();
     Result<DirectoryLock> lock = tryLockDirectory(*dir, first);
+    if (!lock && lock.error().kind == ErrorKind::kNoDescriptors) {
+      locks.held.clear();
+      locks.failure = lock.error();
+      return Try::kFailed;
+    }
     if (!lock) {
       unlocked.push_back(lock.error());
       continue;
@@ -24,11 +32,11 @@ bool tryAll(const std::vector<const Directory*>& dirs, WorkLocks& locks,
     if (lock->busy) {
       // Let go of what is held, so two copies never wait on each other.
       locks.held.clear();
-      return false;
+      return Try::kBusy;
     }
     locks.held.push_back(std::move(*lock));
   }
-  return true;
+  return Try::kAllTaken;
 }
 
 }  // namespace
@@ -43,11 +51,19 @@ WorkLocks lockForWork(const std::vector<const Directory*>& dirs, const LockWait&
     }
     return std::move(locks);
   };
-  if (tryAll(dirs, locks, unlocked, held)) return taken();
+  auto failed = [&] {
+    locks.outcome = LockOutcome::kFailed;
+    return std::move(locks);
+  };
+  Try tried = tryAll(dirs, locks, unlocked, held);
+  if (tried == Try::kAllTaken) return taken();
+  if (tried == Try::kFailed) return failed();
   if (wait.waiting) wait.waiting();
   for (int waited = 0; waited < kLockWaitSeconds * 1000; waited += kRetryMs) {
     if (wait.pause) wait.pause(kRetryMs);
-    if (tryAll(dirs, locks, unlocked, held)) return taken();
+    tried = tryAll(dirs, locks, unlocked, held);
+    if (tried == Try::kAllTaken) return taken();
+    if (tried == Try::kFailed) return failed();
   }
   locks.outcome = LockOutcome::kGaveUp;
   return locks;

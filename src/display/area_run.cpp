@@ -18,19 +18,24 @@ void tell(const AreaProgress& progress, const Notices& notices) {
 
 AreaPlan failed(AreaPlan plan, PlanFailure failure, std::optional<Error> problem = {}) {
   plan.failure = failure;
-  plan.menuProblem = std::move(problem);
+  plan.problem = std::move(problem);
   plan.locks = WorkLocks{};
   return plan;
 }
 
 // Under the display directory's lock no other copy is writing there: every temporary
-// name left is a stopped run's, whichever file it was for.
-void removeLeftOverTemporaryFiles(const Directory& dir, DirectoryListing& listing) {
+// name left is a stopped run's, whichever file it was for. Those that stay are told.
+Notices removeLeftOverTemporaryFiles(const Directory& dir, DirectoryListing& listing) {
+  Notices notices;
   std::erase_if(listing.names, [&](const std::string& name) {
     if (!isTemporaryName(name)) return false;
-    removeFileIfPresent(dir, name);
+    if (Result<void> removed = removeFileIfPresent(dir, name); !removed) {
+      notices.push_back(makeNotice(NoticeKind::kLeftOverNotRemoved, removed.error().path, {},
+                                   removed.error().reason));
+    }
     return true;
   });
+  return notices;
 }
 
 // The notices of what writing files did, counted into `done`; read-only files are
@@ -73,15 +78,17 @@ AreaPlan planArea(const Site& site, const AreaSpec& spec, PlanFor use,
   AreaPlan plan;
   plan.spec = &spec;
   plan.menuTitle = site.config.bbsName + std::string(spec.titleSuffix);
-  plan.menuName = findName(site.bbsDir, spec.sourceFile);
+  Result<std::string> menuName = findName(site.bbsDir, spec.sourceFile);
+  if (!menuName) {
+    plan.menuName = spec.sourceFile;
+    return failed(std::move(plan), PlanFailure::kMenuUnreadable, menuName.error());
+  }
+  plan.menuName = std::move(*menuName);
   if (std::optional<Error> problem = fileProblem(site.bbsDir, plan.menuName)) {
     // Only what is not a file there is missing; a look that failed for another reason
     // (a failing disk, a loop of links) is told with that reason.
-    const bool missing = problem->kind == ErrorKind::kNotFound ||
-                         problem->kind == ErrorKind::kIsDirectory ||
-                         problem->kind == ErrorKind::kNotRegular;
     return failed(std::move(plan),
-                  missing ? PlanFailure::kMenuMissing : PlanFailure::kMenuUnreadable,
+                  isNoFile(*problem) ? PlanFailure::kMenuMissing : PlanFailure::kMenuUnreadable,
                   std::move(problem));
   }
   if (use == PlanFor::kRun) {
@@ -90,6 +97,10 @@ AreaPlan planArea(const Site& site, const AreaSpec& spec, PlanFor use,
     plan.locks = lockForWork({&site.displayDir}, progress.wait);
     if (plan.locks.outcome == LockOutcome::kGaveUp)
       return failed(std::move(plan), PlanFailure::kGaveUp);
+    if (plan.locks.outcome == LockOutcome::kFailed) {
+      std::optional<Error> why = std::move(plan.locks.failure);
+      return failed(std::move(plan), PlanFailure::kLockFailed, std::move(why));
+    }
     tell(progress, plan.locks.notices);
   }
   if (progress.reading) progress.reading();
@@ -100,6 +111,9 @@ AreaPlan planArea(const Site& site, const AreaSpec& spec, PlanFor use,
       tell(progress, cleaning->lockNotices);
       if (cleaning->lock == LockOutcome::kGaveUp)
         return failed(std::move(plan), PlanFailure::kGaveUp);
+      if (cleaning->lock == LockOutcome::kFailed) {
+        return failed(std::move(plan), PlanFailure::kLockFailed, cleaning->lockFailure);
+      }
       if (cleaning->unreadable) {
         return failed(std::move(plan), PlanFailure::kMenuUnreadable, cleaning->unreadable);
       }
@@ -117,8 +131,15 @@ AreaPlan planArea(const Site& site, const AreaSpec& spec, PlanFor use,
                                       recordWarningText(warning)));
   }
   // Listed once: a missing display file is then looked up without a directory read.
-  plan.listing = listDirectory(site.displayDir);
-  if (use == PlanFor::kRun) removeLeftOverTemporaryFiles(site.displayDir, plan.listing);
+  Result<DirectoryListing> listing = listDirectory(site.displayDir);
+  if (!listing) return failed(std::move(plan), PlanFailure::kDisplayUnreadable, listing.error());
+  plan.listing = std::move(*listing);
+  if (use == PlanFor::kRun) {
+    // Told with the cleaning's notices, after the reading.
+    for (Notice& stayed : removeLeftOverTemporaryFiles(site.displayDir, plan.listing)) {
+      plan.cleaning.push_back(std::move(stayed));
+    }
+  }
   // The area's art, read once for all its levels.
   plan.art = readAreaArt(spec, site.displayDir, plan.listing);
 

@@ -32,9 +32,11 @@ enum class PlanFor {
 
 enum class PlanFailure {
   kNone,
-  kMenuMissing,     // no menu definition file (`menuProblem` says what stands there)
-  kMenuUnreadable,  // it, or SFDOOR.MNU's cleaning, could not read it (`menuProblem`)
-  kGaveUp,          // another copy held a lock for a minute
+  kMenuMissing,        // no menu definition file (`problem` says what stands there)
+  kMenuUnreadable,     // it, or SFDOOR.MNU's cleaning, could not read it (`problem`)
+  kGaveUp,             // another copy held a lock for a minute
+  kLockFailed,         // a lock file could not be opened, no descriptor left (`problem`)
+  kDisplayUnreadable,  // the display directory could not be listed (`problem`)
 };
 
 // What the caller is told while the area is worked on, each when it happens: the waits
@@ -51,10 +53,10 @@ struct AreaProgress {
 struct AreaPlan {
   const AreaSpec* spec = nullptr;
   PlanFailure failure = PlanFailure::kNone;
-  std::string menuName;              // the menu definition file as found in the BBS directory
-  std::optional<Error> menuProblem;  // why it is missing or could not be read
-  std::string menuTitle;             // the BBS name and the area's title suffix
-  WorkLocks locks;                   // kRun: the display directory's lock, held while the plan is
+  std::string menuName;          // the menu definition file as found in the BBS directory
+  std::optional<Error> problem;  // why it failed, where `failure` says so
+  std::string menuTitle;         // the BBS name and the area's title suffix
+  WorkLocks locks;               // kRun: the display directory's lock, held while the plan is
   MenuRead menu;
   // Told after the reading: the cleaning's notes and warnings (a check's: those it would
   // give), then, after the totals, the records past what the list holds.

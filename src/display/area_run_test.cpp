@@ -117,8 +117,8 @@ TEST(AreaRunTest, AMissingMenuFileFailsThePlan) {
   progress.reading = [&] { reading = true; };
   const AreaPlan plan = planArea(site, areaSpec(MenuArea::Sysop), PlanFor::kRun, progress);
   EXPECT_EQ(plan.failure, PlanFailure::kMenuMissing);
-  ASSERT_TRUE(plan.menuProblem);
-  EXPECT_EQ(plan.menuProblem->reason, "it is a directory");
+  ASSERT_TRUE(plan.problem);
+  EXPECT_EQ(plan.problem->reason, "it is a directory");
   EXPECT_FALSE(reading);
   EXPECT_TRUE(plan.locks.held.empty());
   EXPECT_EQ(bbs.display(), std::vector<std::string>{});
@@ -136,8 +136,8 @@ TEST(AreaRunTest, AFailedLookAtTheMenuFileKeepsItsReason) {
   const Site site = bbs.load();
   const AreaPlan plan = planArea(site, areaSpec(MenuArea::Sysop), PlanFor::kCheck, {});
   EXPECT_EQ(plan.failure, PlanFailure::kMenuUnreadable);
-  ASSERT_TRUE(plan.menuProblem);
-  EXPECT_EQ(plan.menuProblem->reason, "Too many levels of symbolic links");
+  ASSERT_TRUE(plan.problem);
+  EXPECT_EQ(plan.problem->reason, "Too many levels of symbolic links");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "display/display_writer.h"
 #include "display/notes.h"
+#include "display/test_lines.h"
 #include "platform/test_support.h"
 
 namespace pw {
@@ -176,16 +177,6 @@ std::string goldenFile(const std::string& name) {
                        .string());
 }
 
-std::vector<std::string> linesOf(const std::string& bytes) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2) {
-    lines.push_back(bytes.substr(start, end - start));
-  }
-  EXPECT_EQ(start, bytes.size()) << "bytes after the last line end";
-  return lines;
-}
-
 std::string joinLines(const std::vector<std::string>& lines) {
   std::string bytes;
   for (const std::string& line : lines) bytes += line + "\r\n";
@@ -300,7 +291,7 @@ TEST(Art, GoesIntoEveryLevelsFiles) {
     for (const auto& [name, bytes] : c.files) writeBytes(dir.file(name), bytes);
     Result<Directory> opened = openDirectory(dir.path);
     ASSERT_TRUE(opened);
-    DirectoryListing listing = listDirectory(*opened);
+    DirectoryListing listing = listDirectory(*opened).value();
     const AreaArtRead read = readAreaArt(spec, *opened, listing);
     std::vector<NoticeKind> kinds;
     for (const Notice& note : read.notes) kinds.push_back(note.kind);
@@ -370,7 +361,8 @@ TEST(Art, TooLargeOrUnreadableArtIsLeftOut) {
   fs::create_directory(dir.file("SOPBOT.ANS"));
   Result<Directory> opened = openDirectory(dir.path);
   ASSERT_TRUE(opened);
-  const AreaArtRead read = readAreaArt(areaSpec(MenuArea::Sysop), *opened, listDirectory(*opened));
+  const AreaArtRead read =
+      readAreaArt(areaSpec(MenuArea::Sysop), *opened, listDirectory(*opened).value());
   EXPECT_FALSE(read.art.header);
   EXPECT_FALSE(read.art.footer);
   ASSERT_EQ(read.notes.size(), 2u);

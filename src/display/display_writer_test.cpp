@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "display/test_lines.h"
 #include "platform/test_support.h"
 
 namespace pw {
@@ -37,7 +38,7 @@ Written writeInto(const AreaSpec& spec, const std::string& dir, std::string_view
                   DirectoryListing* kept = nullptr) {
   Result<Directory> opened = openDirectory(dir);
   if (!opened) return Written{true, {}, 0, 0, {}};
-  DirectoryListing fresh = listDirectory(*opened);
+  DirectoryListing fresh = listDirectory(*opened).value();
   Result<LevelWrite> result =
       writeDisplayFiles(spec, *opened, kept != nullptr ? *kept : fresh, level, title, rows);
   if (!result) return Written{true, {}, 0, 0, {}};
@@ -48,19 +49,8 @@ Written writeInto(const AreaSpec& spec, const std::string& dir, std::string_view
 std::set<std::string> namesIn(const std::string& dir) {
   Result<Directory> opened = openDirectory(dir);
   if (!opened) return {};
-  const std::vector<std::string> names = listDirectory(*opened).names;
+  const std::vector<std::string> names = listDirectory(*opened).value().names;
   return std::set<std::string>(names.begin(), names.end());
-}
-
-// The lines of a file without their CR LF; fails the test when the bytes do not end in one.
-std::vector<std::string> linesOf(const std::string& bytes) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2) {
-    lines.push_back(bytes.substr(start, end - start));
-  }
-  EXPECT_EQ(start, bytes.size()) << "bytes after the last line end";
-  return lines;
 }
 
 std::vector<DisplayRow> distinctRows(std::size_t n) {
@@ -267,7 +257,7 @@ TEST(DisplayWriter, LeavesUpToDateAndReadOnlyFilesAsTheyAre) {
       }
     }
     const Directory opened = dir.open();
-    const DirectoryListing listing = listDirectory(opened);
+    const DirectoryListing listing = listDirectory(opened).value();
     Result<LevelFilesCheck> check = checkDisplayFiles(sysop(), opened, listing, "10", title, rows);
     ASSERT_TRUE(check);
     EXPECT_EQ(check->colour.state, c.state);
@@ -306,7 +296,7 @@ TEST(DisplayWriter, ReplacesTheFileThatMatchesIgnoringCase) {
 TEST(DisplayWriter, LevelsDifferingInCaseShareTheirFilesInOneRun) {
   ScratchDir dir;
   writeBytes(dir.file("sopx.clr"), "old");
-  DirectoryListing listing = listDirectory(dir.open());
+  DirectoryListing listing = listDirectory(dir.open()).value();
   for (const char* level : {"a", "A", "X"}) {
     SCOPED_TRACE(level);
     const auto result =
@@ -315,7 +305,7 @@ TEST(DisplayWriter, LevelsDifferingInCaseShareTheirFilesInOneRun) {
   }
   EXPECT_EQ(namesIn(dir.path),
             (std::set<std::string>{"SOPa.BBS", "SOPa.CLR", "SOPX.BBS", "sopx.clr"}));
-  EXPECT_EQ(listing.names, listDirectory(dir.open()).names);
+  EXPECT_EQ(listing.names, listDirectory(dir.open()).value().names);
 }
 
 // A run's new files wait, unnamed, for the area's one sync: until the batch is placed
@@ -336,7 +326,7 @@ TEST(DisplayWriter, AnAreaBatchTakesItsNamesOnlyWhenPlaced) {
     writeBytes(dir.file("SOP10.CLR"), "old colour");
     writeBytes(dir.file("SOP10.BBS"), "old plain");
     const std::set<std::string> before = namesIn(dir.path);
-    DirectoryListing listing = listDirectory(held);
+    DirectoryListing listing = listDirectory(held).value();
     {
       DisplayBatch batch;
       for (const char* level : {"10", "b", "B"}) {
@@ -466,7 +456,7 @@ TEST(DisplayWriter, ReportsADisplayDirectoryThatHasGone) {
   EXPECT_TRUE(refused);
   return;
 #endif
-  DirectoryListing listing = listDirectory(held);
+  DirectoryListing listing = listDirectory(held).value();
   fs::create_directory(gone);
   Result<LevelWrite> written =
       writeDisplayFiles(sysop(), held, listing, "10", "Night Owl BBS Sysop Menu", {});

@@ -183,15 +183,17 @@ Result<Directory> openDirectory(const std::string& path);
 // separator and the name (on Windows turned from code page 437 into the path's UTF-8).
 std::string pathIn(const Directory& dir, std::string_view name);
 
-// The entries of `dir`, read once; empty when it cannot be read.
-DirectoryListing listDirectory(const Directory& dir);
+// The entries of `dir`, read once. Fails with the directory's path, the system's reason
+// and its kind when it cannot be read to its end.
+Result<DirectoryListing> listDirectory(const Directory& dir);
 
 // The name under which the fixed file `name` is found in `dir`: the exact name when
 // that entry exists, else the entry whose name matches ignoring ASCII case, else `name`
 // itself (so the caller's open fails on it). When several entries match ignoring case
 // and none exactly, the first in byte order of their names is taken, so the choice does
-// not depend on the order the directory lists them in.
-std::string findName(const Directory& dir, std::string_view name);
+// not depend on the order the directory lists them in. Fails as listDirectory does when
+// the exact name is not there and the directory must be read to look further.
+Result<std::string> findName(const Directory& dir, std::string_view name);
 
 // findName for a listed directory, without asking the system again. A file made after
 // the listing is found only once it is added.
@@ -254,8 +256,9 @@ bool leaseBroken(const InputFile& file);
 void releaseSourceForReplacement(InputFile& source);
 
 // Removes `name` from `dir` if it is there (a link itself, never what it leads to; a
-// directory is left alone).
-void removeFileIfPresent(const Directory& dir, std::string_view name);
+// directory is left alone). Succeeds when nothing (or a directory) is there; fails with
+// the file's path, the system's reason and its kind when it cannot be removed.
+Result<void> removeFileIfPresent(const Directory& dir, std::string_view name);
 
 // How far a replacement has come; the host's own record of it.
 struct ReplacementState;

@@ -322,37 +322,42 @@ Result<Directory> openDirectory(const std::string& path) {
   return dir;
 }
 
-std::string findName(const Directory& dir, std::string_view name) {
+Result<std::string> findName(const Directory& dir, std::string_view name) {
   struct stat st {};
-  if (::fstatat(dirFdOf(dir), std::string(name).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+  if (::fstatat(dirFdOf(dir), std::string(name).c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 ||
+      errno != ENOENT) {
+    // Not there for another reason: the caller's own look tells that reason.
     return std::string(name);
   }
-  return findListedName(listDirectory(dir), name);
+  Result<DirectoryListing> listing = listDirectory(dir);
+  if (!listing) return listing.error();
+  return findListedName(*listing, name);
 }
 
-namespace {
-
-// The names in the open directory `stream` (closed here), without "." and "..", sorted.
-std::vector<std::string> namesIn(DIR* stream) {
-  std::vector<std::string> names;
-  if (stream == nullptr) return names;
-  while (const dirent* entry = ::readdir(stream)) {
-    const std::string_view entryName(entry->d_name);
-    if (entryName != "." && entryName != "..") names.emplace_back(entryName);
-  }
-  ::closedir(stream);
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-}  // namespace
-
-DirectoryListing listDirectory(const Directory& dir) {
+Result<DirectoryListing> listDirectory(const Directory& dir) {
   // A descriptor of its own: the listing reads and closes it.
   const int fd = ::openat(dirFdOf(dir), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  DIR* stream = fd < 0 ? nullptr : ::fdopendir(fd);
-  if (fd >= 0 && stream == nullptr) ::close(fd);
-  return DirectoryListing{namesIn(stream)};
+  if (fd < 0) return systemError(dir.path, errno);
+  DIR* stream = ::fdopendir(fd);
+  if (stream == nullptr) {
+    const int errorNumber = errno;
+    ::close(fd);
+    return systemError(dir.path, errorNumber);
+  }
+  DirectoryListing listing;
+  for (;;) {
+    errno = 0;
+    const dirent* entry = ::readdir(stream);
+    if (entry == nullptr) break;
+    const std::string_view entryName(entry->d_name);
+    if (entryName != "." && entryName != "..") listing.names.emplace_back(entryName);
+  }
+  const int errorNumber = errno;
+  ::closedir(stream);
+  // Half a listing would pass files over as though they were not there.
+  if (errorNumber != 0) return systemError(dir.path, errorNumber);
+  std::sort(listing.names.begin(), listing.names.end());
+  return listing;
 }
 
 Result<InputFile> openForReading(const std::string& path, SpecialFiles special) {
@@ -782,8 +787,11 @@ Result<DirectoryLock> tryLockDirectory(const Directory& dir, const DirectoryLock
   return lockAt(dirFdOf(dir), kLockFileName.data(), pathIn(dir, kLockFileName), held);
 }
 
-void removeFileIfPresent(const Directory& dir, std::string_view name) {
-  ::unlinkat(dirFdOf(dir), std::string(name).c_str(), 0);
+Result<void> removeFileIfPresent(const Directory& dir, std::string_view name) {
+  if (::unlinkat(dirFdOf(dir), std::string(name).c_str(), 0) == 0) return {};
+  // EISDIR: a directory of that name, which is left alone.
+  if (errno == ENOENT || errno == EISDIR) return {};
+  return systemError(pathIn(dir, name), errno);
 }
 
 void host::removeOnSignal(NativeHandle dir, const char* name, const FileStamp& identity,

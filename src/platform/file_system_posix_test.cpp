@@ -19,6 +19,20 @@
 namespace pw {
 namespace {
 
+// Nothing there and a directory of the name are no failure; a link goes, not what it
+// leads to.
+TEST(FileSystem, RemovingALeftOverFileLeavesDirectoriesAndLinkTargets) {
+  ScratchDir dir;
+  std::filesystem::create_directory(dir.file("SUB.pwtmp"));
+  writeBytes(dir.file("target"), "kept");
+  std::filesystem::create_symlink("target", dir.file("LINK.pwtmp"));
+  const Directory held = dir.open();
+  EXPECT_TRUE(removeFileIfPresent(held, "NONE.pwtmp").ok());
+  EXPECT_TRUE(removeFileIfPresent(held, "SUB.pwtmp").ok());
+  EXPECT_TRUE(removeFileIfPresent(held, "LINK.pwtmp").ok());
+  EXPECT_EQ(listDirectory(held).value().names, (std::vector<std::string>{"SUB.pwtmp", "target"}));
+}
+
 TEST(FileSystem, JoinAndTrailingSeparator) {
   EXPECT_EQ(joinPath("/bbs", "DAILYLMT.DAT"), "/bbs/DAILYLMT.DAT");
   EXPECT_EQ(joinPath("bbs", "X"), "bbs/X");
@@ -55,15 +69,16 @@ TEST(FileSystem, FindFileIgnoresAsciiCase) {
     ScratchDir dir;
     for (const std::string& entry : c.entries) writeBytes(dir.file(entry), "");
     const Directory held = dir.open();
-    EXPECT_EQ(findName(held, "DAILYLMT.DAT"), c.found);
-    EXPECT_EQ(findListedName(listDirectory(held), "DAILYLMT.DAT"), c.found) << "listed once";
+    EXPECT_EQ(findName(held, "DAILYLMT.DAT").value(), c.found);
+    EXPECT_EQ(findListedName(listDirectory(held).value(), "DAILYLMT.DAT"), c.found)
+        << "listed once";
   }
 }
 
 TEST(FileSystem, ListedLookupSeesFilesMadeAfterTheListing) {
   ScratchDir dir;
   writeBytes(dir.file("sop10.clr"), "");
-  DirectoryListing listing = listDirectory(dir.open());
+  DirectoryListing listing = listDirectory(dir.open()).value();
   EXPECT_EQ(listing.names, std::vector<std::string>{"sop10.clr"});
   writeBytes(dir.file("SOP20.CLR"), "");
   EXPECT_EQ(findListedName(listing, "SOP20.CLR"), "SOP20.CLR");
@@ -488,7 +503,7 @@ TEST(FileSystemDirectory, WorksInTheDirectoryItOpenedAfterThePathIsSwapped) {
   EXPECT_FALSE(replaceIn(*dir, "SOP10.CLR", "new"));
   EXPECT_FALSE(replaceIn(*dir, "SOP10.BBS", "made"));
   writeBytes(scratch.file("moved/x.pwtmp"), "left over");
-  removeFileIfPresent(*dir, "x.pwtmp");
+  ASSERT_TRUE(removeFileIfPresent(*dir, "x.pwtmp"));
   Result<DirectoryLock> lock = tryLockDirectory(*dir);
   ASSERT_TRUE(lock);
   EXPECT_EQ(lock->path, scratch.file("display/PNLWRT.LCK")) << "named as the sysop knows it";
@@ -502,12 +517,12 @@ TEST(FileSystemDirectory, WorksInTheDirectoryItOpenedAfterThePathIsSwapped) {
   EXPECT_FALSE(exists(scratch.file("elsewhere/SOP10.BBS")));
   EXPECT_FALSE(exists(scratch.file("elsewhere/PNLWRT.LCK")));
 
-  const DirectoryListing listing = listDirectory(*dir);
+  const DirectoryListing listing = listDirectory(*dir).value();
   EXPECT_EQ(listing.names, (std::vector<std::string>{"PNLWRT.LCK", "SOP10.BBS", "SOP10.CLR"}));
   Result<FileBytes> read = readFileUpTo(*dir, "SOP10.CLR", 100);
   ASSERT_TRUE(read);
   EXPECT_EQ(read->bytes, "new");
-  EXPECT_EQ(findName(*dir, "sop10.clr"), "SOP10.CLR");
+  EXPECT_EQ(findName(*dir, "sop10.clr").value(), "SOP10.CLR");
   Result<FileFacts> facts = fileFacts(*dir, "SOP10.BBS");
   ASSERT_TRUE(facts);
   EXPECT_EQ(facts->size, 4U);
@@ -700,7 +715,8 @@ TEST(FileSystemLastLook, AFilePutOrChangedSinceTheLookIsKept) {
     EXPECT_EQ(replacedAfter(held, "MAIN2.CLR", *seen, [&] { c.change(dir.file("MAIN2.CLR")); }),
               c.replaced);
     EXPECT_EQ(readBytes(dir.file("MAIN2.CLR")), c.left);
-    EXPECT_EQ(listDirectory(held).names, std::vector<std::string>{"MAIN2.CLR"}) << "left beside it";
+    EXPECT_EQ(listDirectory(held).value().names, std::vector<std::string>{"MAIN2.CLR"})
+        << "left beside it";
   }
 }
 

@@ -203,17 +203,26 @@ bool heldOpenByAnother(const std::wstring& path) {
 constexpr DWORD kKeptAttributes =
     FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
-// The entries a search `pattern` finds (without "." and ".."), in byte order.
-DirectoryListing listMatches(const std::wstring& pattern) {
+// The entries a search `pattern` finds (without "." and ".."), in byte order; errors
+// name `shown`.
+Result<DirectoryListing> listMatches(const std::wstring& pattern, const std::string& shown) {
   DirectoryListing listing;
   WIN32_FIND_DATAW entry{};
   const HANDLE search = ::FindFirstFileW(pattern.c_str(), &entry);
-  if (search == INVALID_HANDLE_VALUE) return listing;
+  if (search == INVALID_HANDLE_VALUE) {
+    // A drive's empty root has not even "." to find.
+    const DWORD code = ::GetLastError();
+    if (code == ERROR_FILE_NOT_FOUND) return listing;
+    return systemError(shown, code);
+  }
   do {
     const std::wstring_view entryName(entry.cFileName);
     if (entryName != L"." && entryName != L"..") listing.names.push_back(cp437Text(entryName));
   } while (::FindNextFileW(search, &entry));
+  const DWORD code = ::GetLastError();
   ::FindClose(search);
+  // Half a listing would pass files over as though they were not there.
+  if (code != ERROR_NO_MORE_FILES) return systemError(shown, code);
   std::sort(listing.names.begin(), listing.names.end());
   return listing;
 }
@@ -455,12 +464,12 @@ Result<Directory> openDirectory(const std::string& path) {
 
 // Windows itself matches names ignoring case, as the BBS does: the exact name is found
 // whatever the case of the entry on disk.
-std::string findName(const Directory& /*dir*/, std::string_view name) {
+Result<std::string> findName(const Directory& /*dir*/, std::string_view name) {
   return std::string(name);
 }
 
-DirectoryListing listDirectory(const Directory& dir) {
-  return listMatches(heldPath(dir) + L"\\*");
+Result<DirectoryListing> listDirectory(const Directory& dir) {
+  return listMatches(heldPath(dir) + L"\\*", dir.path);
 }
 
 Result<FileFacts> fileFacts(const Directory& dir, std::string_view name) {
@@ -746,10 +755,19 @@ void host::closeNative(NativeHandle handle) {
   ::CloseHandle(asHandle(handle));
 }
 
-void removeFileIfPresent(const Directory& dir, std::string_view name) {
-  if (!name.empty() && !hasForbiddenCharacter(name)) {
-    ::DeleteFileW(inDirectory(dir, name).c_str());
+Result<void> removeFileIfPresent(const Directory& dir, std::string_view name) {
+  // A name Windows refuses cannot stand in the directory.
+  if (name.empty() || hasForbiddenCharacter(name)) return {};
+  const std::wstring wide = inDirectory(dir, name);
+  if (::DeleteFileW(wide.c_str())) return {};
+  const DWORD code = ::GetLastError();
+  if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) return {};
+  // A directory of that name is refused as access denied; it is left alone.
+  const DWORD attributes = ::GetFileAttributesW(wide.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    return {};
   }
+  return systemError(pathIn(dir, name), code);
 }
 
 // A console's control handler runs on a thread of its own, not inside a signal: it

@@ -164,13 +164,35 @@ TEST(WinFileSystem, DirectoriesAndFilesInEveryPathForm) {
   }
 }
 
+// Nothing there and a directory of the name are no failure; a file Windows refuses to
+// remove (read-only) is one, with its reason, and stays.
+TEST(WinFileSystem, RemovingALeftOverFileTellsWhyItStays) {
+  ScratchDir dir;
+  std::filesystem::create_directory(wide(dir.path) / "SUB.pwtmp");
+  writeWide(wide(dir.path) / "KEPT.pwtmp", "left over");
+  ASSERT_TRUE(
+      ::SetFileAttributesW((wide(dir.path) / "KEPT.pwtmp").c_str(), FILE_ATTRIBUTE_READONLY));
+  writeWide(wide(dir.path) / "GONE.pwtmp", "left over");
+  const Directory held = dir.open();
+  EXPECT_TRUE(removeFileIfPresent(held, "NONE.pwtmp").ok());
+  EXPECT_TRUE(removeFileIfPresent(held, "SUB.pwtmp").ok());
+  EXPECT_TRUE(removeFileIfPresent(held, "GONE.pwtmp").ok());
+  const Result<void> refused = removeFileIfPresent(held, "KEPT.pwtmp");
+  ASSERT_FALSE(refused.ok());
+  EXPECT_EQ(refused.error().kind, ErrorKind::kAccessRefused);
+  EXPECT_EQ(refused.error().path, dir.file("KEPT.pwtmp"));
+  EXPECT_EQ(listDirectory(held).value().names,
+            (std::vector<std::string>{"KEPT.pwtmp", "SUB.pwtmp"}));
+  ::SetFileAttributesW((wide(dir.path) / "KEPT.pwtmp").c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
 TEST(WinFileSystem, NamesMatchIgnoringCase) {
   ScratchDir dir;
   writeWide(wide(dir.path) / "dailylmt.dat", "lower case copy from DOS");
   const Directory held = dir.open();
-  const std::string found = dir.file(findName(held, "DAILYLMT.DAT"));
+  const std::string found = dir.file(findName(held, "DAILYLMT.DAT").value());
   EXPECT_EQ(readAll(found), "lower case copy from DOS");
-  const DirectoryListing listed = listDirectory(held);
+  const DirectoryListing listed = listDirectory(held).value();
   EXPECT_EQ(listed.names, std::vector<std::string>{"dailylmt.dat"});
   EXPECT_EQ(readAll(dir.file(findListedName(listed, "DAILYLMT.DAT"))), "lower case copy from DOS");
   // Replacing under the upper-case name replaces the one file, not a second beside it.
@@ -184,13 +206,13 @@ TEST(WinFileSystem, NamesAreCodePage437) {
   // 0x82 is e acute and 0x9B the cent sign in code page 437.
   EXPECT_FALSE(replace(dir.file("SOP\x82\x9B.CLR"), "SOP.TMP", "menu"));
   EXPECT_EQ(entriesOf(wide(dir.path)), std::vector<std::wstring>{L"SOP\u00e9\u00a2.CLR"});
-  EXPECT_EQ(listDirectory(dir.open()).names, std::vector<std::string>{"SOP\x82\x9B.CLR"});
+  EXPECT_EQ(listDirectory(dir.open()).value().names, std::vector<std::string>{"SOP\x82\x9B.CLR"});
   // As a path the name is the program's text, UTF-8.
   EXPECT_EQ(readAll(dir.file("SOP\xC3\xA9\xC2\xA2.CLR")), "menu");
   EXPECT_EQ(pathIn(dir.open(), "SOP\x82\x9B.CLR"), dir.file("SOP\xC3\xA9\xC2\xA2.CLR"));
   // A name the code page cannot spell is listed with '?', never as another name.
   writeWide(wide(dir.path) / L"\u0416.DAT", "");
-  EXPECT_EQ(listDirectory(dir.open()).names,
+  EXPECT_EQ(listDirectory(dir.open()).value().names,
             (std::vector<std::string>{"?.DAT", "SOP\x82\x9B.CLR"}));
 }
 
@@ -211,7 +233,7 @@ TEST(WinFileSystem, FoldersOutsideCodePage437) {
     const std::string path = scratch.file(utf8Names[i]);
     Result<Directory> held = openDirectory(path);
     ASSERT_TRUE(held) << held.error().reason;
-    EXPECT_EQ(listDirectory(*held).names, std::vector<std::string>{"DAILYLMT.DAT"});
+    EXPECT_EQ(listDirectory(*held).value().names, std::vector<std::string>{"DAILYLMT.DAT"});
     EXPECT_EQ(readAll(joinPath(path, "DAILYLMT.DAT")), "10\r\n");
     EXPECT_FALSE(replace(joinPath(path, "SOP10.CLR"), "SOP10.TMP", "menu"));
     EXPECT_EQ(entriesOf(folder), (std::vector<std::wstring>{L"DAILYLMT.DAT", L"SOP10.CLR"}));
@@ -221,7 +243,7 @@ TEST(WinFileSystem, FoldersOutsideCodePage437) {
     EXPECT_EQ(missing.error().path, joinPath(path, "SFMAIN.MNU"));
   }
   // Listed as names, which are the BBS's code page 437: '?' for what it lacks.
-  EXPECT_EQ(listDirectory(scratch.open()).names,
+  EXPECT_EQ(listDirectory(scratch.open()).value().names,
             (std::vector<std::string>{"???", "??D?", "\xE4\xE8"}));
 }
 
@@ -241,7 +263,7 @@ TEST(WinFileSystem, PathsPastMaxPath) {
   const std::string file = joinPath(deep, "DAILYLMT.DAT");
   EXPECT_FALSE(replace(file, "DAILYLMT.NEW", "10\r\n"));
   EXPECT_EQ(readAll(file), "10\r\n");
-  EXPECT_EQ(listDirectory(*held).names, std::vector<std::string>{"DAILYLMT.DAT"});
+  EXPECT_EQ(listDirectory(*held).value().names, std::vector<std::string>{"DAILYLMT.DAT"});
   EXPECT_FALSE(replace(file, "DAILYLMT.NEW", "20\r\n"));
   EXPECT_EQ(readAll(file), "20\r\n");
 }
@@ -264,7 +286,7 @@ TEST(WinFileSystem, SharePathsPastMaxPath) {
   const std::string file = joinPath(deep, "DAILYLMT.DAT");
   EXPECT_FALSE(replace(file, "DAILYLMT.NEW", "10\r\n"));
   EXPECT_EQ(readAll(file), "10\r\n");
-  EXPECT_EQ(listDirectory(*held).names, std::vector<std::string>{"DAILYLMT.DAT"});
+  EXPECT_EQ(listDirectory(*held).value().names, std::vector<std::string>{"DAILYLMT.DAT"});
   EXPECT_NE(::GetFileAttributesW((deepDir / "DAILYLMT.DAT").c_str()), INVALID_FILE_ATTRIBUTES)
       << "written where the share leads";
 }
@@ -283,9 +305,9 @@ TEST(WinFileSystem, ABareDriveIsItsRoot) {
   Result<Directory> root = openDirectory(drive + "\\");
   Result<Directory> here = openDirectory(".");
   ASSERT_TRUE(bare && root && here);
-  const std::vector<std::string> bareNames = listDirectory(*bare).names;
-  const std::vector<std::string> hereNames = listDirectory(*here).names;
-  const std::vector<std::string> rootNames = listDirectory(*root).names;
+  const std::vector<std::string> bareNames = listDirectory(*bare).value().names;
+  const std::vector<std::string> hereNames = listDirectory(*here).value().names;
+  const std::vector<std::string> rootNames = listDirectory(*root).value().names;
   here = Error{};  // the current directory let go before it is left
   ::SetCurrentDirectoryW(saved);
   EXPECT_FALSE(bareNames.empty());
@@ -568,7 +590,7 @@ TEST(WinFileSystem, AHeldDirectoryCannotBeRenamedAndItsFilesAreNamedFromIt) {
     Result<FileBytes> read = readFileUpTo(*dir, "dailylmt.dat", 100);
     ASSERT_TRUE(read);
     EXPECT_EQ(read->bytes, "10\r\n");
-    EXPECT_EQ(listDirectory(*dir).names, std::vector<std::string>{"DAILYLMT.DAT"});
+    EXPECT_EQ(listDirectory(*dir).value().names, std::vector<std::string>{"DAILYLMT.DAT"});
     Result<DirectoryLock> lock = tryLockDirectory(*dir);
     ASSERT_TRUE(lock);
     EXPECT_EQ(lock->path, forward + "\\PNLWRT.LCK");

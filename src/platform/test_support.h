@@ -83,6 +83,20 @@ struct FileSizeLimit {
   ~FileSizeLimit();
 };
 
+// While alive, the process may open no further file (its soft limit of open files is
+// lowered to those open now): the way the tests run out of descriptors.
+struct NoDescriptorsLeft {
+  std::uint64_t oldSoftLimit = 0;
+
+  // False where the system has no such limit for a process (Windows).
+  static bool available();
+
+  NoDescriptorsLeft();
+  NoDescriptorsLeft(const NoDescriptorsLeft&) = delete;
+  NoDescriptorsLeft& operator=(const NoDescriptorsLeft&) = delete;
+  ~NoDescriptorsLeft();
+};
+
 // An InputFile on the directory `dir`, whose reads fail (EISDIR): a read that fails in
 // the middle of a file, for the readers' tests.
 InputFile inputFileWithFailingReads(const std::string& dir);

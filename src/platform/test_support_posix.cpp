@@ -76,6 +76,29 @@ FileSizeLimit::~FileSizeLimit() {
   ::signal(SIGXFSZ, oldHandler);
 }
 
+bool NoDescriptorsLeft::available() {
+  return true;
+}
+
+NoDescriptorsLeft::NoDescriptorsLeft() {
+  rlimit limit{};
+  ::getrlimit(RLIMIT_NOFILE, &limit);
+  oldSoftLimit = limit.rlim_cur;
+  // A new descriptor takes the lowest free number: a limit at that number refuses it.
+  const int lowestFree = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  if (lowestFree < 0) return;
+  ::close(lowestFree);
+  limit.rlim_cur = static_cast<rlim_t>(lowestFree);
+  ::setrlimit(RLIMIT_NOFILE, &limit);
+}
+
+NoDescriptorsLeft::~NoDescriptorsLeft() {
+  rlimit limit{};
+  ::getrlimit(RLIMIT_NOFILE, &limit);
+  limit.rlim_cur = static_cast<rlim_t>(oldSoftLimit);
+  ::setrlimit(RLIMIT_NOFILE, &limit);
+}
+
 InputFile inputFileWithFailingReads(const std::string& dir) {
   InputFile file;
   file.handle = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);

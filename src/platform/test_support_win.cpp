@@ -95,6 +95,13 @@ bool FileSizeLimit::available() {
 FileSizeLimit::FileSizeLimit(std::uint64_t) {}
 FileSizeLimit::~FileSizeLimit() = default;
 
+bool NoDescriptorsLeft::available() {
+  return false;
+}
+
+NoDescriptorsLeft::NoDescriptorsLeft() = default;
+NoDescriptorsLeft::~NoDescriptorsLeft() = default;
+
 WineShare::WineShare() {
   wchar_t prefix[MAX_PATH];
   const DWORD length = ::GetEnvironmentVariableW(L"WINEPREFIX", prefix, MAX_PATH);

@@ -60,7 +60,9 @@ Result<CallerSite> loadCallerSite(const ConfigSource& source) {
   CallerSite caller;
   caller.site = std::move(*loaded);
   const Directory& bbsDir = caller.site.bbsDir;
-  caller.levelFile = pathIn(bbsDir, findName(bbsDir, kLevelFileName));
+  Result<std::string> levelName = findName(bbsDir, kLevelFileName);
+  if (!levelName) return levelName.error();
+  caller.levelFile = pathIn(bbsDir, *levelName);
   return caller;
 }
 
@@ -83,8 +85,14 @@ CallerFile readCallerFile(const CallerSite& site, const AreaSpec& spec, const st
     return file;
   }
   const Directory& displayDir = site.site.displayDir;
-  const DirectoryListing listing = listDirectory(displayDir);
-  file.name = findListedName(listing, plain ? names->plain : names->colour);
+  Result<DirectoryListing> listing = listDirectory(displayDir);
+  if (!listing) {
+    file.name = plain ? names->plain : names->colour;
+    file.readError = listing.error();
+    file.state = DisplayFileState::kUnreadable;
+    return file;
+  }
+  file.name = findListedName(*listing, plain ? names->plain : names->colour);
   Result<FileBytes> read = readFileUpTo(displayDir, file.name, kMaxViewBytes, SpecialFiles::kRead);
   if (read) {
     file.bytes = std::move(read->bytes);
@@ -99,13 +107,17 @@ CallerFile readCallerFile(const CallerSite& site, const AreaSpec& spec, const st
     const std::vector<DisplayRow> rows = planned != plan.levels.end()
                                              ? planned->rows
                                              : buildLevelRows(spec, plan.menu.entries, level);
-    if (Result<LevelFilesCheck> check = checkDisplayFiles(spec, displayDir, listing, level,
+    if (Result<LevelFilesCheck> check = checkDisplayFiles(spec, displayDir, *listing, level,
                                                           plan.menuTitle, rows, plan.art.art)) {
       file.state = plain ? check->plain.state : check->colour.state;
     }
     file.clashes = findKeyClashes(plan.menu.entries, {level}, spec);
   } else if (plan.failure == PlanFailure::kMenuMissing) {
     file.menuProblem = "no " + std::string(spec.sourceFile);
+  } else if (plan.failure == PlanFailure::kDisplayUnreadable) {
+    file.readError = plan.problem;
+    file.state = DisplayFileState::kUnreadable;
+    return file;
   } else {
     file.menuProblem = std::string(spec.sourceFile) + " cannot be read";
   }

@@ -134,11 +134,14 @@ Result<MenuPage> collectMenuPage(const ConfigSource& source) {
       (isWarning(warning.kind) ? page.warnings : page.notes).push_back(noticeText(warning));
     }
   }
-  const DirectoryListing listing = listDirectory(site.displayDir);
+  Result<DirectoryListing> listed = listDirectory(site.displayDir);
+  if (!listed) return listed.error();
+  const DirectoryListing& listing = *listed;
   for (const AreaSpec& spec : kAreaTable) {
     AreaView view;
     view.spec = &spec;
     AreaPlan plan = planArea(site, spec, PlanFor::kCheck);
+    if (plan.failure == PlanFailure::kDisplayUnreadable) return *plan.problem;
     if (plan.failure == PlanFailure::kNone) {
       view.menuRead = true;
       view.entries = std::move(plan.menu.entries);
@@ -165,8 +168,8 @@ Result<MenuPage> collectMenuPage(const ConfigSource& source) {
     } else if (plan.failure == PlanFailure::kMenuMissing) {
       view.flags.push_back(std::string(spec.sourceFile) + " is not in the BBS directory");
     } else {
-      view.flags.push_back(std::string(spec.sourceFile) + " cannot be read: " +
-                           (plan.menuProblem ? plan.menuProblem->reason : ""));
+      view.flags.push_back(std::string(spec.sourceFile) +
+                           " cannot be read: " + (plan.problem ? plan.problem->reason : ""));
     }
     collectPictures(view, site.displayDir, listing, page.levels);
     page.areas.push_back(std::move(view));

@@ -73,7 +73,7 @@ const AreaView& areaOf(const MenuPage& page, MenuArea area) {
 void writeMainFiles(const ScratchBbs& bbs, const std::string& level) {
   const AreaSpec& main = areaSpec(MenuArea::Main);
   const Directory display = bbs.dir.open("display");
-  DirectoryListing listing = listDirectory(display);
+  DirectoryListing listing = listDirectory(display).value();
   const std::vector<MenuEntry> entries = {{"Mail", "10", ""}, {"\x84", "1", ""}};
   Result<LevelWrite> written = writeDisplayFiles(
       main, display, listing, level, "Test BBS Main Menu", buildCommandRows(entries, level, main));
@@ -161,7 +161,7 @@ TEST(MenuPageCollect, TheAreasArtIsToldAsARunTellsIt) {
   writeBytes(bbs.dir.file("display/MAINTOP.ANS"), "Owl \xE2\x96\x88\r\n\x1A" + record);
   const AreaSpec& main = areaSpec(MenuArea::Main);
   const Directory display = bbs.dir.open("display");
-  DirectoryListing listing = listDirectory(display);
+  DirectoryListing listing = listDirectory(display).value();
   const AreaArtRead art = readAreaArt(main, display, listing);
   ASSERT_TRUE(art.art.header);
   const std::vector<MenuEntry> entries = {{"Mail", "10", ""}, {"\x84", "1", ""}};

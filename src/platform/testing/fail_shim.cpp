@@ -8,7 +8,10 @@
 //   PW_FAIL_CALL   open, read, write, fsync, close (of a file opened for writing),
 //                  rename (renameat and renameat2 too), fchmod, fchown, link (linkat, of a
 //                  file made without a name), fsetxattr, listxattr or getxattr (each with
-//                  its l- and f- forms), or syncfs
+//                  its l- and f- forms), syncfs, unlink (unlinkat too), stat (fstatat: a
+//                  look at a name), or list (the
+//                  listing of a directory, counted as it begins, fdopendir: its first
+//                  readdir fails, as a disk that fails halfway through the list)
 //   PW_FAIL_NTH    which counted call of that kind fails (1 = the first)
 //   PW_FAIL_ERRNO  ENOSPC, EIO, EFBIG, EACCES or ENOTSUP; SHORT writes half and fails the next
 //                  write on that descriptor with ENOSPC (a disk filling up); SHORTOK only
@@ -41,6 +44,7 @@
 //                  for a file of another owner or on a file system without leases
 //   PW_FAIL_XATTRS ENOTSUP: every extended-attribute call on a counted path or descriptor
 //                  fails so, as on file systems that have none (vfat, some network shares)
+#include <dirent.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -71,11 +75,14 @@ enum Kind {
   kListxattr,
   kGetxattr,
   kSyncfs,
+  kUnlink,
+  kList,
+  kStat,
   kKindCount
 };
 constexpr const char* kKindNames[kKindCount] = {
-    "open",   "read", "write",     "fsync",     "close",    "rename", "fchmod",
-    "fchown", "link", "fsetxattr", "listxattr", "getxattr", "syncfs"};
+    "open", "read",      "write",     "fsync",    "close",  "rename", "fchmod", "fchown",
+    "link", "fsetxattr", "listxattr", "getxattr", "syncfs", "unlink", "list",   "stat"};
 constexpr int kMaxFd = 4096;
 constexpr int kShortOnly = -1;
 constexpr int kShortThenFull = -2;
@@ -95,6 +102,7 @@ struct ShimState {
   bool tracked[kMaxFd] = {};
   bool writable[kMaxFd] = {};  // a failed close loses data only on a file being written
   bool fullAfterShort[kMaxFd] = {};
+  bool listingFails[kMaxFd] = {};     // the next readdir of this directory fails
   char paths[kMaxFd][kMaxPath] = {};  // what each tracked descriptor was opened as
   int logFd = -1;
   int raiseSignal = 0;    // PW_FAIL_RAISE
@@ -378,6 +386,32 @@ bool xattrCallFails(Kind kind, bool counts) {
   return true;
 }
 
+// True once for the first readdir of a listing made to fail.
+bool listingFailsNow(DIR* stream) {
+  const int fd = dirfd(stream);
+  if (fd < 0 || fd >= kMaxFd || !state.listingFails[fd]) return false;
+  state.listingFails[fd] = false;
+  errno = state.failErrno > 0 ? state.failErrno : EIO;
+  return true;
+}
+
+// A look at `name` in `dirFd` through `real`, failed when it is the call to fail.
+template <typename Stat>
+int statThrough(int (*real)(int, const char*, Stat*, int), int dirFd, const char* name, Stat* st,
+                int flags) {
+  setUp();
+  char buffer[kMaxPath];
+  const char* path = pathAt(dirFd, name, buffer);
+  if (pathCounts(path)) {
+    logCall(kStat, path);
+    if (shouldFail(kStat)) {
+      errno = state.failErrno > 0 ? state.failErrno : EIO;
+      return -1;
+    }
+  }
+  return real(dirFd, name, st, flags);
+}
+
 struct TraceAtExit {
   ~TraceAtExit() {
     if (state.tracePath == nullptr) return;
@@ -576,6 +610,56 @@ int renameat(int fromDir, const char* fromName, int toDir, const char* toName) {
     return -1;
   }
   return afterCall(real(fromDir, fromName, toDir, toName));
+}
+
+int unlinkat(int dirFd, const char* name, int flags) {
+  static auto real = next<int (*)(int, const char*, int)>("unlinkat");
+  setUp();
+  char buffer[kMaxPath];
+  const char* path = pathAt(dirFd, name, buffer);
+  if (pathCounts(path)) {
+    logCall(kUnlink, path);
+    if (shouldFail(kUnlink)) {
+      errno = state.failErrno > 0 ? state.failErrno : EIO;
+      return -1;
+    }
+  }
+  return afterCall(real(dirFd, name, flags));
+}
+
+int fstatat(int dirFd, const char* name, struct stat* st, int flags) {
+  static auto real = next<int (*)(int, const char*, struct stat*, int)>("fstatat");
+  return statThrough(real, dirFd, name, st, flags);
+}
+
+int fstatat64(int dirFd, const char* name, struct stat64* st, int flags) {
+  static auto real = next<int (*)(int, const char*, struct stat64*, int)>("fstatat64");
+  return statThrough(real, dirFd, name, st, flags);
+}
+
+int unlink(const char* path) {
+  return unlinkat(AT_FDCWD, path, 0);
+}
+
+DIR* fdopendir(int fd) {
+  static auto real = next<DIR* (*)(int)>("fdopendir");
+  setUp();
+  DIR* stream = real(fd);
+  if (stream != nullptr && fd >= 0 && fd < kMaxFd && pathCounts(state.paths[fd])) {
+    logCall(kList, state.paths[fd]);
+    state.listingFails[fd] = shouldFail(kList);
+  }
+  return stream;
+}
+
+dirent* readdir(DIR* stream) {
+  static auto real = next<dirent* (*)(DIR*)>("readdir");
+  return listingFailsNow(stream) ? nullptr : real(stream);
+}
+
+dirent64* readdir64(DIR* stream) {
+  static auto real = next<dirent64* (*)(DIR*)>("readdir64");
+  return listingFailsNow(stream) ? nullptr : real(stream);
 }
 
 int linkat(int fromDir, const char* from, int toDir, const char* toName, int flags) {
