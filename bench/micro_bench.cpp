@@ -170,7 +170,7 @@ void writeDisplayFilesBench(benchmark::State& state, bool changed) {
     state.SkipWithError("the scratch directory cannot be opened");
     return;
   }
-  DirectoryListing listing = listDirectory(*held);
+  DirectoryListing listing = listDirectory(*held).value();
   const std::string_view titles[] = {"Harbour Lights BBS Sysop Menu",
                                      "Harbour Light BBS Sysop Menu"};
   std::size_t pass = 0;

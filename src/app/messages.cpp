@@ -66,12 +66,14 @@ void menuFileFailure(Console& console, std::string_view message, ErrorKind kind,
 void menuFileFailure(Console& console, const AreaSpec& spec, const std::string& path, bool missing,
                      const Error& problem) {
   const std::string sourceFile(spec.sourceFile);
+  // The place that failed: the file, or the directory that could not be read to find it.
+  const std::string tried = triedLine(problem.path.empty() ? path : problem.path, problem.reason);
   if (missing) {
     menuFileFailure(console, "Your " + sourceFile + " file wasn't found in the path you specified.",
-                    problem.kind, triedLine(path, problem.reason));
+                    problem.kind, tried);
   } else {
     menuFileFailure(console, "Your " + sourceFile + " file could not be read: " + problem.reason,
-                    problem.kind, triedLine(path, problem.reason));
+                    problem.kind, tried);
   }
 }
 

@@ -66,7 +66,8 @@ void menuFileFailure(Console& console, std::string_view message, ErrorKind kind,
                      std::string_view tried);
 
 // The failure screen of the area's menu definition file, `path`: missing when `missing`
-// (`problem` says what stands there), else unreadable for `problem`'s reason.
+// (`problem` says what stands there), else unreadable for `problem`'s reason. The last
+// line names `problem`'s path (the BBS directory, when its listing failed).
 void menuFileFailure(Console& console, const AreaSpec& spec, const std::string& path, bool missing,
                      const Error& problem);
 

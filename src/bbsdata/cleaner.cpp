@@ -17,10 +17,13 @@ namespace {
 // Large enough that system calls cost little next to the copying; still a fixed size.
 constexpr std::size_t kChunkBytes = 1024 * 1024;
 constexpr std::size_t kWritebackBytes = 8 * 1024 * 1024;
+// The look reads each piece twice (for changes, then for lines): a piece that stays in
+// the processor's cache between the copy and both passes is read far faster.
+constexpr std::size_t kScanChunkBytes = 128 * 1024;
 
 // Reads `file` until a byte the cleaning would change, counting its lines meanwhile.
 Result<CleanCheck> scanFile(InputFile& file) {
-  std::vector<char> chunk(kChunkBytes);
+  std::vector<char> chunk(kScanChunkBytes);
   CrScan scan;
   LineTally tally;
   for (;;) {

@@ -14,11 +14,12 @@ if [[ ${3:-OFF} == ON ]]; then
 fi
 
 # name | what is done to the tree | call, path part, which call, errno | status |
-# text on the screen | Main display files made
+# text on the screen | Main display files made | the end of the last line, naming the
+# place that failed (none: not checked)
 cases=(
-  "display listing|:|list display 1 EIO|1|Your display directory could not be read: Input/output error|0"
-  "BBS listing for dailylmt.dat|mv bbs/DAILYLMT.DAT bbs/dailylmt.dat|list bbs 1 EIO|1|Your DAILYLMT.DAT file could not be read: Input/output error|0"
-  "BBS listing for sfmain.mnu|mv bbs/SFMAIN.MNU bbs/sfmain.mnu|list bbs 1 EIO|3|The Main menus were not made: SFMAIN.MNU could not be read: Input/output error|0"
+  "display listing|:|list display 1 EIO|1|Your display directory could not be read: Input/output error|0|/display: Input/output error"
+  "BBS listing for dailylmt.dat|mv bbs/DAILYLMT.DAT bbs/dailylmt.dat|list bbs 1 EIO|1|Your DAILYLMT.DAT file could not be read: Input/output error|0|/bbs: Input/output error"
+  "BBS listing for sfmain.mnu|mv bbs/SFMAIN.MNU bbs/sfmain.mnu|list bbs 1 EIO|3|The Main menus were not made: SFMAIN.MNU could not be read: Input/output error|0|/bbs: Input/output error"
   "look at DAILYLMT.DAT|:|stat DAILYLMT.DAT 2 EIO|1|Your DAILYLMT.DAT file could not be read: Input/output error|0"
   "look at SFMAIN.MNU|:|stat SFMAIN.MNU 2 EIO|3|The Main menus were not made: SFMAIN.MNU could not be read: Input/output error|0"
   "left-over .pwtmp|printf x >display/MAIN10.CLR.pwtmp|unlink .pwtmp 1 EACCES|2|display/MAIN10.CLR.pwtmp, left by a stopped run, could not be removed: Permission denied|4"
@@ -26,7 +27,7 @@ cases=(
 )
 number=0
 for entry in "${cases[@]}"; do
-  IFS='|' read -r name setup failure want_status want_text want_made <<<"$entry"
+  IFS='|' read -r name setup failure want_status want_text want_made want_place <<<"$entry"
   read -r call part nth errno <<<"$failure"
   number=$((number + 1))
   dir="$scratch/case-$number"
@@ -41,6 +42,9 @@ for entry in "${cases[@]}"; do
   [[ $status == "$want_status" ]] || fault "$name: exit status $status, not $want_status"
   joined_screen "$dir.screen" | grep -qF "$want_text" || fault "$name: \"$want_text\" not told"
   joined_screen "$dir.screen" | grep -qF "wasn't found" && fault "$name: told as not found"
+  if [[ -n $want_place ]]; then
+    tr -d '\r' <"$dir.screen" | grep -q -- "$want_place\$" || fault "$name: no line names $want_place"
+  fi
   made=$(find "$dir/display" -name 'MAIN*' ! -name '*.pwtmp' | wc -l)
   ((made == want_made)) || fault "$name: $made Main display files, not $want_made"
   echo "$name: status $status, $made display files"
