@@ -117,7 +117,7 @@ Notices warningsOfACleaning(const Directory& dir, std::string_view name,
   Result<InputFile> file = openForReading(dir, name);
   if (!file) return {};
   constexpr std::size_t kChunk = 64 * 1024;
-  std::string buffer(kChunk, '\0');
+  ReadBuffer buffer(kChunk);
   std::optional<std::uint64_t> afterMark;  // bytes after the first Ctrl-Z, once it is met
   for (;;) {
     Result<std::size_t> got = readSome(*file, buffer.data(), buffer.size());

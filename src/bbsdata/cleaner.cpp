@@ -17,13 +17,10 @@ namespace {
 // Large enough that system calls cost little next to the copying; still a fixed size.
 constexpr std::size_t kChunkBytes = 1024 * 1024;
 constexpr std::size_t kWritebackBytes = 8 * 1024 * 1024;
-// The look reads each piece twice (for changes, then for lines): a piece that stays in
-// the processor's cache between the copy and both passes is read far faster.
-constexpr std::size_t kScanChunkBytes = 128 * 1024;
 
 // Reads `file` until a byte the cleaning would change, counting its lines meanwhile.
 Result<CleanCheck> scanFile(InputFile& file) {
-  std::vector<char> chunk(kScanChunkBytes);
+  ReadBuffer chunk(kChunkBytes);
   CrScan scan;
   LineTally tally;
   for (;;) {
@@ -99,7 +96,7 @@ bool leaseOnceWritersClose(InputFile& file) {
 Result<BytesHash> hashOf(const Directory& dir, std::string_view name) {
   Result<InputFile> file = openForReading(dir, name);
   if (!file) return file.error();
-  std::vector<char> chunk(kChunkBytes);
+  ReadBuffer chunk(kChunkBytes);
   BytesHash hash;
   for (;;) {
     const Result<std::size_t> count = readSome(*file, chunk.data(), chunk.size());
@@ -119,7 +116,7 @@ struct Copied {
 // when `hashing`.
 Result<Copied> copyCleaned(InputFile& input, ReplacementFile& output, CrCleanState& state,
                            bool hashing) {
-  std::vector<char> chunk(kChunkBytes);
+  ReadBuffer chunk(kChunkBytes);
   std::string cleaned;
   cleaned.reserve(kChunkBytes);
   Copied copied;

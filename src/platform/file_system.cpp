@@ -4,6 +4,7 @@
 #include "platform/file_system.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -15,6 +16,7 @@ namespace {
 
 // A bounded file is read in pieces of this size.
 constexpr std::size_t kReadChunk = 64 * 1024;
+constexpr std::size_t kCacheLineBytes = 64;
 
 void closeHandle(NativeHandle& handle) {
   if (handle != kNoHandle) {
@@ -26,7 +28,7 @@ void closeHandle(NativeHandle& handle) {
 Result<bool> holds(Result<InputFile> file, std::string_view bytes) {
   if (!file) return file.error();
   // One byte more than is left to compare tells a longer file at once.
-  std::vector<char> chunk(std::min(kReadChunk, bytes.size() + 1));
+  ReadBuffer chunk(std::min(kReadChunk, bytes.size() + 1));
   std::size_t compared = 0;
   for (;;) {
     Result<std::size_t> got = readSome(*file, chunk.data(), chunk.size());
@@ -44,7 +46,7 @@ Result<FileBytes> readUpTo(Result<InputFile> file, std::size_t limit) {
   if (!file) return file.error();
   FileBytes read;
   // One byte past the limit tells a file of exactly `limit` bytes from a longer one.
-  std::vector<char> chunk(std::min(kReadChunk, limit + 1));
+  ReadBuffer chunk(std::min(kReadChunk, limit + 1));
   while (read.bytes.size() <= limit) {
     const std::size_t wanted = std::min(chunk.size(), limit + 1 - read.bytes.size());
     Result<std::size_t> got = readSome(*file, chunk.data(), wanted);
@@ -60,6 +62,12 @@ Result<FileBytes> readUpTo(Result<InputFile> file, std::size_t limit) {
 }
 
 }  // namespace
+
+ReadBuffer::ReadBuffer(std::size_t size) : storage_(size + kCacheLineBytes), size_(size) {
+  void* start = storage_.data();
+  std::size_t space = storage_.size();
+  start_ = static_cast<char*>(std::align(kCacheLineBytes, size, start, space));
+}
 
 void removeTemporaryFileOnSignal() {
   NativeHandle dir = kNoHandle;

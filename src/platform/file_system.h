@@ -101,6 +101,25 @@ enum class SpecialFiles { kRefused, kRead };
 Result<InputFile> openForReading(const std::string& path,
                                  SpecialFiles special = SpecialFiles::kRefused);
 
+// Memory a file is read into, aligned to the processor's cache line: the system copies
+// into a buffer that is not several times slower on some machines (four times, where
+// the allocator gives large blocks 16 bytes past a page's start).
+struct ReadBuffer {
+  explicit ReadBuffer(std::size_t size);
+  ReadBuffer(const ReadBuffer&) = delete;
+  ReadBuffer& operator=(const ReadBuffer&) = delete;
+  ReadBuffer(ReadBuffer&&) = default;
+  ReadBuffer& operator=(ReadBuffer&&) = default;
+
+  char* data() { return start_; }
+  std::size_t size() const { return size_; }
+
+ private:
+  std::vector<char> storage_;
+  char* start_ = nullptr;
+  std::size_t size_ = 0;
+};
+
 // Reads up to `size` bytes into `buffer`, retrying on interruption. Returns the count
 // read (0 at the end of the file); fails with the file's path and the system's reason.
 Result<std::size_t> readSome(InputFile& file, char* buffer, std::size_t size);

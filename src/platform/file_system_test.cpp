@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -249,6 +250,29 @@ TEST(FileSystem, FullPathsFromTheRoot) {
   }
   for (const Case& c : cases) {
     EXPECT_EQ(fullPath(c.path), c.full) << c.path;
+  }
+}
+
+}  // namespace
+}  // namespace pw
+
+namespace pw {
+namespace {
+
+// The system copies into a buffer at a cache line's start several times faster; a
+// buffer of any size starts there and holds all its bytes, and a move keeps both.
+TEST(ReadBuffer, StartsAtACacheLineWhateverItsSize) {
+  for (std::size_t size :
+       {std::size_t{1}, std::size_t{100}, std::size_t{64 * 1024}, std::size_t{1024 * 1024}}) {
+    SCOPED_TRACE(size);
+    ReadBuffer buffer(size);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(buffer.data()) % 64, 0U);
+    ASSERT_EQ(buffer.size(), size);
+    buffer.data()[0] = 'a';
+    buffer.data()[size - 1] = 'z';
+    ReadBuffer moved = std::move(buffer);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(moved.data()) % 64, 0U);
+    EXPECT_EQ(moved.data()[size - 1], 'z');
   }
 }
 
