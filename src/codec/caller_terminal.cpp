@@ -55,7 +55,11 @@ Cell blank(const CallerTerminal& t) {
 }
 
 ScreenRow& rowAt(CallerTerminal& t, int r) {
-  return t.rows[(t.top + static_cast<std::size_t>(r)) % t.rows.size()];
+  // `top` and `r` are both rows of the screen: one subtraction wraps them, where a
+  // division for every character drawn would cost more than the drawing.
+  std::size_t index = t.top + static_cast<std::size_t>(r);
+  if (index >= t.rows.size()) index -= t.rows.size();
+  return t.rows[index];
 }
 
 int screenRows(const CallerTerminal& t) {
@@ -289,7 +293,7 @@ bool controlSequence(CallerTerminal& t, std::string_view sequence) {
     t.autoWrap = final == 'h';
     return true;
   }
-  std::vector<int> numbers;
+  std::vector<int>& numbers = t.numbers;
   if (!parameters(body, numbers)) return false;
   switch (final) {
     case 'H':

@@ -64,6 +64,9 @@ struct CallerTerminal {
   // it ran past what is kept of it.
   std::string pending;
   bool pendingCut = false;
+  // The numbers of the sequence being acted on, kept between sequences so that a file
+  // of thousands of them is read without an allocation for each.
+  std::vector<int> numbers;
 };
 
 // A terminal of `rows` rows (1 or more; fewer is taken as 1) and 80 columns, cleared,

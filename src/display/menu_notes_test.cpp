@@ -102,3 +102,45 @@ TEST(TallMenuNotice, WorkedOutAsACallersTerminalDrawsIt) {
 
 }  // namespace
 }  // namespace pw
+
+namespace pw {
+namespace {
+
+// With art a menu is drawn to know its height, once for each count of rows: what the run
+// keeps from one level is what drawing the next level's own file gives, whatever its
+// texts, and a row with a control byte in it is drawn for itself.
+TEST(TallMenuNotice, HeightsKeptForARunAreThoseOfEachLevelsOwnFile) {
+  Notices notes;
+  std::string header;
+  for (int line = 0; line < 9; ++line) header += "\x1b[1;3" + std::to_string(line % 8) + "mArt\r\n";
+  const AreaArt art{makeArtPiece("MAINTOP.ANS", header, ArtPlace::kHeader, notes),
+                    makeArtPiece("MAINBOT.ANS", "Bye\r\n", ArtPlace::kFooter, notes)};
+  ASSERT_TRUE(art.header && art.footer);
+  const AreaSpec& spec = areaSpec(MenuArea::Main);
+  const std::string title = "Harbour Lights BBS Main Menu";
+  TallMenuHeights heights;
+  for (const char* text : {" Read the news", " Chat", " Line\r\n\r\n\r\n\r\nfeeds"}) {
+    for (std::size_t count = 0; count <= 30; ++count) {
+      SCOPED_TRACE(std::string(text) + ", " + std::to_string(count) + " rows");
+      std::vector<DisplayRow> rows;
+      for (std::size_t i = 0; i < count; ++i) {
+        DisplayRow row = text + std::to_string(i);
+        row.resize(2 * kCellWidth, ' ');
+        rows.push_back(row);
+      }
+      const std::string name = "MAIN" + std::to_string(count) + ".CLR";
+      const std::optional<TallFileNote> drawn =
+          tallFileNote(name, renderDisplayFile(spec, title, rows, true, art));
+      const std::optional<Notice> told =
+          tallMenuNotice(spec, name, std::to_string(count), title, rows, art, &heights);
+      ASSERT_EQ(told.has_value(), drawn.has_value());
+      if (drawn) {
+        EXPECT_EQ(told->file, name);
+        EXPECT_EQ(told->detail, noteText(*drawn));
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace pw
