@@ -95,10 +95,7 @@ BbsFileCleaning cleanBbsFile(const Directory& dir, std::string_view name, std::s
   // A copy that was killed while cleaning leaves its temporary file; the lock says no
   // copy is using it now.
   for (std::string_view left : leftOvers) {
-    if (Result<void> removed = removeFileIfPresent(dir, left); !removed) {
-      step.notices.push_back(makeNotice(NoticeKind::kLeftOverNotRemoved, removed.error().path, {},
-                                        removed.error().reason));
-    }
+    if (std::optional<Notice> stays = removeLeftOver(dir, left)) step.notices.push_back(*stays);
   }
   if (!clean) {
     step.lines = check->lines;
@@ -110,6 +107,13 @@ BbsFileCleaning cleanBbsFile(const Directory& dir, std::string_view name, std::s
     step.notices.push_back(std::move(warning));
   }
   return step;
+}
+
+std::optional<Notice> removeLeftOver(const Directory& dir, std::string_view name) {
+  Result<void> removed = removeFileIfPresent(dir, name);
+  if (removed) return std::nullopt;
+  return makeNotice(NoticeKind::kLeftOverNotRemoved, removed.error().path, {},
+                    removed.error().reason);
 }
 
 Notices warningsOfACleaning(const Directory& dir, std::string_view name,

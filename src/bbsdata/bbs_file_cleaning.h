@@ -37,6 +37,10 @@ BbsFileCleaning cleanBbsFile(const Directory& dir, std::string_view name, std::s
                              std::string_view tempName, const LockWait& wait,
                              const DirectoryLock* held = nullptr);
 
+// Removes `name`, a temporary file a stopped run left in `dir`, whose lock the caller
+// holds (so no copy is using it). Returns the warning that names it when it stays.
+std::optional<Notice> removeLeftOver(const Directory& dir, std::string_view name);
+
 // The warnings a cleaning of `name` in `dir` (the file `fileName`) would give about its
 // content, found by reading alone, for a check that writes nothing: the bytes after its
 // end-of-file mark that it would drop. None when the file cannot be read (the reading

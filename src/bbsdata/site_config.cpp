@@ -42,17 +42,7 @@ std::string withoutQuotes(std::string line) {
 // are Unicode, and stays the bytes of the name on POSIX.
 std::string hostPath(std::string line, bool unicode) {
 #ifdef _WIN32
-  if (!unicode) {
-    std::string utf8;
-    for (const char c : line) {
-      if (static_cast<unsigned char>(c) < 0x80) {
-        utf8.push_back(c);
-      } else {
-        appendCp437Utf8(utf8, static_cast<unsigned char>(c));
-      }
-    }
-    return utf8;
-  }
+  if (!unicode) return utf8FromCp437Name(line);
 #else
   (void)unicode;
 #endif

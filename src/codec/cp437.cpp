@@ -91,6 +91,18 @@ void appendCp437Utf8(std::string& out, unsigned char ch) {
   appendUtf8(out, cp437ToUnicode(ch));
 }
 
+std::string utf8FromCp437Name(std::string_view name) {
+  std::string utf8;
+  for (const char c : name) {
+    if (static_cast<unsigned char>(c) < 0x80) {
+      utf8.push_back(c);
+    } else {
+      appendCp437Utf8(utf8, static_cast<unsigned char>(c));
+    }
+  }
+  return utf8;
+}
+
 char cp437Ascii(unsigned char ch) {
   if (ch >= kFirstPrintable && ch < kDelete) return static_cast<char>(ch);
   if (ch == 0 || ch == kNoBreakSpace) return ' ';

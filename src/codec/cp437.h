@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace pw {
 
@@ -13,6 +14,10 @@ char32_t cp437ToUnicode(unsigned char ch);
 
 // Appends the UTF-8 form of byte `ch`'s glyph to `out`.
 void appendCp437Utf8(std::string& out, unsigned char ch);
+
+// A name or path written in code page 437 (a DOS program's) as UTF-8 text: ASCII bytes,
+// control bytes included, as they are; each byte above 0x7F as its glyph.
+std::string utf8FromCp437Name(std::string_view name);
 
 // The printable ASCII character that stands in for byte `ch` on a terminal that is not
 // UTF-8: the byte itself when printable ASCII, '-', '=', '|', '+' for box drawing, '#'

@@ -55,3 +55,18 @@ TEST(Cp437Test, EveryByteRoundTripsAndNoneStaysAControlByte) {
 
 }  // namespace
 }  // namespace pw
+
+namespace pw {
+namespace {
+
+// A DOS name keeps its ASCII, control bytes too (only the glyphs above 0x7F change).
+TEST(Cp437Test, NamesBecomeUtf8ByTheirHighBytesOnly) {
+  EXPECT_EQ(utf8FromCp437Name("SOP\x82\x9B.CLR"),
+            "SOP\xC3\xA9\xC2\xA2"
+            ".CLR");
+  EXPECT_EQ(utf8FromCp437Name("A\x1B\x7F"), "A\x1B\x7F");
+  EXPECT_EQ(utf8FromCp437Name(""), "");
+}
+
+}  // namespace
+}  // namespace pw

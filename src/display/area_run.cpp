@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "bbsdata/bbs_file_cleaning.h"
 #include "bbsdata/record_checks.h"
 #include "display/area_menu.h"
 #include "display/display_writer.h"
@@ -29,10 +30,7 @@ Notices removeLeftOverTemporaryFiles(const Directory& dir, DirectoryListing& lis
   Notices notices;
   std::erase_if(listing.names, [&](const std::string& name) {
     if (!isTemporaryName(name)) return false;
-    if (Result<void> removed = removeFileIfPresent(dir, name); !removed) {
-      notices.push_back(makeNotice(NoticeKind::kLeftOverNotRemoved, removed.error().path, {},
-                                   removed.error().reason));
-    }
+    if (std::optional<Notice> stays = removeLeftOver(dir, name)) notices.push_back(*stays);
     return true;
   });
   return notices;

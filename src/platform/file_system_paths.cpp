@@ -42,15 +42,7 @@ std::string joinPath(std::string_view dir, std::string_view name) {
 std::string pathIn(const Directory& dir, std::string_view name) {
 #ifdef _WIN32
   // The name is the BBS's, in code page 437; the path the program's text.
-  std::string utf8Name;
-  for (const char c : name) {
-    if (static_cast<unsigned char>(c) < 0x80) {
-      utf8Name.push_back(c);
-    } else {
-      appendCp437Utf8(utf8Name, static_cast<unsigned char>(c));
-    }
-  }
-  return joinPath(dir.path, utf8Name);
+  return joinPath(dir.path, utf8FromCp437Name(name));
 #else
   return joinPath(dir.path, name);
 #endif

@@ -388,6 +388,14 @@ TEST(WinFileSystem, FileInUseForAMomentIsReplaced) {
   EXPECT_EQ(readAll(dir.file("SOP10.CLR")), "new");
 }
 
+// A replacement of A.DAT in `held` through A.NEW, begun from the file as read, which is
+// closed before the commit as the cleaner does: Windows renames over no open file.
+Result<ReplacementFile> replacementOfRead(const Directory& held) {
+  Result<InputFile> source = openForReading(held, "A.DAT");
+  if (!source) return source.error();
+  return beginReplacement(held, "A.DAT", "A.NEW", &*source);
+}
+
 TEST(WinFileSystem, ReplacementFromASourceSkipsAFileChangedMeanwhile) {
   struct Case {
     const char* name;
@@ -415,17 +423,11 @@ TEST(WinFileSystem, ReplacementFromASourceSkipsAFileChangedMeanwhile) {
     ScratchDir dir;
     writeWide(wide(dir.file("A.DAT")), "ol\r\n");
     const Directory held = dir.open();
-    std::optional<Result<ReplacementFile>> file;
-    {
-      // Closed before the commit, as the cleaner does: Windows renames over no open file.
-      Result<InputFile> source = openForReading(held, "A.DAT");
-      ASSERT_TRUE(source);
-      file.emplace(beginReplacement(held, "A.DAT", "A.NEW", &*source));
-      ASSERT_TRUE(*file);
-    }
-    ASSERT_TRUE(writeToReplacement(**file, "cleaned"));
+    Result<ReplacementFile> file = replacementOfRead(held);
+    ASSERT_TRUE(file);
+    ASSERT_TRUE(writeToReplacement(*file, "cleaned"));
     c.change(dir);
-    Result<Committed> committed = commitReplacement(**file, true);
+    Result<Committed> committed = commitReplacement(*file, true);
     ASSERT_TRUE(committed);
     EXPECT_EQ(committed->replaced, c.replaced);
     EXPECT_EQ(readAll(dir.file("A.DAT")), c.left);
@@ -439,21 +441,16 @@ TEST(WinFileSystem, ReplacementKeepsWhatANodeHoldingTheFileSavedMeanwhile) {
   ScratchDir dir;
   writeWide(wide(dir.file("A.DAT")), "ol\r\r\n");
   const Directory held = dir.open();
-  std::optional<Result<ReplacementFile>> file;
-  {
-    Result<InputFile> source = openForReading(held, "A.DAT");
-    ASSERT_TRUE(source);
-    file.emplace(beginReplacement(held, "A.DAT", "A.NEW", &*source));
-    ASSERT_TRUE(*file);
-  }
-  ASSERT_TRUE(writeToReplacement(**file, "ol\r\n"));
+  Result<ReplacementFile> file = replacementOfRead(held);
+  ASSERT_TRUE(file);
+  ASSERT_TRUE(writeToReplacement(*file, "ol\r\n"));
   // Shared for reading and writing, never for deletion, as NTVDM opens for DOS.
   const HANDLE node = ::CreateFileW(wide(dir.file("A.DAT")).c_str(), GENERIC_WRITE,
                                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                                     FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(node, INVALID_HANDLE_VALUE);
   LetGoLater save(node, 300, "saved by the node\r\n");
-  Result<Committed> committed = commitReplacement(**file, true);
+  Result<Committed> committed = commitReplacement(*file, true);
   save.join();
   ASSERT_TRUE(committed) << committed.error().reason;
   EXPECT_FALSE(committed->replaced);

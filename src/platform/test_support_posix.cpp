@@ -28,6 +28,16 @@ void closeHandle(NativeHandle& handle) {
   handle = kNoHandle;
 }
 
+// Sets the soft limit of `resource` to `soft`, the hard one unchanged; returns the old.
+std::uint64_t setSoftLimit(int resource, std::uint64_t soft) {
+  rlimit limit{};
+  ::getrlimit(resource, &limit);
+  const auto old = static_cast<std::uint64_t>(limit.rlim_cur);
+  limit.rlim_cur = static_cast<rlim_t>(soft);
+  ::setrlimit(resource, &limit);
+  return old;
+}
+
 }  // namespace
 
 ScratchDir::ScratchDir() {
@@ -61,18 +71,11 @@ bool FileSizeLimit::available() {
 
 FileSizeLimit::FileSizeLimit(std::uint64_t bytes) {
   oldHandler = ::signal(SIGXFSZ, SIG_IGN);
-  rlimit limit{};
-  ::getrlimit(RLIMIT_FSIZE, &limit);
-  oldSoftLimit = limit.rlim_cur;
-  limit.rlim_cur = static_cast<rlim_t>(bytes);
-  ::setrlimit(RLIMIT_FSIZE, &limit);
+  oldSoftLimit = setSoftLimit(RLIMIT_FSIZE, bytes);
 }
 
 FileSizeLimit::~FileSizeLimit() {
-  rlimit limit{};
-  ::getrlimit(RLIMIT_FSIZE, &limit);
-  limit.rlim_cur = static_cast<rlim_t>(oldSoftLimit);
-  ::setrlimit(RLIMIT_FSIZE, &limit);
+  setSoftLimit(RLIMIT_FSIZE, oldSoftLimit);
   ::signal(SIGXFSZ, oldHandler);
 }
 
@@ -81,22 +84,15 @@ bool NoDescriptorsLeft::available() {
 }
 
 NoDescriptorsLeft::NoDescriptorsLeft() {
-  rlimit limit{};
-  ::getrlimit(RLIMIT_NOFILE, &limit);
-  oldSoftLimit = limit.rlim_cur;
   // A new descriptor takes the lowest free number: a limit at that number refuses it.
   const int lowestFree = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
   if (lowestFree < 0) return;
   ::close(lowestFree);
-  limit.rlim_cur = static_cast<rlim_t>(lowestFree);
-  ::setrlimit(RLIMIT_NOFILE, &limit);
+  oldSoftLimit = setSoftLimit(RLIMIT_NOFILE, static_cast<std::uint64_t>(lowestFree));
 }
 
 NoDescriptorsLeft::~NoDescriptorsLeft() {
-  rlimit limit{};
-  ::getrlimit(RLIMIT_NOFILE, &limit);
-  limit.rlim_cur = static_cast<rlim_t>(oldSoftLimit);
-  ::setrlimit(RLIMIT_NOFILE, &limit);
+  if (oldSoftLimit != 0) setSoftLimit(RLIMIT_NOFILE, oldSoftLimit);
 }
 
 InputFile inputFileWithFailingReads(const std::string& dir) {

@@ -11,9 +11,7 @@ set -uo pipefail
 PROGRAM=$(realpath "$1")
 SHIM=$(realpath "$2")
 source "$(dirname "$0")/common.sh"
-if [[ ${3:-OFF} == ON ]]; then
-  export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
-fi
+shim_under_sanitizer "${3:-OFF}"
 # A file system without extended attributes (the shim fails every call on them with
 # ENOTSUP) has none to lose: files are replaced and nothing is told.
 dir="$scratch/none"

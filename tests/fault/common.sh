@@ -87,3 +87,12 @@ snapshot() {
   (cd "$1" && find . ! -name PNLWRT.LCK \( -type d -printf '%p %y %m\n' -o -printf '%p %y %m %s\n' \) |
     sort && find . -type f ! -name PNLWRT.LCK -exec sha1sum {} + | sort -k2)
 }
+
+# shim_under_sanitizer SANITIZED: with ON (a sanitizer build), lets the shim load first.
+# The sanitizer runtime wants to be first in the library list; the shim only passes
+# calls on, so that check may be waived.
+shim_under_sanitizer() {
+  if [[ ${1:-OFF} == ON ]]; then
+    export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
+  fi
+}

@@ -22,11 +22,7 @@ PROGRAM=$(realpath "$1")
 SHIM=$(realpath "$2")
 source "$(dirname "$0")/common.sh"
 runner=()
-if [[ ${3:-OFF} == ON ]]; then
-  # The sanitizer runtime wants to be first in the library list; the shim only passes
-  # calls on, so that check may be waived.
-  export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
-fi
+shim_under_sanitizer "${3:-OFF}"
 
 # index_of FILE LINE: the number of the first line of FILE that is LINE exactly, or 0.
 index_of() { grep -nxF -- "$2" "$1" | head -n 1 | cut -d: -f1 || true; }

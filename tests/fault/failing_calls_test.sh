@@ -12,10 +12,8 @@ set -uo pipefail
 PROGRAM=$1
 SHIM=$2
 source "$(dirname "$0")/common.sh"
+shim_under_sanitizer "${3:-OFF}"
 if [[ ${3:-OFF} == ON ]]; then
-  # The sanitizer runtime wants to be first in the library list; the shim only passes
-  # calls on, so that check may be waived.
-  export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
   probe="$scratch/probe"
   make_tree "$probe"
   env_args=(LD_PRELOAD="$SHIM" PW_FAIL_PATH=bbs PW_FAIL_CALL=write PW_FAIL_NTH=1 PW_FAIL_ERRNO=EIO)

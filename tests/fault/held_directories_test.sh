@@ -19,9 +19,7 @@ PROGRAM=$(realpath "$1")
 PWVIEW=$(realpath "$2")
 SHIM=$(realpath "$3")
 source "$(dirname "$0")/common.sh"
-if [[ ${4:-OFF} == ON ]]; then
-  export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
-fi
+shim_under_sanitizer "${4:-OFF}"
 
 cleaned_levels=$'10,5,60\r\n20,5,60\r\n'
 cleaned_doors=$'Trade Wars,S=10\r\nLegend of the Red Dragon,S=20\r\n'

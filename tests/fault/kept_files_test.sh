@@ -16,9 +16,7 @@ chmod 755 "$scratch/panelwright" "$scratch/pwview"
 PROGRAM="$scratch/panelwright"
 PWVIEW="$scratch/pwview"
 SHIM=$3
-if [[ ${4:-OFF} == ON ]]; then
-  export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
-fi
+shim_under_sanitizer "${4:-OFF}"
 
 # Inode and change time (to the nanosecond) of each display file: a replacement
 # changes the first, a write or a change of mode the second.

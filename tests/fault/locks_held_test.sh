@@ -13,9 +13,7 @@ if ! command -v flock >/dev/null; then
   echo "skipped: flock is missing"
   exit 77
 fi
-if [[ ${3:-OFF} == ON ]]; then
-  export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
-fi
+shim_under_sanitizer "${3:-OFF}"
 
 # More than a pipe holds, so the shim's write stops until it is read.
 hold_text=$(head -c 100000 /dev/zero | tr '\0' x)

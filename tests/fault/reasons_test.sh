@@ -9,9 +9,7 @@ set -uo pipefail
 PROGRAM=$(realpath "$1")
 SHIM=$(realpath "$2")
 source "$(dirname "$0")/common.sh"
-if [[ ${3:-OFF} == ON ]]; then
-  export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
-fi
+shim_under_sanitizer "${3:-OFF}"
 
 # name | what is done to the tree | call, path part, which call, errno | status |
 # text on the screen | Main display files made | the end of the last line, naming the

@@ -14,9 +14,7 @@ set -uo pipefail
 PROGRAM=$(realpath "$1")
 SHIM=$(realpath "$2")
 source "$(dirname "$0")/common.sh"
-if [[ ${3:-OFF} == ON ]]; then
-  export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0"
-fi
+shim_under_sanitizer "${3:-OFF}"
 
 points=16
 keys=" 1y 5y "

@@ -395,20 +395,24 @@ bool listingFailsNow(DIR* stream) {
   return true;
 }
 
+// Counts and logs a call of `kind` on `name` in `dirFd` when its path counts; true, with
+// errno set, when it is the call to fail.
+bool nameCallFails(Kind kind, int dirFd, const char* name) {
+  setUp();
+  char buffer[kMaxPath];
+  const char* path = pathAt(dirFd, name, buffer);
+  if (!pathCounts(path)) return false;
+  logCall(kind, path);
+  if (!shouldFail(kind)) return false;
+  errno = state.failErrno > 0 ? state.failErrno : EIO;
+  return true;
+}
+
 // A look at `name` in `dirFd` through `real`, failed when it is the call to fail.
 template <typename Stat>
 int statThrough(int (*real)(int, const char*, Stat*, int), int dirFd, const char* name, Stat* st,
                 int flags) {
-  setUp();
-  char buffer[kMaxPath];
-  const char* path = pathAt(dirFd, name, buffer);
-  if (pathCounts(path)) {
-    logCall(kStat, path);
-    if (shouldFail(kStat)) {
-      errno = state.failErrno > 0 ? state.failErrno : EIO;
-      return -1;
-    }
-  }
+  if (nameCallFails(kStat, dirFd, name)) return -1;
   return real(dirFd, name, st, flags);
 }
 
@@ -614,16 +618,7 @@ int renameat(int fromDir, const char* fromName, int toDir, const char* toName) {
 
 int unlinkat(int dirFd, const char* name, int flags) {
   static auto real = next<int (*)(int, const char*, int)>("unlinkat");
-  setUp();
-  char buffer[kMaxPath];
-  const char* path = pathAt(dirFd, name, buffer);
-  if (pathCounts(path)) {
-    logCall(kUnlink, path);
-    if (shouldFail(kUnlink)) {
-      errno = state.failErrno > 0 ? state.failErrno : EIO;
-      return -1;
-    }
-  }
+  if (nameCallFails(kUnlink, dirFd, name)) return -1;
   return afterCall(real(dirFd, name, flags));
 }
 
