@@ -172,15 +172,13 @@ LocatedSite locateSite(const ConfigSource& source) {
   }
   location.bbsDir = std::move(*bbsDir);
   Result<std::string> levelName = findName(location.bbsDir, kLevelFileName);
+  location.levelName = levelName ? std::move(*levelName) : std::string(kLevelFileName);
+  location.levelFile = pathIn(location.bbsDir, location.levelName);
   if (!levelName) {
     // The directory could not be read to find the file under another case.
-    location.levelName = kLevelFileName;
-    location.levelFile = pathIn(location.bbsDir, location.levelName);
     located.failure = SiteFailure{SiteCheck::kLevelFileRead, {levelName.error()}};
     return located;
   }
-  location.levelName = std::move(*levelName);
-  location.levelFile = pathIn(location.bbsDir, location.levelName);
   if (std::optional<Error> problem = fileProblem(location.bbsDir, location.levelName)) {
     // Only no file there is "not found"; a look that failed keeps its reason.
     const SiteCheck check = isNoFile(*problem) ? SiteCheck::kLevelFile : SiteCheck::kLevelFileRead;

@@ -45,27 +45,28 @@ WorkLocks lockForWork(const std::vector<const Directory*>& dirs, const LockWait&
                       const DirectoryLock* held) {
   WorkLocks locks;
   std::vector<Error> unlocked;
-  auto taken = [&] {
-    for (const Error& error : unlocked) {
-      locks.notices.push_back(makeNotice(NoticeKind::kLockNotMade, error.path, {}, error.reason));
-    }
-    return std::move(locks);
-  };
-  auto failed = [&] {
-    locks.outcome = LockOutcome::kFailed;
-    return std::move(locks);
-  };
   Try tried = tryAll(dirs, locks, unlocked, held);
-  if (tried == Try::kAllTaken) return taken();
-  if (tried == Try::kFailed) return failed();
-  if (wait.waiting) wait.waiting();
-  for (int waited = 0; waited < kLockWaitSeconds * 1000; waited += kRetryMs) {
-    if (wait.pause) wait.pause(kRetryMs);
-    tried = tryAll(dirs, locks, unlocked, held);
-    if (tried == Try::kAllTaken) return taken();
-    if (tried == Try::kFailed) return failed();
+  if (tried == Try::kBusy) {
+    if (wait.waiting) wait.waiting();
+    for (int waited = 0; tried == Try::kBusy && waited < kLockWaitSeconds * 1000;
+         waited += kRetryMs) {
+      if (wait.pause) wait.pause(kRetryMs);
+      tried = tryAll(dirs, locks, unlocked, held);
+    }
   }
-  locks.outcome = LockOutcome::kGaveUp;
+  switch (tried) {
+    case Try::kAllTaken:
+      for (const Error& error : unlocked) {
+        locks.notices.push_back(makeNotice(NoticeKind::kLockNotMade, error.path, {}, error.reason));
+      }
+      break;
+    case Try::kFailed:
+      locks.outcome = LockOutcome::kFailed;
+      break;
+    case Try::kBusy:
+      locks.outcome = LockOutcome::kGaveUp;
+      break;
+  }
   return locks;
 }
 

@@ -172,7 +172,6 @@ AreaWrite writeArea(const Site& site, const AreaPlan& plan, const AreaProgress& 
   DisplayBatch batch;
   batch.capacity = batchCapacityNow();
   Notices callerNotes;
-  TallMenuHeights heights;  // the menus with art drawn, once for each count of rows
   for (const LevelPlan& level : plan.levels) {
     if (progress.levelStarted) progress.levelStarted(level.level);
     Result<LevelWrite> files = writeDisplayFiles(spec, site.displayDir, listing, level.level,
@@ -189,9 +188,8 @@ AreaWrite writeArea(const Site& site, const AreaPlan& plan, const AreaProgress& 
           files->keptReadOnly.begin(), files->keptReadOnly.end(),
           [&](const std::string& path) { return names && fileNameOf(path) == names->colour; });
       if (names && !kept) {
-        if (std::optional<Notice> tall =
-                tallMenuNotice(spec, names->colour, level.level, plan.menuTitle, level.rows,
-                               plan.art.art, &heights)) {
+        if (std::optional<Notice> tall = tallMenuNotice(spec, names->colour, level.level,
+                                                        plan.menuTitle, level.rows, plan.art.art)) {
           callerNotes.push_back(std::move(*tall));
         }
       }

@@ -122,8 +122,7 @@ std::size_t menuHeight(const AreaSpec& spec, std::size_t writtenRows) {
 
 std::optional<Notice> tallMenuNotice(const AreaSpec& spec, std::string_view colourName,
                                      const std::string& level, std::string_view menuTitle,
-                                     const std::vector<DisplayRow>& rows, const AreaArt& art,
-                                     TallMenuHeights* heights) {
+                                     const std::vector<DisplayRow>& rows, const AreaArt& art) {
   // A menu of the program's own lines alone is as high as its lines and the row the
   // cursor is left on: it need not be drawn to know it. Art, or a byte below 32 in a row
   // (which may move the cursor), is drawn as a caller's terminal would.
@@ -138,17 +137,6 @@ std::optional<Notice> tallMenuNotice(const AreaSpec& spec, std::string_view colo
     if (height > screenRows) {
       tall = TallFileNote{std::string(colourName), height, kCallerRows, height - screenRows};
     }
-  } else if (plainRows && heights != nullptr) {
-    const std::size_t written = writtenRowCount(spec, rows);
-    auto found = heights->byWrittenRows.find(written);
-    if (found == heights->byWrittenRows.end()) {
-      found = heights->byWrittenRows
-                  .emplace(written, tallFileNote(colourName, renderDisplayFile(spec, menuTitle,
-                                                                               rows, true, art)))
-                  .first;
-    }
-    tall = found->second;
-    if (tall) tall->fileName = std::string(colourName);
   } else {
     tall = tallFileNote(colourName, renderDisplayFile(spec, menuTitle, rows, true, art));
   }

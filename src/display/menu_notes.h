@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstddef>
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -62,20 +61,10 @@ Notices menuNotes(const AreaSpec& spec, std::string_view menuName, const MenuRea
 // clear to the row the cursor is left on (where the BBS writes its prompt).
 std::size_t menuHeight(const AreaSpec& spec, std::size_t writtenRows);
 
-// The heights found so far of one area's menus with art, by their count of written
-// rows: with art a menu must be drawn to know its height, but menus whose rows hold no
-// control byte are as high as any other with as many rows, so each count is drawn once.
-// For one run of one area (its title and art).
-struct TallMenuHeights {
-  std::map<std::size_t, std::optional<TallFileNote>> byWrittenRows;
-};
-
 // The note on the .CLR `colourName` that a run writes from `rows`, `menuTitle` and `art`
-// when it is taller than a caller's screen; none when it fits. `heights`, when given,
-// keeps what was drawn for the next level of the same run.
+// when it is taller than a caller's screen; none when it fits.
 std::optional<Notice> tallMenuNotice(const AreaSpec& spec, std::string_view colourName,
                                      const std::string& level, std::string_view menuTitle,
-                                     const std::vector<DisplayRow>& rows, const AreaArt& art,
-                                     TallMenuHeights* heights = nullptr);
+                                     const std::vector<DisplayRow>& rows, const AreaArt& art);
 
 }  // namespace pw
